@@ -1,0 +1,194 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Log.h"
+#include "engine/core/Object.h"
+#include "engine/core/Random.h"
+#include "engine/core/Routine.h"
+#include "engine/core/Time.h"
+#include "engine/input/Input.h"
+
+namespace eng {
+
+class Application;
+
+// A part of the engine that joins the frame loop (physics world, UI, tweens, audio, renderer, scenes).
+class System {
+public:
+    virtual ~System() = default;
+    virtual void BeginFrame() {}
+    virtual void PhysicsStep(float stepSeconds) {}
+    virtual void Update() {}
+    virtual void LateUpdate() {}
+    virtual void Render() {}
+    virtual void EndOfFrame() {}
+};
+
+struct EngineConfig {
+    std::uint64_t seed = 1;
+    bool logToStderr = true;
+};
+
+class Engine {
+public:
+    explicit Engine(EngineConfig config = {});
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    Time& time() { return time_; }
+    Log& log() { return log_; }
+    Input& input() { return input_; }
+    Random& random() { return random_; }
+
+    // The platform's application services; set by whoever creates the engine.
+    Application& app() const;
+    bool hasApp() const { return app_ != nullptr; }
+    void SetApplication(std::shared_ptr<Application> app) { app_ = std::move(app); }
+
+    // One instance per type of the engine's own services (physics world, scene manager, preferences…).
+    template <class T>
+    T* Get() const {
+        auto it = services_.find(typeid(T));
+        return it == services_.end() ? nullptr : static_cast<T*>(it->second.get());
+    }
+    template <class T>
+    T& Set(std::shared_ptr<T> service) {
+        T& ref = *service;
+        services_[typeid(T)] = std::move(service);
+        return ref;
+    }
+    void AddSystem(System* system);
+    void RemoveSystem(System* system);
+
+    // Objects.
+    Object* CreateObject(std::string name, Object* parent = nullptr);
+    // A copy of a template or of a live object, with handles inside the copy pointing into the copy.
+    Object* Instantiate(const Object& original, Object* parent = nullptr);
+    Object* Instantiate(const Object& original, Vec3 position, Quat rotation, Object* parent = nullptr);
+    // Takes a template tree into the running game.
+    Object* Adopt(std::unique_ptr<Object> tree, Object* parent = nullptr);
+    // Takes effect at the end of the frame.
+    void Destroy(Object* object);
+    void Destroy(Component* component);
+    void DontDestroyOnLoad(Object* object);
+    bool SurvivesSceneChange(const Object& object) const;
+    // Destroys at once every root not marked to survive (the scene manager's switch).
+    void DestroySceneObjects();
+    void ResetSceneTime() { time_.levelLoadTime_ = time_.time_; }
+
+    // While a batch is open, new objects wait; when the last batch closes they wake in document order.
+    void BeginBatch() { ++batchDepth_; }
+    void EndBatch();
+
+    const std::vector<std::unique_ptr<Object>>& roots() const { return roots_; }
+    // By path from a root ("Canvas/MainMenu/PlayButton"); active objects only unless asked.
+    Object* Find(std::string_view path, bool includeInactive = false) const;
+    // Components in document order (creation order), inactive objects' included.
+    const std::vector<Component*>& allComponents() const { return components_; }
+    Component* FindComponent(const TypeInfo& type, bool includeInactive = false) const;
+    template <class T>
+    T* FindObjectOfType(bool includeInactive = false) const {
+        for (Component* c : components_)
+            if (c && (includeInactive || c->object().activeInHierarchy()) && !c->object().destroyRequested())
+                if (auto* t = dynamic_cast<T*>(c)) return t;
+        return nullptr;
+    }
+    // Every component of the type on an active object, in enumeration order.
+    template <class T>
+    std::vector<T*> FindObjectsOfType() const {
+        std::vector<T*> out;
+        for (Component* c : components_)
+            if (c && c->object().activeInHierarchy() && !c->object().destroyRequested())
+                if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+        return out;
+    }
+
+    // The frame loop.
+    void Frame(float realDeltaSeconds);
+    void RunFrames(int frames, float frameSeconds = 1.0f / 60.0f);
+    void RunFor(float seconds, float frameSeconds = 1.0f / 60.0f);
+    void RunAtEndOfFrame(std::function<void()> task) { endOfFrame_.push_back(std::move(task)); }
+
+    // Used by Component.
+    void ScheduleInvoke(Component& c, std::string_view name, float delay, float interval);
+    void CancelInvokes(const Component& c, std::string_view name, bool all);
+    bool HasInvoke(const Component& c, std::string_view name, bool any) const;
+    RoutineHandle StartRoutine(Component& c, Routine routine, std::string name);
+    void StopRoutines(const Component& c, RoutineHandle handle, std::string_view name, bool all);
+    void OnActivityChanged(Object& object);
+    void OnComponentAttached(Component& c);
+    void OnEnabledChanged(Component& c);
+
+private:
+    friend class Transform;
+    struct Timer {
+        double due;
+        std::uint64_t seq;
+        Ref<Component> target;
+        const Component* owner;  // identity for cancel and is-invoking, never dereferenced
+        std::string name;
+        float interval;  // > 0: repeating
+        bool cancelled = false;
+    };
+    struct RoutineEntry {
+        std::uint64_t id;
+        Ref<Component> owner;
+        const Component* ownerId;
+        std::string name;
+        Routine::Handle handle;
+        bool stopped = false;
+    };
+
+    void Activate(Object& root);
+    void Deactivate(Object& root);
+    void Wake(Object& object);
+    void QueueStart(Component& c);
+    void RunStarts();
+    void RunTimers();
+    void RunRoutines();
+    bool Resume(RoutineEntry& r);
+    void Arm(RoutineEntry& r);
+    bool Ready(const RoutineEntry& r) const;
+    void ProcessDestroys();
+    void DestroyNow(Object& object);
+    void Unregister(Object& object);
+    void Register(Object& object);
+    std::unique_ptr<Object> Detach(Object& object);
+    void Guard(Component& c, const char* phase, void (Component::*hook)());
+    void Compact();
+
+    EngineConfig config_;
+    Time time_;
+    Log log_;
+    Input input_;
+    Random random_;
+    std::shared_ptr<Application> app_;
+    std::unordered_map<std::type_index, std::shared_ptr<void>> services_;
+    std::vector<System*> systems_;
+
+    std::vector<std::unique_ptr<Object>> roots_;
+    std::vector<Component*> components_;
+    std::size_t removedComponents_ = 0;
+    std::vector<Ref<Component>> startQueue_;
+    std::vector<Ref<Object>> destroyQueue_;
+    std::vector<Ref<Component>> componentDestroyQueue_;
+    std::vector<Ref<Object>> batchPending_;
+    std::vector<std::function<void()>> endOfFrame_;
+    std::vector<Timer> timers_;  // a min-heap by (due, seq)
+    std::vector<RoutineEntry> routines_;
+    std::uint64_t timerSeq_ = 0, routineSeq_ = 0;
+    int batchDepth_ = 0;
+    const Object* waking_ = nullptr;
+    std::vector<const Object*> silentDestroys_;
+};
+
+}  // namespace eng

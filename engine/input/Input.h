@@ -1,0 +1,96 @@
+#pragma once
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "engine/math/Vec.h"
+
+namespace eng {
+
+enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
+
+struct Touch {
+    int fingerId = 0;
+    Vec2 position;
+    Vec2 deltaPosition;
+    TouchPhase phase = TouchPhase::Began;
+};
+
+// The input state of one frame. Devices (SDL) and automation scripts feed it between frames; the engine
+// turns the feed into the frame's state at the start of each frame. Keys use SDL's key names.
+class Input {
+public:
+    // ---- feeding (between frames)
+    void KeyDown(std::string_view key);
+    void KeyUp(std::string_view key);
+    // An analog source (stick, script) for an axis; 0 releases it.
+    void SetAxis(std::string_view axis, float value);
+    void Scroll(float amount) { pendingScroll_ += amount; }
+    void TouchDown(int fingerId, Vec2 position);
+    void TouchMove(int fingerId, Vec2 position);
+    void TouchUp(int fingerId, Vec2 position);
+    void MouseMove(Vec2 position) { pendingMouse_ = position; }
+    void MouseButton(int button, bool down);
+    void TypeText(std::string_view text) { pendingText_ += text; }
+    void ReleaseAll();
+
+    // ---- the frame's state
+    bool GetKey(std::string_view key) const;
+    bool GetKeyDown(std::string_view key) const;
+    bool GetKeyUp(std::string_view key) const;
+    bool anyKeyDown() const { return !down_.empty(); }
+    // "Horizontal" and "Vertical" (keyboard-smoothed arrows and WASD, or an analog source), and
+    // "Mouse ScrollWheel".
+    float GetAxis(std::string_view axis) const;
+    float GetAxisRaw(std::string_view axis) const;
+    // "Jump" (Space).
+    bool GetButton(std::string_view button) const;
+    bool GetButtonDown(std::string_view button) const;
+    bool GetButtonUp(std::string_view button) const;
+    const std::vector<Touch>& touches() const { return touches_; }
+    int touchCount() const { return static_cast<int>(touches_.size()); }
+    Vec2 mousePosition() const { return mouse_; }
+    bool GetMouseButton(int b) const { return b >= 0 && b < 3 && mouseHeld_[b]; }
+    bool GetMouseButtonDown(int b) const { return b >= 0 && b < 3 && mouseDown_[b]; }
+    bool GetMouseButtonUp(int b) const { return b >= 0 && b < 3 && mouseUp_[b]; }
+    // Text typed since the last frame.
+    const std::string& inputString() const { return text_; }
+
+    // Keyboard smoothing, per second.
+    float sensitivity = 3.0f;
+    float gravity = 3.0f;
+
+    void BeginFrame(float frameSeconds);
+
+private:
+    struct KeyEvent {
+        std::string key;
+        bool down;
+    };
+    struct TouchEvent {
+        int id;
+        Vec2 pos;
+        int kind;  // 0 down, 1 move, 2 up
+    };
+    struct AxisState {
+        float smoothed = 0;
+        float analog = 0;
+    };
+    float KeyboardRaw(std::string_view axis) const;
+    static std::string Norm(std::string_view key);
+
+    std::vector<KeyEvent> pendingKeys_;
+    std::unordered_set<std::string> held_, down_, up_;
+    std::unordered_map<std::string, AxisState> axes_;
+    float pendingScroll_ = 0, scroll_ = 0;
+    std::vector<TouchEvent> pendingTouches_;
+    std::vector<Touch> touches_;
+    Vec2 pendingMouse_, mouse_;
+    bool mouseHeld_[3] = {}, mouseDown_[3] = {}, mouseUp_[3] = {};
+    std::vector<std::pair<int, bool>> pendingMouseButtons_;
+    std::string pendingText_, text_;
+};
+
+}  // namespace eng

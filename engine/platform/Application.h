@@ -1,0 +1,66 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace eng {
+
+class Log;
+
+enum class PlatformKind { Desktop, Mobile };
+
+// The application services the game asks of its platform. The desktop build has one implementation;
+// an Android one goes beside it.
+class Application {
+public:
+    virtual ~Application() = default;
+
+    virtual void Quit() { quitRequested_ = true; }
+    bool quitRequested() const { return quitRequested_; }
+
+    // Opens an external address (http, https or mailto only). False when refused or it fails.
+    virtual bool OpenURL(std::string_view url) = 0;
+    // Addresses opened (or, in headless runs, recorded instead), in order.
+    const std::vector<std::string>& openedUrls() const { return openedUrls_; }
+
+    virtual std::string version() const;
+    virtual PlatformKind platform() const { return PlatformKind::Desktop; }
+    bool isMobile() const { return platform() == PlatformKind::Mobile; }
+
+    int targetFrameRate = -1;  // -1: the platform's default
+    int vSyncCount = 1;
+    int qualityLevel() const { return qualityLevel_; }
+    virtual void SetQualityLevel(int level);
+    static constexpr int kQualityLevels = 3;  // 0 low, 1 medium, 2 high
+
+    virtual int systemMemoryMB() const = 0;
+
+protected:
+    bool quitRequested_ = false;
+    int qualityLevel_ = 2;
+    std::vector<std::string> openedUrls_;
+};
+
+// Only http, https and mailto, with no spaces or control characters.
+bool IsOpenableUrl(std::string_view url);
+
+class DesktopApplication : public Application {
+public:
+    // Headless runs record addresses instead of opening them. The log, if given, hears refusals.
+    explicit DesktopApplication(bool headless, Log* log = nullptr);
+    ~DesktopApplication() override;
+    bool OpenURL(std::string_view url) override;
+    int systemMemoryMB() const override;
+    // Tests and headless runs may pretend another memory size.
+    void SetSystemMemoryMB(int mb) { memoryOverrideMB_ = mb; }
+
+private:
+    void ReapChildren();
+    bool headless_;
+    Log* log_;
+    int memoryOverrideMB_ = 0;
+    std::vector<int> children_;
+};
+
+}  // namespace eng

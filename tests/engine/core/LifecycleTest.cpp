@@ -1,0 +1,189 @@
+#include <gtest/gtest.h>
+
+#include "tests/engine/core/Probe.h"
+#include "tests/support/EngineFixture.h"
+
+using namespace eng;
+using namespace eng::test;
+
+namespace {
+
+struct World : Headless {
+    World() { RegisterProbe(); }
+    ~World() { engine.DestroySceneObjects(); }
+    Probe* AddProbe(Object* o, std::string label) {
+        engine.BeginBatch();  // so that the probe records its own wake
+        auto* p = o->AddComponent<Probe>();
+        p->label = std::move(label);
+        p->journal = &journal;
+        engine.EndBatch();
+        return p;
+    }
+    std::vector<std::string> journal;
+};
+
+class Lifecycle : public ::testing::Test, public World {};
+
+using Strings = std::vector<std::string>;
+
+TEST_F(Lifecycle, Orders) {
+    struct Case {
+        const char* name;
+        std::function<void(World&)> act;
+        Strings expected;
+    };
+    std::vector<Case> cases = {
+        {"a nested tree activated wakes parents first, then starts and updates in document order",
+         [](World& t) {
+             t.engine.BeginBatch();
+             Object* root = t.engine.CreateObject("root");
+             root->SetActive(false);
+             t.AddProbe(root, "r");
+             Object* child = root->CreateChild("child");
+             t.AddProbe(child, "c");
+             t.engine.EndBatch();
+             root->SetActive(true);
+             t.Frames(1);
+         },
+         {"r.Awake", "r.OnEnable", "c.Awake", "c.OnEnable", "r.Start", "c.Start", "r.FixedUpdate",
+          "c.FixedUpdate", "r.Update", "c.Update", "r.LateUpdate", "c.LateUpdate"}},
+        {"deactivating disables children too; reactivating enables without a second wake or start",
+         [](World& t) {
+             Object* root = t.engine.CreateObject("root");
+             t.AddProbe(root, "r");
+             t.AddProbe(root->CreateChild("child"), "c");
+             t.Frames(1);
+             t.journal.clear();
+             root->SetActive(false);
+             t.Frames(1);
+             root->SetActive(true);
+         },
+         {"r.OnDisable", "c.OnDisable", "r.OnEnable", "c.OnEnable"}},
+        {"a disabled component wakes but does not start until enabled",
+         [](World& t) {
+             Object* o = t.engine.CreateObject("o");
+             t.engine.BeginBatch();
+             Probe* p = t.AddProbe(o, "p");
+             p->SetEnabled(false);
+             t.engine.EndBatch();
+             t.Frames(1);
+             p->SetEnabled(true);
+             t.Frames(1);
+         },
+         {"p.Awake", "p.OnEnable", "p.Start", "p.FixedUpdate", "p.Update", "p.LateUpdate"}},
+        {"an object made during an update wakes at once and starts before its next update",
+         [](World& t) {
+             Object* maker = t.engine.CreateObject("maker");
+             Probe* m = t.AddProbe(maker, "m");
+             t.Frames(1);
+             t.journal.clear();
+             m->onUpdate = [&t](Probe& self) {
+                 self.onUpdate = nullptr;
+                 t.AddProbe(t.engine.CreateObject("made"), "n");
+             };
+             t.Frames(2);
+         },
+         {"m.FixedUpdate", "m.Update", "n.Awake", "n.OnEnable", "m.LateUpdate", "n.Start", "m.FixedUpdate",
+          "n.FixedUpdate", "m.Update", "n.Update", "m.LateUpdate", "n.LateUpdate"}},
+        {"an object that destroys itself while waking gets no further calls",
+         [](World& t) {
+             t.engine.BeginBatch();
+             Object* o = t.engine.CreateObject("o");
+             Probe* p = t.AddProbe(o, "p");
+             t.AddProbe(o, "q");
+             p->onAwake = [&t](Probe& self) { t.engine.Destroy(&self.object()); };
+             t.engine.EndBatch();
+             t.Frames(2);
+         },
+         {"p.Awake"}},
+        {"destroy takes effect at the end of the frame",
+         [](World& t) {
+             Object* o = t.engine.CreateObject("o");
+             Probe* p = t.AddProbe(o, "p");
+             t.Frames(1);
+             t.journal.clear();
+             p->onUpdate = [&t](Probe& self) { t.engine.Destroy(&self.object()); };
+             t.Frames(2);
+         },
+         {"p.FixedUpdate", "p.Update", "p.OnDisable", "p.OnDestroy"}},
+    };
+    for (auto& c : cases) {
+        World t;
+        c.act(t);
+        EXPECT_EQ(t.journal, c.expected) << c.name;
+    }
+}
+
+TEST_F(Lifecycle, HandlesReadEmptyOnceTheTargetIsDestroyed) {
+    static Ref<Probe> registered;  // a class-wide registered instance
+    Object* o = engine.CreateObject("o");
+    Object* child = o->CreateChild("child");
+    Probe* p = AddProbe(child, "p");
+    registered = p;
+    Ref<Object> objRef(o), childRef(child);
+    engine.Destroy(o);
+    EXPECT_TRUE(registered) << "destroy waits for the end of the frame";
+    Frames(1);
+    EXPECT_FALSE(registered);
+    EXPECT_FALSE(objRef);
+    EXPECT_FALSE(childRef);
+    EXPECT_EQ(engine.FindObjectOfType<Probe>(true), nullptr);
+}
+
+TEST_F(Lifecycle, InstantiatePointsHandlesIntoTheCopy) {
+    struct Holder : Component {
+        Ref<Object> part;
+        Ref<Probe> probe;
+        Ref<Object> outside;
+    };
+    Register<Holder>("Holder");
+    Object* outsider = engine.CreateObject("outsider");
+    Object* tmpl = engine.CreateObject("car");
+    Object* wheel = tmpl->CreateChild("wheel");
+    Probe* p = AddProbe(wheel, "w");
+    auto* h = tmpl->AddComponent<Holder>();
+    h->part = wheel;
+    h->probe = p;
+    h->outside = outsider;
+
+    Object* copy = engine.Instantiate(*tmpl, Vec3{5, 0, 0}, Quat::Identity());
+    auto* hc = copy->GetComponent<Holder>();
+    ASSERT_NE(hc, nullptr);
+    EXPECT_EQ(hc->part.get(), copy->transform().Find("wheel") ? &copy->transform().Find("wheel")->object() : nullptr);
+    EXPECT_NE(hc->part.get(), wheel);
+    EXPECT_EQ(hc->probe.get(), hc->part->GetComponent<Probe>());
+    EXPECT_EQ(hc->outside.get(), outsider) << "handles to outside objects stay";
+    EXPECT_FLOAT_EQ(copy->transform().position().x, 5);
+    EXPECT_EQ(h->part.get(), wheel) << "the original is untouched";
+}
+
+TEST_F(Lifecycle, FindsFollowDocumentOrder) {
+    Object* a = engine.CreateObject("a");
+    Object* b = engine.CreateObject("b");
+    Probe* pa = AddProbe(a, "a");
+    Probe* pb = AddProbe(b, "b");
+    Object* hidden = b->CreateChild("hidden");
+    Probe* ph = AddProbe(hidden, "h");
+    hidden->SetActive(false);
+    EXPECT_EQ(engine.FindObjectOfType<Probe>(), pa);
+    EXPECT_EQ(engine.FindObjectsOfType<Probe>(), (std::vector<Probe*>{pa, pb}));
+    EXPECT_EQ(b->GetComponentInChildren<Probe>(), pb);
+    a->SetActive(false);
+    EXPECT_EQ(engine.FindObjectOfType<Probe>(), pb);
+    EXPECT_EQ(engine.FindObjectOfType<Probe>(true), pa);
+    EXPECT_EQ(hidden->GetComponentInChildren<Probe>(true), ph);
+    EXPECT_EQ(engine.Find("b/hidden"), nullptr);
+    EXPECT_EQ(engine.Find("b/hidden", true), hidden);
+}
+
+TEST_F(Lifecycle, SurvivorsStayAcrossASceneChange) {
+    Object* keep = engine.CreateObject("keep");
+    Object* go = engine.CreateObject("go");
+    Ref<Object> keepRef(keep), goRef(go);
+    engine.DontDestroyOnLoad(keep->CreateChild("part"));
+    engine.DestroySceneObjects();
+    EXPECT_TRUE(keepRef);
+    EXPECT_FALSE(goRef);
+}
+
+}  // namespace

@@ -1,0 +1,106 @@
+#include <gtest/gtest.h>
+
+#include "engine/platform/Application.h"
+#include "tests/support/EngineFixture.h"
+
+using namespace eng;
+using namespace eng::test;
+
+TEST(Log, ASubscriberThatLogsDoesNotRecurse) {
+    Log log;
+    auto capture = std::make_shared<CaptureSink>();
+    log.AddSink(capture);
+    int calls = 0;
+    log.Subscribe([&](const LogLine& line) {
+        ++calls;
+        log.Info("seen: " + line.text);
+    });
+    log.Error("boom");
+    EXPECT_EQ(calls, 1);
+    EXPECT_TRUE(capture->Contains("seen: boom"));
+    std::thread([&] { log.Info("from a worker"); }).join();
+    EXPECT_EQ(calls, 1) << "only main-thread lines reach subscribers";
+    EXPECT_TRUE(capture->Contains("from a worker"));
+}
+
+TEST(Random, SeededAndInRange) {
+    Random a(42), b(42), c(43);
+    bool differs = false;
+    for (int i = 0; i < 1000; ++i) {
+        int x = a.Range(0, 5);
+        EXPECT_EQ(x, b.Range(0, 5));
+        EXPECT_GE(x, 0);
+        EXPECT_LT(x, 5);
+        differs |= x != c.Range(0, 5);
+        float f = a.Range(1.5f, 2.5f);
+        b.Range(1.5f, 2.5f);
+        EXPECT_GE(f, 1.5f);
+        EXPECT_LE(f, 2.5f);
+    }
+    EXPECT_TRUE(differs);
+    EXPECT_EQ(a.Range(3, 3), 3);
+}
+
+TEST(Input, KeysAxesAndTouches) {
+    Input in;
+    in.KeyDown("Return");
+    in.KeyUp("Return");
+    in.BeginFrame(0.1f);
+    EXPECT_TRUE(in.GetKeyDown("Return"));
+    EXPECT_TRUE(in.GetKey("return"));
+    in.BeginFrame(0.1f);
+    EXPECT_TRUE(in.GetKeyUp("Return")) << "a tap shows its release in the next frame";
+    EXPECT_FALSE(in.GetKey("Return"));
+
+    in.KeyDown("Right");
+    in.BeginFrame(0.1f);
+    EXPECT_NEAR(in.GetAxis("Horizontal"), 0.3f, 1e-5f);
+    EXPECT_EQ(in.GetAxisRaw("Horizontal"), 1.0f);
+    in.BeginFrame(0.5f);
+    EXPECT_EQ(in.GetAxis("Horizontal"), 1.0f);
+    in.KeyUp("Right");
+    in.KeyDown("Left");
+    in.BeginFrame(0.1f);
+    EXPECT_NEAR(in.GetAxis("Horizontal"), -0.3f, 1e-5f) << "snaps through zero when the direction flips";
+
+    in.SetAxis("Vertical", -0.5f);
+    in.Scroll(2);
+    in.KeyDown("Space");
+    in.BeginFrame(0.1f);
+    EXPECT_EQ(in.GetAxis("Vertical"), -0.5f);
+    EXPECT_EQ(in.GetAxis("Mouse ScrollWheel"), 2.0f);
+    EXPECT_TRUE(in.GetButtonDown("Jump"));
+
+    in.TouchDown(0, {10, 10});
+    in.BeginFrame(0.1f);
+    ASSERT_EQ(in.touchCount(), 1);
+    EXPECT_EQ(in.touches()[0].phase, TouchPhase::Began);
+    in.TouchMove(0, {15, 10});
+    in.BeginFrame(0.1f);
+    EXPECT_EQ(in.touches()[0].phase, TouchPhase::Moved);
+    EXPECT_EQ(in.touches()[0].deltaPosition.x, 5.0f);
+    in.TouchUp(0, {15, 10});
+    in.BeginFrame(0.1f);
+    EXPECT_EQ(in.touches()[0].phase, TouchPhase::Ended);
+    in.BeginFrame(0.1f);
+    EXPECT_EQ(in.touchCount(), 0);
+}
+
+TEST(Application, OpensOnlyWebAndMailAddresses) {
+    struct Case {
+        const char* url;
+        bool ok;
+    } cases[] = {
+        {"https://example.com/dev?id=1", true}, {"http://example.com", true}, {"mailto:dev@example.com", true},
+        {"HTTPS://example.com", true},          {"file:///etc/passwd", false}, {"javascript:alert(1)", false},
+        {"https://a b", false},                 {"https://x\n--arg", false},  {"", false},
+        {"https:", false},                      {"-https://x", false},
+    };
+    DesktopApplication app(true);
+    for (auto& c : cases) EXPECT_EQ(app.OpenURL(c.url), c.ok) << c.url;
+    EXPECT_EQ(app.openedUrls().size(), 4u) << "headless runs record what they open";
+    EXPECT_FALSE(app.version().empty());
+    EXPECT_GT(app.systemMemoryMB(), 0);
+    app.SetQualityLevel(7);
+    EXPECT_EQ(app.qualityLevel(), 2);
+}

@@ -1,0 +1,53 @@
+#pragma once
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <string>
+
+#include "engine/core/Engine.h"
+#include "engine/platform/Application.h"
+
+namespace eng::test {
+
+// A fresh folder under the system's temporary folder, removed afterwards.
+class TempDir {
+public:
+    TempDir() {
+        std::random_device rd;
+        path_ = std::filesystem::temp_directory_path() / ("sdtest-" + std::to_string(rd()) + std::to_string(rd()));
+        std::filesystem::create_directories(path_);
+    }
+    ~TempDir() {
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+// A headless engine on the simulated clock, its log captured, and a fresh data folder.
+class Headless {
+public:
+    Headless() : engine(EngineConfig{.seed = 1, .logToStderr = false}) {
+        capture = std::make_shared<CaptureSink>();
+        engine.log().AddSink(capture);
+        app = std::make_shared<DesktopApplication>(true, &engine.log());
+        engine.SetApplication(app);
+    }
+    // Frames of 1/50 s, so that each frame holds exactly one physics step.
+    void RunSeconds(float seconds) { engine.RunFor(seconds, 0.02f); }
+    void Frames(int n) { engine.RunFrames(n, 0.02f); }
+
+    Engine engine;
+    std::shared_ptr<CaptureSink> capture;
+    std::shared_ptr<DesktopApplication> app;
+    TempDir dataDir;
+};
+
+class EngineFixture : public ::testing::Test, public Headless {};
+
+}  // namespace eng::test
