@@ -5,7 +5,7 @@
 
 #include "engine/core/Handle.h"
 #include "engine/core/Object.h"
-#include "engine/core/Registry.h"
+#include "engine/core/TypeInfo.h"
 #include "engine/core/Routine.h"
 
 namespace eng {

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/core/Handle.h"
-#include "engine/core/Registry.h"
+#include "engine/core/TypeInfo.h"
 #include "engine/core/Transform.h"
 
 namespace eng {

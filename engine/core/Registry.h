@@ -1,65 +1,13 @@
 #pragma once
-#include <functional>
-#include <memory>
-#include <string>
-#include <string_view>
-#include <typeindex>
-#include <unordered_map>
-#include <variant>
-#include <vector>
+// Registering component types: their operations callable by name and their fields.
+//   Register<Menupage>("Menupage")
+//       .Field("Cashtext", &Menupage::Cashtext)
+//       .StaticField("Obj", &Menupage::Obj)
+//       .Op("Hidepage", &Menupage::Hidepage);
+#include "engine/core/Fields.h"
+#include "engine/core/TypeInfo.h"
 
 namespace eng {
-
-class Component;
-
-// The argument of an operation called by name: none, or one int, float, bool or string.
-using OpArg = std::variant<std::monostate, int, float, bool, std::string>;
-
-struct OpInfo {
-    std::string name;
-    // Returns false when the argument does not fit the operation.
-    std::function<bool(Component&, const OpArg&)> call;
-};
-
-struct FieldInfo;  // described by the scene module's field registry
-
-// What the engine knows of a component type: its name, how to make and clone one, its operations.
-struct TypeInfo {
-    std::string name;
-    std::type_index type = typeid(void);
-    const TypeInfo* base = nullptr;
-    std::function<std::unique_ptr<Component>()> create;                  // empty if not default-constructible
-    std::function<std::unique_ptr<Component>(const Component&)> clone;  // empty if not copyable
-    std::vector<OpInfo> ops;
-    std::vector<std::shared_ptr<FieldInfo>> fields;
-    // Class-wide fields (registered instances, cross-scene values), reachable without an instance.
-    std::vector<std::shared_ptr<FieldInfo>> staticFields;
-
-    const OpInfo* FindOp(std::string_view opName) const;
-    bool IsA(const TypeInfo& other) const;
-};
-
-class TypeRegistry {
-public:
-    TypeInfo& Ensure(std::type_index type, std::string_view fallbackName);
-    void Rename(TypeInfo& info, std::string_view name);
-    const TypeInfo* Find(std::string_view name) const;
-    std::vector<const TypeInfo*> All() const;
-
-private:
-    std::unordered_map<std::type_index, std::unique_ptr<TypeInfo>> byType_;
-    std::unordered_map<std::string, TypeInfo*> byName_;
-};
-
-// The process-wide type registry: static metadata, filled at start-up, read afterwards.
-TypeRegistry& Types();
-std::string Demangle(const char* mangled);
-
-template <class T>
-TypeInfo& TypeOf() {
-    static TypeInfo* info = &Types().Ensure(typeid(T), Demangle(typeid(T).name()));
-    return *info;
-}
 
 namespace detail {
 template <class T, class A>
@@ -97,6 +45,16 @@ public:
                              }});
         return *this;
     }
+    template <class M>
+    TypeBuilder& Field(std::string name, M T::*member) {
+        info_.fields.push_back(MakeField<T, M>(std::move(name), member));
+        return *this;
+    }
+    template <class M>
+    TypeBuilder& StaticField(std::string name, M* variable) {
+        info_.staticFields.push_back(MakeStaticField<M>(std::move(name), variable));
+        return *this;
+    }
     template <class A>
     TypeBuilder& Op(std::string name, void (T::*fn)(A)) {
         info_.ops.push_back({std::move(name), [fn](Component& c, const OpArg& arg) {
@@ -113,6 +71,10 @@ template <class T, class Base = void>
 TypeBuilder<T> Register(std::string_view name) {
     TypeInfo& info = TypeOf<T>();
     Types().Rename(info, name);
+    // Registering again (each test registers what it uses) starts from a clean slate.
+    info.ops.clear();
+    info.fields.clear();
+    info.staticFields.clear();
     if constexpr (!std::is_void_v<Base>) info.base = &TypeOf<Base>();
     if constexpr (std::is_default_constructible_v<T>)
         info.create = [] {

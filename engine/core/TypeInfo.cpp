@@ -1,4 +1,6 @@
-#include "engine/core/Registry.h"
+#include "engine/core/TypeInfo.h"
+
+#include "engine/core/Fields.h"
 
 #include <cxxabi.h>
 
@@ -17,6 +19,20 @@ bool TypeInfo::IsA(const TypeInfo& other) const {
     for (const TypeInfo* t = this; t; t = t->base)
         if (t == &other) return true;
     return false;
+}
+
+const FieldInfo* FindField(const TypeInfo& type, std::string_view name) {
+    for (const TypeInfo* t = &type; t; t = t->base)
+        for (const auto& f : t->fields)
+            if (f->name == name) return f.get();
+    return nullptr;
+}
+
+const FieldInfo* FindStaticField(const TypeInfo& type, std::string_view name) {
+    for (const TypeInfo* t = &type; t; t = t->base)
+        for (const auto& f : t->staticFields)
+            if (f->name == name) return f.get();
+    return nullptr;
 }
 
 TypeInfo& TypeRegistry::Ensure(std::type_index type, std::string_view fallbackName) {

@@ -1,0 +1,415 @@
+#pragma once
+// Field reflection: every registered field can be written to JSON and read back from it. The same
+// codecs serve scene files, cloning checks, the automation runner's field access and the state hash.
+#include <nlohmann/json.hpp>
+
+#include <array>
+#include <functional>
+#include <optional>
+#include <string>
+#include <type_traits>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "engine/core/Handle.h"
+#include "engine/core/Object.h"
+#include "engine/core/TypeInfo.h"
+#include "engine/math/Color.h"
+#include "engine/math/Quat.h"
+#include "engine/math/Vec.h"
+
+namespace eng {
+
+using Json = nlohmann::json;
+
+// Turns references into text and back. A scene loader resolves paths inside its file (and defers the
+// work until every object exists); the automation runner resolves paths in the running game.
+class RefContext {
+public:
+    virtual ~RefContext() = default;
+    // Null when nothing is there.
+    virtual Object* ResolveObject(const std::string& path) = 0;
+    virtual std::string PathOf(const Object& object) const = 0;
+    // Runs fix once every object of the load exists; immediately by default.
+    virtual void Defer(std::function<void()> fix) { fix(); }
+};
+
+// Carried through the codecs: where we are (a JSON path, for messages) and what went wrong.
+struct FieldIO {
+    RefContext* refs = nullptr;
+    std::string path;
+    std::vector<std::string> errors;
+
+    bool Fail(const std::string& what, const Json& value) {
+        errors.push_back(path + ": " + what + ", found " + value.dump());
+        return false;
+    }
+    // A JSON path one level down.
+    struct Scope {
+        FieldIO& io;
+        std::string saved;
+        Scope(FieldIO& f, const std::string& key) : io(f), saved(f.path) { io.path += "." + key; }
+        Scope(FieldIO& f, std::size_t index) : io(f), saved(f.path) { io.path += "[" + std::to_string(index) + "]"; }
+        ~Scope() { io.path = saved; }
+    };
+};
+
+// The codec of a type: `static Json Save(const T&, FieldIO&)`, `static bool Load(T&, const Json&, FieldIO&)`
+// and a short kind name. The primary template serves nested records (see RegisterRecord below).
+template <class T, class Enable = void>
+struct Codec;
+template <class R>
+struct RecordCodec;
+template <class T, class Enable>
+struct Codec : RecordCodec<T> {
+    static_assert(std::is_class_v<T>, "no codec for this field type");
+};
+
+// ---- enums: by name or by number ----------------------------------------------------------------------
+template <class E>
+struct EnumNames {
+    static std::vector<std::pair<std::string, E>>& table() {
+        static std::vector<std::pair<std::string, E>> t;
+        return t;
+    }
+};
+template <class E>
+void RegisterEnum(std::vector<std::pair<std::string, E>> names) {
+    EnumNames<E>::table() = std::move(names);
+}
+
+template <class E>
+struct Codec<E, std::enable_if_t<std::is_enum_v<E>>> {
+    static constexpr const char* kName = "enum";
+    static Json Save(const E& v, FieldIO&) {
+        for (auto& [n, e] : EnumNames<E>::table())
+            if (e == v) return n;
+        return static_cast<long long>(v);
+    }
+    static bool Load(E& v, const Json& j, FieldIO& io) {
+        if (j.is_number_integer()) {
+            v = static_cast<E>(j.get<long long>());
+            return true;
+        }
+        if (j.is_string()) {
+            for (auto& [n, e] : EnumNames<E>::table())
+                if (n == j.get<std::string>()) return v = e, true;
+            return io.Fail("unknown enum value", j);
+        }
+        return io.Fail("expected an enum name or number", j);
+    }
+};
+
+// ---- scalars ------------------------------------------------------------------------------------------
+template <>
+struct Codec<bool> {
+    static constexpr const char* kName = "bool";
+    static Json Save(const bool& v, FieldIO&) { return v; }
+    static bool Load(bool& v, const Json& j, FieldIO& io) {
+        if (!j.is_boolean()) return io.Fail("expected true or false", j);
+        v = j.get<bool>();
+        return true;
+    }
+};
+
+template <class N>
+struct Codec<N, std::enable_if_t<std::is_arithmetic_v<N> && !std::is_same_v<N, bool>>> {
+    static constexpr const char* kName = std::is_integral_v<N> ? "int" : "float";
+    static Json Save(const N& v, FieldIO&) { return v; }
+    static bool Load(N& v, const Json& j, FieldIO& io) {
+        if (!j.is_number()) return io.Fail("expected a number", j);
+        if constexpr (std::is_integral_v<N>) {
+            if (!j.is_number_integer()) return io.Fail("expected a whole number", j);
+            auto x = j.get<long long>();
+            if (x < static_cast<long long>(std::numeric_limits<N>::min()) ||
+                (x > 0 && static_cast<unsigned long long>(x) > static_cast<unsigned long long>(std::numeric_limits<N>::max())))
+                return io.Fail("number out of range", j);
+            v = static_cast<N>(x);
+        } else {
+            v = j.get<N>();
+        }
+        return true;
+    }
+};
+
+template <>
+struct Codec<std::string> {
+    static constexpr const char* kName = "string";
+    static Json Save(const std::string& v, FieldIO&) { return v; }
+    static bool Load(std::string& v, const Json& j, FieldIO& io) {
+        if (!j.is_string()) return io.Fail("expected a string", j);
+        v = j.get<std::string>();
+        return true;
+    }
+};
+
+namespace detail {
+inline bool LoadFloats(float* out, std::size_t n, std::size_t minN, const Json& j, FieldIO& io) {
+    if (!j.is_array() || j.size() < minN || j.size() > n)
+        return io.Fail("expected an array of " + std::to_string(n) + " numbers", j);
+    for (std::size_t i = 0; i < j.size(); ++i) {
+        if (!j[i].is_number()) return io.Fail("expected an array of numbers", j);
+        out[i] = j[i].get<float>();
+    }
+    return true;
+}
+}  // namespace detail
+
+template <>
+struct Codec<Vec2> {
+    static constexpr const char* kName = "Vec2";
+    static Json Save(const Vec2& v, FieldIO&) { return {v.x, v.y}; }
+    static bool Load(Vec2& v, const Json& j, FieldIO& io) {
+        float f[2];
+        if (!detail::LoadFloats(f, 2, 2, j, io)) return false;
+        v = {f[0], f[1]};
+        return true;
+    }
+};
+template <>
+struct Codec<Vec3> {
+    static constexpr const char* kName = "Vec3";
+    static Json Save(const Vec3& v, FieldIO&) { return {v.x, v.y, v.z}; }
+    static bool Load(Vec3& v, const Json& j, FieldIO& io) {
+        float f[3];
+        if (!detail::LoadFloats(f, 3, 3, j, io)) return false;
+        v = {f[0], f[1], f[2]};
+        return true;
+    }
+};
+template <>
+struct Codec<Vec4> {
+    static constexpr const char* kName = "Vec4";
+    static Json Save(const Vec4& v, FieldIO&) { return {v.x, v.y, v.z, v.w}; }
+    static bool Load(Vec4& v, const Json& j, FieldIO& io) {
+        float f[4];
+        if (!detail::LoadFloats(f, 4, 4, j, io)) return false;
+        v = {f[0], f[1], f[2], f[3]};
+        return true;
+    }
+};
+// Rotations are written as Euler angles in degrees.
+template <>
+struct Codec<Quat> {
+    static constexpr const char* kName = "Quat";
+    static Json Save(const Quat& q, FieldIO& io) { return Codec<Vec3>::Save(q.EulerAngles(), io); }
+    static bool Load(Quat& q, const Json& j, FieldIO& io) {
+        Vec3 e;
+        if (!Codec<Vec3>::Load(e, j, io)) return false;
+        q = Quat::Euler(e);
+        return true;
+    }
+};
+// [r, g, b] or [r, g, b, a] in 0..1.
+template <>
+struct Codec<Color> {
+    static constexpr const char* kName = "Color";
+    static Json Save(const Color& c, FieldIO&) { return {c.r, c.g, c.b, c.a}; }
+    static bool Load(Color& c, const Json& j, FieldIO& io) {
+        float f[4] = {1, 1, 1, 1};
+        if (!detail::LoadFloats(f, 4, 3, j, io)) return false;
+        c = {f[0], f[1], f[2], f[3]};
+        return true;
+    }
+};
+
+// ---- references: a path (or null). A component reference names an object; the first component of the
+// handle's type on it is taken.
+template <class T>
+struct Codec<Ref<T>> {
+    static constexpr const char* kName = "ref";
+    static Json Save(const Ref<T>& r, FieldIO& io) {
+        T* t = r.get();
+        if (!t) return nullptr;
+        if (!io.refs) return "?";
+        if constexpr (std::is_base_of_v<Object, T>)
+            return io.refs->PathOf(*t);
+        else
+            return io.refs->PathOf(t->object());
+    }
+    static bool Load(Ref<T>& r, const Json& j, FieldIO& io) {
+        if (j.is_null()) return r = nullptr, true;
+        if (!j.is_string()) return io.Fail("expected an object path or null", j);
+        if (!io.refs) return io.Fail("references cannot be set here", j);
+        std::string path = j.get<std::string>();
+        Ref<T>* slot = &r;
+        // The target may come later in the file: resolve once everything exists.
+        io.refs->Defer([slot, path, &io, j, where = io.path]() {
+            Object* o = io.refs->ResolveObject(path);
+            T* t = nullptr;
+            if (o) {
+                if constexpr (std::is_base_of_v<Object, T>)
+                    t = o;
+                else
+                    t = o->template GetComponent<T>();
+            }
+            if (!t) {
+                io.errors.push_back(where + ": reference resolves to nothing, found " + j.dump());
+                return;
+            }
+            *slot = t;
+        });
+        return true;
+    }
+};
+
+// ---- containers -----------------------------------------------------------------------------------------
+template <class T>
+struct Codec<std::vector<T>> {
+    static constexpr const char* kName = "list";
+    static Json Save(const std::vector<T>& v, FieldIO& io) {
+        Json out = Json::array();
+        for (const auto& e : v) out.push_back(Codec<T>::Save(e, io));
+        return out;
+    }
+    static bool Load(std::vector<T>& v, const Json& j, FieldIO& io) {
+        if (!j.is_array()) return io.Fail("expected an array", j);
+        // Size first: deferred reference fixes keep pointers into the elements.
+        v.clear();
+        v.resize(j.size());
+        bool ok = true;
+        for (std::size_t i = 0; i < j.size(); ++i) {
+            FieldIO::Scope s(io, i);
+            ok = LoadElement(v, i, j[i], io) && ok;
+        }
+        return ok;
+    }
+    static bool LoadElement(std::vector<T>& v, std::size_t i, const Json& j, FieldIO& io) {
+        if constexpr (std::is_same_v<T, bool>) {
+            bool b = false;
+            if (!Codec<bool>::Load(b, j, io)) return false;
+            v[i] = b;
+            return true;
+        } else {
+            return Codec<T>::Load(v[i], j, io);
+        }
+    }
+};
+
+template <class T, std::size_t N>
+struct Codec<std::array<T, N>> {
+    static constexpr const char* kName = "array";
+    static Json Save(const std::array<T, N>& v, FieldIO& io) {
+        Json out = Json::array();
+        for (const auto& e : v) out.push_back(Codec<T>::Save(e, io));
+        return out;
+    }
+    static bool Load(std::array<T, N>& v, const Json& j, FieldIO& io) {
+        if (!j.is_array() || j.size() != N) return io.Fail("expected an array of " + std::to_string(N), j);
+        bool ok = true;
+        for (std::size_t i = 0; i < N; ++i) {
+            FieldIO::Scope s(io, i);
+            ok = Codec<T>::Load(v[i], j[i], io) && ok;
+        }
+        return ok;
+    }
+};
+
+// ---- nested records: plain structs whose fields are registered with RegisterRecord<R>("Name") --------------
+template <class R>
+struct RecordInfo {
+    struct Member {
+        std::string name;
+        std::function<Json(const R&, FieldIO&)> save;
+        std::function<bool(R&, const Json&, FieldIO&)> load;
+    };
+    std::string name;
+    std::vector<Member> members;
+    static RecordInfo*& instance() {
+        static RecordInfo* info = nullptr;
+        return info;
+    }
+};
+
+template <class R>
+class RecordBuilder {
+public:
+    explicit RecordBuilder(RecordInfo<R>& info) : info_(info) {}
+    template <class M>
+    RecordBuilder& Field(std::string name, M R::*member) {
+        info_.members.push_back({name, [member](const R& r, FieldIO& io) { return Codec<M>::Save(r.*member, io); },
+                                 [member](R& r, const Json& j, FieldIO& io) { return Codec<M>::Load(r.*member, j, io); }});
+        return *this;
+    }
+
+private:
+    RecordInfo<R>& info_;
+};
+
+template <class R>
+RecordBuilder<R> RegisterRecord(std::string name) {
+    auto*& info = RecordInfo<R>::instance();
+    if (!info) info = new RecordInfo<R>();  // static metadata, kept for the process
+    info->name = std::move(name);
+    info->members.clear();
+    return RecordBuilder<R>(*info);
+}
+
+template <class R>
+struct RecordCodec {
+    static constexpr const char* kName = "record";
+    static Json Save(const R& r, FieldIO& io) {
+        Json out = Json::object();
+        if (auto* info = RecordInfo<R>::instance())
+            for (auto& m : info->members) out[m.name] = m.save(r, io);
+        return out;
+    }
+    // Keys left out keep the record's defaults.
+    static bool Load(R& r, const Json& j, FieldIO& io) {
+        auto* info = RecordInfo<R>::instance();
+        if (!info) return io.Fail("this record type is not registered", j);
+        if (!j.is_object()) return io.Fail("expected an object for " + info->name, j);
+        bool ok = true;
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            FieldIO::Scope s(io, it.key());
+            auto m = std::find_if(info->members.begin(), info->members.end(),
+                                  [&](auto& mm) { return mm.name == it.key(); });
+            if (m == info->members.end()) {
+                ok = io.Fail("unknown field of " + info->name, it.key());
+                continue;
+            }
+            ok = m->load(r, it.value(), io) && ok;
+        }
+        return ok;
+    }
+};
+
+// ---- component fields --------------------------------------------------------------------------------------
+struct FieldInfo {
+    std::string name;
+    std::string kind;  // the codec's name: "float", "ref", "list"...
+    // The component is null for class-wide fields.
+    std::function<Json(const Component*, FieldIO&)> get;
+    std::function<bool(Component*, const Json&, FieldIO&)> set;
+};
+
+template <class T, class M>
+std::shared_ptr<FieldInfo> MakeField(std::string name, M T::*member) {
+    auto f = std::make_shared<FieldInfo>();
+    f->name = std::move(name);
+    f->kind = Codec<M>::kName;
+    f->get = [member](const Component* c, FieldIO& io) {
+        return Codec<M>::Save(static_cast<const T*>(c)->*member, io);
+    };
+    f->set = [member](Component* c, const Json& j, FieldIO& io) {
+        return Codec<M>::Load(static_cast<T*>(c)->*member, j, io);
+    };
+    return f;
+}
+
+template <class M>
+std::shared_ptr<FieldInfo> MakeStaticField(std::string name, M* variable) {
+    auto f = std::make_shared<FieldInfo>();
+    f->name = std::move(name);
+    f->kind = Codec<M>::kName;
+    f->get = [variable](const Component*, FieldIO& io) { return Codec<M>::Save(*variable, io); };
+    f->set = [variable](Component*, const Json& j, FieldIO& io) { return Codec<M>::Load(*variable, j, io); };
+    return f;
+}
+
+// A field of a type, its bases included; null when absent.
+const FieldInfo* FindField(const TypeInfo& type, std::string_view name);
+const FieldInfo* FindStaticField(const TypeInfo& type, std::string_view name);
+
+}  // namespace eng
