@@ -34,6 +34,9 @@ endfunction()
 
 # sd_test(NAME [DEPS ...] [LABEL unit]): a GoogleTest binary of the .cpp files in the current folder.
 function(sd_test name)
+  if(SD_FUZZ)
+    return()  # the fuzz build makes only the fuzz targets
+  endif()
   cmake_parse_arguments(T "" "LABEL" "DEPS;SOURCES" ${ARGN})
   if(NOT T_SOURCES)
     file(GLOB T_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
@@ -58,10 +61,15 @@ function(sd_fuzz name)
   endif()
   add_executable(${name} ${F_SOURCES})
   target_link_libraries(${name} PRIVATE sd_options ${F_DEPS})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  if(NOT TARGET fuzz_targets)
+    add_custom_target(fuzz_targets)
+  endif()
+  add_dependencies(fuzz_targets ${name})
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   set(work ${CMAKE_CURRENT_BINARY_DIR}/${name}_corpus)
   add_test(NAME ${name}
            COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=1
-                   sh -c "mkdir -p ${work} && $<TARGET_FILE:${name}> -max_total_time=${F_SECONDS} -timeout=10 -rss_limit_mb=2048 ${work} ${F_CORPUS}")
+                   sh -c "mkdir -p ${work} && $<TARGET_FILE:${name}> -max_total_time=${F_SECONDS} -timeout=10 -print_final_stats=1 -rss_limit_mb=2048 ${work} ${F_CORPUS}")
   set_tests_properties(${name} PROPERTIES LABELS fuzz)
 endfunction()
