@@ -26,10 +26,9 @@ void BM_Frame10kObjects(benchmark::State& state) {
     for (auto _ : state) engine.Frame(0.02f);  // one physics step a frame
     // Each component gets three calls a frame.
     const double calls = objects * 3.0 * 3.0;
-    state.counters["ns_per_component_call"] =
-        benchmark::Counter(calls * static_cast<double>(state.iterations()),
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    state.counters["ns_per_component_call"] = state.counters["ns_per_component_call"] * 1e9;
+    // Printed in seconds with an SI prefix: "7n" is 7 ns a call.
+    state.counters["per_component_call"] = benchmark::Counter(
+        calls * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_Frame10kObjects)->Unit(benchmark::kMillisecond);
 
