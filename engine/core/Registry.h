@@ -88,4 +88,17 @@ TypeBuilder<T> Register(std::string_view name) {
     return TypeBuilder<T>(info);
 }
 
+// Registration functions that run once, at start-up, when RunRegistrations() is called. A file adds its
+// own with SD_REGISTRATION(name) { Register<...>(...); } — the file must be linked whole (the game is an
+// object library for that reason).
+struct Registration {
+    explicit Registration(void (*fn)());
+};
+void RunRegistrations();
+
 }  // namespace eng
+
+#define SD_REGISTRATION(name)                                 \
+    static void name();                                       \
+    static const ::eng::Registration name##Registration(&name); \
+    static void name()

@@ -1,6 +1,7 @@
 #include "engine/core/TypeInfo.h"
 
 #include "engine/core/Fields.h"
+#include "engine/core/Registry.h"
 
 #include <cxxabi.h>
 
@@ -68,6 +69,19 @@ std::vector<const TypeInfo*> TypeRegistry::All() const {
 TypeRegistry& Types() {
     static TypeRegistry registry;
     return registry;
+}
+
+namespace {
+std::vector<void (*)()>& PendingRegistrations() {
+    static std::vector<void (*)()> fns;
+    return fns;
+}
+}  // namespace
+
+Registration::Registration(void (*fn)()) { PendingRegistrations().push_back(fn); }
+
+void RunRegistrations() {
+    for (auto fn : PendingRegistrations()) fn();
 }
 
 std::string Demangle(const char* mangled) {
