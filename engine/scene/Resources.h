@@ -49,6 +49,8 @@ public:
     std::shared_ptr<const Json> Document(std::string_view path, std::string& error);
     // Reads and parses a file with the caps; `shown` names it in messages.
     bool ReadJson(const std::filesystem::path& file, const std::string& shown, Json& out, std::string& error) const;
+    // The same for text already in memory.
+    bool ParseJson(std::string_view text, const std::string& shown, Json& out, std::string& error) const;
     // Forgets cached documents and templates (after assets changed on disk). Main thread, no load running.
     void Clear();
 

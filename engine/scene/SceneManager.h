@@ -25,6 +25,8 @@ struct LoadedScene;
 // A background load: read and parse on a worker thread, then instantiate and switch on the main thread.
 class SceneLoadOperation {
 public:
+    SceneLoadOperation();
+    ~SceneLoadOperation();
     const std::string& sceneName() const { return sceneName_; }
     // 0 … 1: reading, parsing and building off the main thread take it to 0.9; 1 once the scene is in.
     float progress() const { return progress_.load(); }
@@ -77,7 +79,7 @@ public:
     const std::string& activeSceneName() const { return activeName_; }
     int activeSceneIndex() const { return BuildIndexOf(activeName_); }
     // A load requested or in flight that has not switched yet.
-    bool isLoading() const { return pendingSync_ || static_cast<bool>(pendingAsync_); }
+    bool isLoading() const { return !pendingSync_.empty() || static_cast<bool>(pendingAsync_); }
 
     // Heard on the main thread right after each switch, with the new scene's name.
     using LoadedListener = std::function<void(const std::string&)>;
