@@ -1,0 +1,126 @@
+#include "engine/kits/AnalyticsSdk.h"
+
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <ctime>
+#include <fstream>
+
+#include "engine/core/Log.h"
+#include "engine/kits/MainThreadDispatcher.h"
+
+namespace eng {
+
+namespace {
+constexpr std::pair<DependencyStatus, const char*> kStatusNames[] = {
+    {DependencyStatus::Available, "Available"},
+    {DependencyStatus::UnavailableDisabled, "UnavailableDisabled"},
+    {DependencyStatus::UnavailableInvalid, "UnavailableInvalid"},
+    {DependencyStatus::UnavailableMissing, "UnavailableMissing"},
+    {DependencyStatus::UnavailablePermission, "UnavailablePermission"},
+    {DependencyStatus::UnavailableUpdateRequired, "UnavailableUpdateRequired"},
+    {DependencyStatus::UnavailableUpdating, "UnavailableUpdating"},
+    {DependencyStatus::UnavailableOther, "UnavailableOther"},
+};
+
+std::string UtcNow() {
+    using namespace std::chrono;
+    auto now = system_clock::now();
+    auto ms = duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000;
+    std::time_t t = system_clock::to_time_t(now);
+    std::tm tm{};
+    gmtime_r(&t, &tm);
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", tm.tm_year + 1900, tm.tm_mon + 1,
+                  tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec, static_cast<int>(ms));
+    return buf;
+}
+}  // namespace
+
+const char* DependencyStatusName(DependencyStatus status) {
+    for (auto& [s, n] : kStatusNames)
+        if (s == status) return n;
+    return "UnavailableOther";
+}
+
+std::optional<DependencyStatus> ParseDependencyStatus(std::string_view name) {
+    for (auto& [s, n] : kStatusNames)
+        if (name == n) return s;
+    return std::nullopt;
+}
+
+AnalyticsSdk::AnalyticsSdk(MainThreadDispatcher& dispatcher, std::filesystem::path dataDir,
+                           AnalyticsSettings settings, Log* log)
+    : dispatcher_(dispatcher),
+      dir_(dataDir / "analytics"),
+      eventsFile_(dir_ / "events.jsonl"),
+      settings_(settings),
+      log_(log) {}
+
+void AnalyticsSdk::CheckAndFixDependenciesAsync(std::function<void(DependencyStatus)> then) {
+    calls_.push_back("CheckAndFixDependenciesAsync()");
+    auto forced = settings_.forcedStatus;
+    auto dir = dir_;
+    dispatcher_.RunAsync<DependencyStatus>(
+        [forced, dir]() {
+            if (forced) return *forced;
+            std::error_code ec;
+            std::filesystem::create_directories(dir, ec);
+            if (ec) return DependencyStatus::UnavailablePermission;
+            auto probe = dir / ".probe";
+            {
+                std::ofstream out(probe, std::ios::binary | std::ios::trunc);
+                if (!out) return DependencyStatus::UnavailablePermission;
+            }
+            std::filesystem::remove(probe, ec);
+            return DependencyStatus::Available;
+        },
+        std::move(then));
+}
+
+void AnalyticsSdk::SetAnalyticsCollectionEnabled(bool enabled) {
+    calls_.push_back(std::string("SetAnalyticsCollectionEnabled(") + (enabled ? "true" : "false") + ")");
+    collection_ = enabled;
+}
+
+void AnalyticsSdk::SetUserId(std::string userId) {
+    calls_.push_back("SetUserId(" + userId + ")");
+    userId_ = std::move(userId);
+}
+
+void AnalyticsSdk::LogEvent(std::string name) { LogEvent(std::move(name), {}); }
+
+void AnalyticsSdk::LogEvent(std::string name, std::vector<AnalyticsParameter> params) {
+    calls_.push_back("LogEvent(" + name + ")");
+    AnalyticsEvent e{std::move(name), std::move(params), userId_, collection_};
+    if (e.collected) Append(e);
+    capture_.push_back(std::move(e));
+}
+
+std::vector<std::string> AnalyticsSdk::EventNames() const {
+    std::vector<std::string> out;
+    for (const auto& e : capture_) out.push_back(e.name);
+    return out;
+}
+
+void AnalyticsSdk::ClearCapture() {
+    capture_.clear();
+    calls_.clear();
+}
+
+void AnalyticsSdk::Append(const AnalyticsEvent& e) {
+    nlohmann::ordered_json params = nlohmann::ordered_json::object();
+    for (const auto& p : e.params)
+        std::visit([&](const auto& v) { params[p.name] = v; }, p.value);
+    nlohmann::ordered_json line = {{"time", UtcNow()}, {"user_id", e.userId}, {"name", e.name}, {"params", params}};
+    std::error_code ec;
+    std::filesystem::create_directories(dir_, ec);
+    std::ofstream out(eventsFile_, std::ios::binary | std::ios::app);
+    if (out) out << line.dump() << "\n";
+    if (!out && log_ && !writeFailureLogged_) {
+        writeFailureLogged_ = true;
+        log_->Warning("Analytics: could not append to " + eventsFile_.string() + "; events are kept in memory only");
+    }
+}
+
+}  // namespace eng
