@@ -1,0 +1,151 @@
+#include "game/menus/Levelselection.h"
+
+#include <algorithm>
+
+#include "engine/platform/Preferences.h"
+#include "game/menus/MenuUi.h"
+#include "game/menus/Menupage.h"
+#include "game/menus/Upgradepage.h"
+#include "game/progress/Progress.h"
+
+eng::Ref<Levelselection> Levelselection::Obj;
+int Levelselection::Currentlevel = 0;
+int Levelselection::Levelreward = 0;
+
+void Levelselection::Awake() {
+    Obj = this;
+    object().SetActive(false);
+}
+
+int Levelselection::StoredUnlocked(int defaultValue) const {
+    auto* prefs = progress::Prefs(engine());
+    return prefs ? prefs->GetInt(Menupage::Levelsunlocked, defaultValue) : defaultValue;
+}
+
+int Levelselection::RewardOf(int level) const {
+    if (level < 1 || level > static_cast<int>(Levelrewards.size())) return 0;
+    return Levelrewards[level - 1];
+}
+
+void Levelselection::ShowLevelselectionpagenow() {
+    object().SetActive(true);
+    for (std::size_t i = 0; i < LevelRewardsTxt.size() && i < Levelrewards.size(); ++i)
+        if (LevelRewardsTxt[i]) menuui::SetText(*LevelRewardsTxt[i], std::to_string(Levelrewards[i]));
+    // Once every level is completed the store holds TotalLevels + 1; the pager then opens on the last
+    // level, which stays playable. A damaged value below 1 opens on level 1.
+    Currentlevel = std::clamp(StoredUnlocked(0), 1, Menupage::TotalLevels);
+    CheckLevelstatus();
+    Checkcash();
+    if (Menupage::Obj) Menupage::Obj->PlayLevelselectionsound();
+}
+
+void Levelselection::CheckLevelstatus() {
+    const int T = Menupage::TotalLevels;
+    const int U = StoredUnlocked(1);
+    if (LvlSelectionScroller) {
+        float value = U == T ? static_cast<float>(U) / T : static_cast<float>(U - 1) / T;
+        menuui::SetScroll(*LvlSelectionScroller, std::clamp(value, 0.0f, 1.0f));
+    }
+    const int unlocked = StoredUnlocked(0);
+    for (int i = 0; i < T && i < static_cast<int>(All_levelObj.size()); ++i) {
+        if (i >= unlocked || !All_levelObj[i]) continue;
+        if (eng::Transform* lock = All_levelObj[i]->transform().GetChild(1)) lock->object().SetActive(false);
+    }
+    const bool locked = Currentlevel > unlocked;
+    if (Lockimage) Lockimage->object().SetActive(locked);
+    if (Trackimage) menuui::SetInteractable(Trackimage->object(), !locked);
+
+    Levelreward = RewardOf(Currentlevel);
+    log().Error("LevelReward=" + std::to_string(Levelreward) + ":::currentLevel=" + std::to_string(Currentlevel));
+
+    if (Prevbtn) {
+        col = menuui::ColorOf(*Prevbtn);
+        col.a = 1.0f;
+        menuui::SetColor(*Prevbtn, col);
+        if (Nextbtn) menuui::SetColor(*Nextbtn, col);
+        if (Currentlevel == 1) menuui::SetColor(*Prevbtn, {col.r, col.g, col.b, 0.5f});
+        if (Currentlevel == T && Nextbtn) menuui::SetColor(*Nextbtn, {col.r, col.g, col.b, 0.5f});
+    }
+}
+
+void Levelselection::ShowPagerLevel() {
+    if (Trackimage && Currentlevel >= 1 && Currentlevel <= static_cast<int>(Alllevelimgs.size()))
+        menuui::SetSprite(*Trackimage, Alllevelimgs[Currentlevel - 1]);
+    if (Levelnumber) menuui::SetText(*Levelnumber, "LEVEL " + std::to_string(Currentlevel));
+    CheckLevelstatus();
+}
+
+void Levelselection::Prevclicked() {
+    if (Currentlevel <= 1) return;
+    --Currentlevel;
+    ShowPagerLevel();
+}
+
+void Levelselection::Nextclicked() {
+    if (Currentlevel >= Menupage::TotalLevels) return;
+    ++Currentlevel;
+    ShowPagerLevel();
+}
+
+void Levelselection::PlayGame() {
+    if (Upgradepage::Obj) Upgradepage::Obj->PlaYnow();
+}
+
+void Levelselection::PlayGameLvl(int lvlNum) {
+    if (StoredUnlocked(0) < lvlNum) return;
+    if (lvlNum < 1 || lvlNum > Menupage::TotalLevels) {
+        log().Error("Levelselection: level " + std::to_string(lvlNum) + " does not exist; nothing started");
+        return;
+    }
+    Currentlevel = lvlNum;
+    if (Upgradepage::Obj) Upgradepage::Obj->PlaYnow();
+    Levelreward = RewardOf(lvlNum);
+}
+
+void Levelselection::ShowUpgradepagenow() {
+    Invoke("Hidepage", 0.5f);
+    log().Info("---- My LEVEL :::: " + std::to_string(Currentlevel));
+    if (Upgradepage::Obj) Upgradepage::Obj->Invoke("ShowUpgradepagenow", 0.5f);
+    Menupage::ShowFadeimage();
+}
+
+void Levelselection::ShowMenupage() {
+    Invoke("Hidepage", 0.5f);
+    if (Upgradepage::Obj) Upgradepage::Obj->Invoke("ShowUpgradepagenow", 0.5f);
+    Menupage::ShowFadeimage();
+}
+
+void Levelselection::Hidepage() { object().SetActive(false); }
+
+void Levelselection::Checkcash() {
+    if (Cashtext) menuui::SetText(*Cashtext, std::to_string(Menupage::Getcash(engine())));
+}
+
+SD_REGISTRATION(RegisterLevelselection) {
+    eng::Register<Levelselection>("Levelselection")
+        .Field("LvlSelectionScroller", &Levelselection::LvlSelectionScroller)
+        .Field("All_levelObj", &Levelselection::All_levelObj)
+        .Field("LevelRewardsTxt", &Levelselection::LevelRewardsTxt)
+        .Field("Levelrewards", &Levelselection::Levelrewards)
+        .Field("Trackimage", &Levelselection::Trackimage)
+        .Field("Lockimage", &Levelselection::Lockimage)
+        .Field("Levelnumber", &Levelselection::Levelnumber)
+        .Field("Alllevelimgs", &Levelselection::Alllevelimgs)
+        .Field("Prevbtn", &Levelselection::Prevbtn)
+        .Field("Nextbtn", &Levelselection::Nextbtn)
+        .Field("col", &Levelselection::col)
+        .Field("Cashtext", &Levelselection::Cashtext)
+        .StaticField("Obj", &Levelselection::Obj)
+        .StaticField("Currentlevel", &Levelselection::Currentlevel)
+        .StaticField("Levelreward", &Levelselection::Levelreward)
+        .Op("ShowLevelselectionpagenow", &Levelselection::ShowLevelselectionpagenow)
+        .Op("CheckLevelstatus", &Levelselection::CheckLevelstatus)
+        .Op("Prevclicked", &Levelselection::Prevclicked)
+        .Op("Nextclicked", &Levelselection::Nextclicked)
+        .Op("PlayGame", &Levelselection::PlayGame)
+        .Op("PlayGameLvl", &Levelselection::PlayGameLvl)
+        .Op("ShowUpgradepagenow", &Levelselection::ShowUpgradepagenow)
+        .Op("ShowMenupage", &Levelselection::ShowMenupage)
+        .Op("Hidepage", &Levelselection::Hidepage)
+        .Op("Checkcash", &Levelselection::Checkcash);
+}

@@ -1,0 +1,54 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/math/Color.h"
+
+namespace eng {
+class Text;
+class Image;
+class Scrollbar;
+}  // namespace eng
+
+// The level selection: a scrolling list of level tiles (reward, lock overlay; a tile starts its level)
+// and a pager of one large picture at a time, stepped with Prev and Next. Levels up to the stored
+// "Levelsunlocked" are playable. The chosen level and its reward cross into the gameplay scene.
+class Levelselection : public eng::Component {
+public:
+    static eng::Ref<Levelselection> Obj;
+    static int Currentlevel;  // 1-based
+    static int Levelreward;
+
+    eng::Ref<eng::Scrollbar> LvlSelectionScroller;
+    std::vector<eng::Ref<eng::Object>> All_levelObj;  // child 1 of each tile is its lock overlay
+    std::vector<eng::Ref<eng::Text>> LevelRewardsTxt;
+    std::vector<int> Levelrewards;  // entry i belongs to level i + 1
+    eng::Ref<eng::Image> Trackimage;
+    eng::Ref<eng::Image> Lockimage;
+    eng::Ref<eng::Text> Levelnumber;
+    std::vector<std::string> Alllevelimgs;  // picture per level
+    eng::Ref<eng::Image> Prevbtn;
+    eng::Ref<eng::Image> Nextbtn;
+    eng::Color col;
+    eng::Ref<eng::Text> Cashtext;
+
+    void Awake() override;
+
+    void ShowLevelselectionpagenow();
+    void CheckLevelstatus();
+    void Prevclicked();
+    void Nextclicked();
+    void PlayGame();
+    void PlayGameLvl(int lvlNum);
+    void ShowUpgradepagenow();
+    void ShowMenupage();
+    void Hidepage();
+    void Checkcash();
+
+private:
+    int StoredUnlocked(int defaultValue) const;
+    void ShowPagerLevel();
+    // The reward of a level number, 0 for a number outside the table.
+    int RewardOf(int level) const;
+};

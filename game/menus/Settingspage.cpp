@@ -1,0 +1,67 @@
+#include "game/menus/Settingspage.h"
+
+#include "game/menus/MenuUi.h"
+#include "game/menus/Menupage.h"
+
+eng::Ref<Settingspage> Settingspage::Obj;
+bool Settingspage::Ismute = false;
+
+void Settingspage::Awake() {
+    Obj = this;
+    object().SetActive(false);
+}
+
+void Settingspage::ShowSettingsPage() {
+    object().SetActive(true);
+    CheckCash();
+    if (Ismute) {
+        if (soundon) soundon->SetActive(true);
+    } else if (soundoff) {
+        soundoff->SetActive(true);
+    }
+}
+
+void Settingspage::SetListenerVolume(float volume) { menuui::SetListenerVolume(engine(), volume); }
+
+void Settingspage::Soundoffclicked() {
+    if (soundon) soundon->SetActive(false);
+    if (soundoff) soundoff->SetActive(false);
+    SetListenerVolume(0.0f);
+    Ismute = true;
+    if (soundon) soundon->SetActive(true);
+}
+
+void Settingspage::Soundonclicked() {
+    if (soundon) soundon->SetActive(false);
+    if (soundoff) soundoff->SetActive(false);
+    SetListenerVolume(1.0f);
+    Ismute = false;
+    if (soundoff) soundoff->SetActive(true);
+}
+
+void Settingspage::ShowMenupage() {
+    Invoke("Hidepage", 0.5f);
+    Menupage::ShowFadeimage();
+    if (Menupage::Obj) Menupage::Obj->ShowMenupagenow();
+}
+
+void Settingspage::Hidepage() { object().SetActive(false); }
+
+void Settingspage::CheckCash() {
+    if (Cashtext) menuui::SetText(*Cashtext, std::to_string(Menupage::Getcash(engine())));
+}
+
+SD_REGISTRATION(RegisterSettingspage) {
+    eng::Register<Settingspage>("Settingspage")
+        .Field("Cashtext", &Settingspage::Cashtext)
+        .Field("soundon", &Settingspage::soundon)
+        .Field("soundoff", &Settingspage::soundoff)
+        .StaticField("Obj", &Settingspage::Obj)
+        .StaticField("Ismute", &Settingspage::Ismute)
+        .Op("ShowSettingsPage", &Settingspage::ShowSettingsPage)
+        .Op("Soundoffclicked", &Settingspage::Soundoffclicked)
+        .Op("Soundonclicked", &Settingspage::Soundonclicked)
+        .Op("ShowMenupage", &Settingspage::ShowMenupage)
+        .Op("Hidepage", &Settingspage::Hidepage)
+        .Op("CheckCash", &Settingspage::CheckCash);
+}

@@ -1,0 +1,30 @@
+#pragma once
+#include "engine/core/Engine.h"
+
+namespace eng {
+class Text;
+}
+
+// The settings page: one switch for all sound of the run, through the global listener volume. Not
+// saved: every run starts with sound on.
+class Settingspage : public eng::Component {
+public:
+    static eng::Ref<Settingspage> Obj;
+    static bool Ismute;
+
+    eng::Ref<eng::Text> Cashtext;
+    eng::Ref<eng::Object> soundon;   // shown while sound is off
+    eng::Ref<eng::Object> soundoff;  // shown while sound is on
+
+    void Awake() override;
+
+    void ShowSettingsPage();
+    void Soundoffclicked();
+    void Soundonclicked();
+    void ShowMenupage();
+    void Hidepage();
+    void CheckCash();
+
+private:
+    void SetListenerVolume(float volume);
+};

@@ -1,0 +1,266 @@
+#include "game/menus/Upgradepage.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+
+#include "engine/platform/Preferences.h"
+#include "engine/scene/SceneManager.h"
+#include "game/level/Instantiateplayervehilce.h"
+#include "game/menus/Levelselection.h"
+#include "game/menus/MenuUi.h"
+#include "game/menus/Menupage.h"
+#include "game/progress/Progress.h"
+
+#if __has_include("engine/anim/Animator.h")
+#define SD_MENUS_HAVE_ANIM 1
+#include "engine/anim/Animator.h"
+#endif
+
+eng::Ref<Upgradepage> Upgradepage::Obj;
+int Upgradepage::playingCarNum = 0;
+
+namespace {
+// Per-vehicle tables come from the scene; a short one reads as empty instead of past its end.
+template <class T>
+T At(const std::vector<T>& table, int i, T fallback = {}) {
+    return i >= 0 && i < static_cast<int>(table.size()) ? table[i] : fallback;
+}
+int LastVehicle() { return Menupage::TotalUpgrades - 1; }
+}  // namespace
+
+std::string Upgradepage::Percentage(float rating) {
+    const float shown = rating * 100.0f;
+    return fmt::format("{:.7g}%", static_cast<double>(shown));
+}
+
+std::string Upgradepage::UnlockedString() const {
+    auto* prefs = progress::Prefs(engine());
+    return prefs ? prefs->GetString(Menupage::Vehiclesunlocked) : std::string();
+}
+
+void Upgradepage::Awake() {
+    Obj = this;
+    object().SetActive(false);
+}
+
+void Upgradepage::Start() { ShowUnlockParts(false); }
+
+void Upgradepage::LateUpdate() {
+    if (!Parentobj) return;
+    eng::Transform& carrier = Parentobj->transform();
+    const eng::Vec3 p = carrier.position();
+    pos = {currentvehicle * -20.0f, p.y, p.z};
+    const float t = std::clamp(time().deltaTime() * 5.0f, 0.0f, 1.0f);
+    carrier.SetPosition(p + (pos - p) * t);
+}
+
+void Upgradepage::ShowUpgradepagenow() {
+    currentvehicle = std::clamp(playingCarNum, 0, LastVehicle());
+    object().SetActive(true);
+    for (auto& model : Allvehicles)
+        if (model) model->SetActive(false);
+    CheckVehicle();
+    CheckCash();
+    if (Menupage::Obj) Menupage::Obj->Playupgradesound();
+}
+
+void Upgradepage::ShowUpgradepagenowSession() {
+    object().SetActive(true);
+    CheckVehicle();
+    CheckCash();
+    if (Menupage::Obj) Menupage::Obj->Playupgradesound();
+}
+
+void Upgradepage::CheckVehicle() {
+    const int i = currentvehicle;
+    for (auto* image : {&Buybtn, &Playbtn, &LockImage})
+        if (*image) menuui::ShowControl(**image, false);
+    if (auto model = At(Allvehicles, i)) model->SetActive(true);
+    if (Lockbackgrounimg) menuui::ShowControl(*Lockbackgrounimg, false);
+
+    if (progress::IsVehicleUnlocked(UnlockedString(), i)) {
+        if (Playbtn) menuui::ShowControl(*Playbtn, true);
+        if (Costtext) menuui::SetText(*Costtext, "");
+    } else {
+        if (Buybtn) menuui::ShowControl(*Buybtn, true);
+        if (LockImage) menuui::ShowControl(*LockImage, true);
+        if (Costtext) menuui::SetText(*Costtext, std::to_string(At(Vehicleprices, i)));
+        if (Lockbackgrounimg) menuui::ShowControl(*Lockbackgrounimg, true);
+    }
+    if (VehicleName) menuui::SetText(*VehicleName, At(VehicleNameToDisplay, i));
+    const Vehicles ratings = At(Upgradevehicles, i);
+    if (SpeedPercentage) menuui::SetText(*SpeedPercentage, Percentage(ratings.speed));
+    if (AccelPercentage) menuui::SetText(*AccelPercentage, Percentage(ratings.acceleration));
+    if (BrakingPercentage) menuui::SetText(*BrakingPercentage, Percentage(ratings.braking));
+
+    if (Prevbtn) {
+        col = menuui::ColorOf(*Prevbtn);
+        col.a = 1.0f;
+        menuui::SetColor(*Prevbtn, col);
+        if (Nextbtn) menuui::SetColor(*Nextbtn, col);
+        if (i == 0) menuui::SetColor(*Prevbtn, {col.r, col.g, col.b, 0.5f});
+        if (i == LastVehicle() && Nextbtn) menuui::SetColor(*Nextbtn, {col.r, col.g, col.b, 0.5f});
+    }
+}
+
+eng::Routine Upgradepage::DisableObj(eng::Ref<eng::Object> aa) {
+    co_await eng::WaitForSeconds{0.2f};
+    if (aa) aa->SetActive(false);
+}
+
+void Upgradepage::Nextclicked() {
+    if (currentvehicle <= LastVehicle() - 1) {
+        StartCoroutine(DisableObj(At(Allvehicles, currentvehicle)), "DisableObj");
+        ++currentvehicle;
+    }
+    CheckVehicle();
+}
+
+void Upgradepage::Prevclicked() {
+    if (currentvehicle > 0) {
+        StartCoroutine(DisableObj(At(Allvehicles, currentvehicle)), "DisableObj");
+        --currentvehicle;
+    }
+    CheckVehicle();
+}
+
+void Upgradepage::Purchasebuttonclicked() {
+    const int i = currentvehicle;
+    const std::string unlocked = UnlockedString();
+    // An owned vehicle has no Buy control; a call that gets here anyway must not take the cash.
+    if (progress::IsVehicleUnlocked(unlocked, i) || i < 0 || i > LastVehicle()) return;
+    const int price = At(Vehicleprices, i);
+    if (!Menupage::GetAvailablecash(engine(), price)) return;
+    Menupage::Deductcash(engine(), price);
+    if (auto* prefs = progress::Prefs(engine()))
+        prefs->SetString(Menupage::Vehiclesunlocked, progress::WithVehicleUnlocked(unlocked, i, Menupage::TotalUpgrades));
+    CheckVehicle();
+    CheckCash();
+}
+
+void Upgradepage::Playbuttonclicked() {
+    Menupage::ShowFadeimage();
+    Invoke("Hidepage", 0.5f);
+    if (Levelselection::Obj) Levelselection::Obj->Invoke("ShowLevelselectionpagenow", 0.5f);
+    HideDataaa();
+}
+
+void Upgradepage::PlaYnow() {
+    log().Error("Goto ingame");
+    Hidepage();
+    Menupage::ShowFadeimage();
+    if (Loadingset) Loadingset->SetActive(true);
+    const int i = std::clamp(currentvehicle, 0, LastVehicle());
+    if (i < static_cast<int>(Vehiclenames.size())) Instantiateplayervehilce::Selectedvehiclename = Vehiclenames[i];
+    log().Error("Goto ingame  " + Instantiateplayervehilce::Selectedvehiclename);
+    playingCarNum = i;
+    if (auto* scenes = engine().Get<eng::SceneManager>())
+        scenes->LoadSceneAsync("FinalScene");
+    else
+        log().Error("Upgradepage: no scene manager; FinalScene cannot be loaded");
+    log().Info("--- Level to Load :::: " + std::to_string(Levelselection::Currentlevel));
+}
+
+void Upgradepage::ShowLevelselection() {
+    Invoke("Hidepage", 0.5f);
+    if (Menupage::Obj) Menupage::Obj->Invoke("ShowMenupagenow", 0.5f);
+    Menupage::ShowFadeimage();
+}
+
+void Upgradepage::Hidepage() { object().SetActive(false); }
+
+void Upgradepage::ShowArrows(bool show) {
+    if (Prevbtn) Prevbtn->object().SetActive(show);
+    if (Nextbtn) Nextbtn->object().SetActive(show);
+}
+
+void Upgradepage::ShowUnlockParts(bool show) {
+    for (auto& part : UnlockWatcObj)
+        if (part) part->SetActive(show);
+}
+
+void Upgradepage::CheckVehicleWatch() {
+    Menupage::ShowFadeimage();
+    CheckVehicle();
+    ShowArrows(false);
+    ShowUnlockParts(true);
+}
+
+void Upgradepage::HideDataaa() {
+    ShowArrows(true);
+    ShowUnlockParts(false);
+}
+
+void Upgradepage::Showcurrentvehicle() {
+#ifdef SD_MENUS_HAVE_ANIM
+    auto animator = At(Allanimators, currentvehicle);
+    if (!animator) return;
+    animator->object().SetActive(true);
+    menuui::Rebind(*animator);
+    menuui::SetTrigger(*animator, "Inanim");
+#endif
+}
+
+void Upgradepage::Hideall() {
+#ifdef SD_MENUS_HAVE_ANIM
+    for (auto& animator : Allanimators)
+        if (animator) animator->object().SetActive(false);
+#endif
+}
+
+void Upgradepage::CheckCash() {
+    if (Cashtext) menuui::SetText(*Cashtext, std::to_string(Menupage::Getcash(engine())));
+}
+
+SD_REGISTRATION(RegisterUpgradepage) {
+    eng::RegisterRecord<Upgradepage::Vehicles>("Vehicles")
+        .Field("speed", &Upgradepage::Vehicles::speed)
+        .Field("acceleration", &Upgradepage::Vehicles::acceleration)
+        .Field("handling", &Upgradepage::Vehicles::handling)
+        .Field("braking", &Upgradepage::Vehicles::braking);
+    eng::Register<Upgradepage>("Upgradepage")
+        .Field("currentvehicle", &Upgradepage::currentvehicle)
+        .Field("Upgradevehicles", &Upgradepage::Upgradevehicles)
+        .Field("Allvehicles", &Upgradepage::Allvehicles)
+#ifdef SD_MENUS_HAVE_ANIM
+        .Field("Allanimators", &Upgradepage::Allanimators)
+#endif
+        .Field("Parentobj", &Upgradepage::Parentobj)
+        .Field("pos", &Upgradepage::pos)
+        .Field("Vehiclenames", &Upgradepage::Vehiclenames)
+        .Field("VehicleNameToDisplay", &Upgradepage::VehicleNameToDisplay)
+        .Field("Vehicleprices", &Upgradepage::Vehicleprices)
+        .Field("Playbtn", &Upgradepage::Playbtn)
+        .Field("Buybtn", &Upgradepage::Buybtn)
+        .Field("LockImage", &Upgradepage::LockImage)
+        .Field("Lockbackgrounimg", &Upgradepage::Lockbackgrounimg)
+        .Field("Costtext", &Upgradepage::Costtext)
+        .Field("VehicleName", &Upgradepage::VehicleName)
+        .Field("SpeedPercentage", &Upgradepage::SpeedPercentage)
+        .Field("AccelPercentage", &Upgradepage::AccelPercentage)
+        .Field("BrakingPercentage", &Upgradepage::BrakingPercentage)
+        .Field("Prevbtn", &Upgradepage::Prevbtn)
+        .Field("Nextbtn", &Upgradepage::Nextbtn)
+        .Field("col", &Upgradepage::col)
+        .Field("UnlockWatcObj", &Upgradepage::UnlockWatcObj)
+        .Field("Loadingset", &Upgradepage::Loadingset)
+        .Field("Cashtext", &Upgradepage::Cashtext)
+        .StaticField("Obj", &Upgradepage::Obj)
+        .StaticField("playingCarNum", &Upgradepage::playingCarNum)
+        .Op("ShowUpgradepagenow", &Upgradepage::ShowUpgradepagenow)
+        .Op("ShowUpgradepagenowSession", &Upgradepage::ShowUpgradepagenowSession)
+        .Op("CheckVehicle", &Upgradepage::CheckVehicle)
+        .Op("Nextclicked", &Upgradepage::Nextclicked)
+        .Op("Prevclicked", &Upgradepage::Prevclicked)
+        .Op("Purchasebuttonclicked", &Upgradepage::Purchasebuttonclicked)
+        .Op("Playbuttonclicked", &Upgradepage::Playbuttonclicked)
+        .Op("PlaYnow", &Upgradepage::PlaYnow)
+        .Op("ShowLevelselection", &Upgradepage::ShowLevelselection)
+        .Op("Hidepage", &Upgradepage::Hidepage)
+        .Op("CheckVehicleWatch", &Upgradepage::CheckVehicleWatch)
+        .Op("HideDataaa", &Upgradepage::HideDataaa)
+        .Op("Showcurrentvehicle", &Upgradepage::Showcurrentvehicle)
+        .Op("Hideall", &Upgradepage::Hideall)
+        .Op("CheckCash", &Upgradepage::CheckCash);
+}
