@@ -214,14 +214,15 @@ std::string Preferences::Serialize(const Entries& entries) {
     return doc.dump(1, '\t', false, Json::error_handler_t::replace) + "\n";
 }
 
-bool Preferences::Parse(std::string_view text, Entries& out, std::string& error) {
-    out.clear();
+bool Preferences::Parse(std::string_view text, Entries& result, std::string& error) {
+    result.clear();
+    Entries out;
     if (text.size() > kMaxFileBytes) return error = "larger than the cap", false;
     if (!DepthWithin(text, 4)) return error = "nested deeper than a preferences file is", false;
     Json doc;
     try {
         doc = Json::parse(text.begin(), text.end());
-    } catch (const Json::parse_error& e) {
+    } catch (const Json::exception& e) {  // parse errors, and numbers too big for a double
         error = std::string("not valid JSON: ") + e.what();
         return false;
     }
@@ -268,6 +269,7 @@ bool Preferences::Parse(std::string_view text, Entries& out, std::string& error)
                 return error = where + ": the key is stored twice", false;
         }
     }
+    result = std::move(out);
     return true;
 }
 

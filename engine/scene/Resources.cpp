@@ -113,7 +113,7 @@ bool Resources::ParseJson(std::string_view text, const std::string& shown, Json&
     }
     try {
         out = Json::parse(text.begin(), text.end());
-    } catch (const Json::parse_error& e) {
+    } catch (const Json::exception& e) {  // parse errors, and numbers too big for a double
         error = shown + ": not valid JSON: " + e.what();
         return false;
     }

@@ -304,7 +304,9 @@ TEST_F(Prefs, KillNineDuringWritesAlwaysLeavesACompleteFile) {
         EXPECT_EQ(std::get<std::string>(e.at("check")), "v" + std::to_string(n) + padding) << "run " << run;
         EXPECT_GE(n, lastSeen) << "run " << run << ": a write went missing";
         lastSeen = n;
-        if (!killed) EXPECT_EQ(n, expectedFinal) << "the last run wrote all its values";
+        if (!killed) {
+            EXPECT_EQ(n, expectedFinal) << "the last run wrote all its values";
+        }
     }
     for (auto& f : std::filesystem::directory_iterator(dir))
         EXPECT_EQ(f.path().filename().string().find("unreadable"), std::string::npos) << f.path();

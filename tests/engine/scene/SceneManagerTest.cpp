@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "tests/engine/scene/SceneTestSupport.h"
 
 using namespace eng;
@@ -83,10 +86,11 @@ TEST_F(Scenes, BackgroundLoadKeepsTheOldSceneRunningUntilTheSwitch) {
     ASSERT_NE(op, nullptr);
     float last = 0;
     int frames = 0;
-    while (!op->isDone() && frames < 100000) {
+    while (!op->isDone() && frames < 20000) {
         int before = logoUpdates;
         EXPECT_EQ(scenes.activeSceneName(), "Splash");
         Frames(1);
+        std::this_thread::sleep_for(std::chrono::microseconds(500));  // give the worker the processor
         ++frames;
         EXPECT_EQ(logoUpdates, before + 1) << "the old scene runs every frame of the load";
         EXPECT_GE(op->progress(), last);
@@ -108,7 +112,10 @@ TEST_F(Scenes, AFailedBackgroundLoadKeepsTheOldScene) {
     ASSERT_TRUE(scenes.LoadSceneNow("Splash"));
     Write("scenes/FinalScene.json", R"({"format": 1, "objects": [{"components": [{"type": "Missing"}]}]})");
     auto op = scenes.LoadSceneAsync("FinalScene");
-    for (int i = 0; i < 100000 && !op->isDone(); ++i) Frames(1);
+    for (int i = 0; i < 20000 && !op->isDone(); ++i) {
+        Frames(1);
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
+    }
     EXPECT_TRUE(op->failed());
     EXPECT_EQ(scenes.activeSceneName(), "Splash");
     EXPECT_NE(engine.Find("Logo"), nullptr);

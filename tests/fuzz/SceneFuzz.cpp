@@ -1,0 +1,115 @@
+// Scene and template files from anywhere: the loader must fail cleanly (one message, nothing kept) or
+// build a tree the engine can take in and tear down.
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Registry.h"
+#include "engine/scene/Resources.h"
+#include "engine/scene/SceneLoader.h"
+
+namespace {
+
+using namespace eng;
+
+enum class Kind { Car, Bike };
+struct Setting {
+    float grip = 1;
+    Kind kind = Kind::Car;
+    Ref<Object> anchor;
+};
+struct Everything : Component {
+    int i = 0;
+    float f = 0;
+    bool b = false;
+    std::string s;
+    Kind k = Kind::Car;
+    Vec2 v2;
+    Vec3 v3;
+    Vec4 v4;
+    Color c;
+    Quat q;
+    Setting rec;
+    Ref<Object> obj;
+    Ref<Everything> comp;
+    std::vector<float> list;
+    std::array<int, 3> arr{};
+    std::vector<Ref<Object>> refs;
+    std::vector<Setting> records;
+};
+
+struct World {
+    std::filesystem::path assets;
+    Engine engine{EngineConfig{.seed = 1, .logToStderr = false}};
+    std::unique_ptr<Resources> resources;
+
+    World() {
+        RegisterEnum<Kind>({{"Car", Kind::Car}, {"Bike", Kind::Bike}});
+        RegisterRecord<Setting>("Setting")
+            .Field("grip", &Setting::grip)
+            .Field("kind", &Setting::kind)
+            .Field("anchor", &Setting::anchor);
+        Register<Everything>("Everything")
+            .Field("i", &Everything::i)
+            .Field("f", &Everything::f)
+            .Field("b", &Everything::b)
+            .Field("s", &Everything::s)
+            .Field("k", &Everything::k)
+            .Field("v2", &Everything::v2)
+            .Field("v3", &Everything::v3)
+            .Field("v4", &Everything::v4)
+            .Field("c", &Everything::c)
+            .Field("q", &Everything::q)
+            .Field("rec", &Everything::rec)
+            .Field("obj", &Everything::obj)
+            .Field("comp", &Everything::comp)
+            .Field("list", &Everything::list)
+            .Field("arr", &Everything::arr)
+            .Field("refs", &Everything::refs)
+            .Field("records", &Everything::records);
+        assets = std::filesystem::temp_directory_path() / ("sdfuzz-scene-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(assets / "prefabs");
+        std::ofstream(assets / "prefabs" / "Ramp.json") << R"({"format": 1, "object": {"name": "Ramp",
+            "components": [{"type": "Everything", "fields": {"obj": "Pad", "comp": ".", "i": 3, "list": [1, 2]}}],
+            "children": [{"name": "Pad"}]}})";
+        std::ofstream(assets / "prefabs" / "Loop.json") << R"({"format": 1, "object": {"prefab": "prefabs/Loop"}})";
+        std::ofstream(assets / "prefabs" / "Two.json") << R"({"format": 1, "object": {"children": [
+            {"prefab": "prefabs/Ramp"}, {"prefab": "prefabs/Ramp", "name": "B"}]}})";
+        resources = std::make_unique<Resources>(assets, engine.log());
+        resources->limits.maxObjects = 20000;  // keeps each input quick
+    }
+    ~World() {
+        std::error_code ec;
+        std::filesystem::remove_all(assets, ec);
+    }
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static World world;
+    std::string_view text(reinterpret_cast<const char*>(data), size);
+    Json doc;
+    std::string error;
+    if (!world.resources->ParseJson(text, "fuzz.json", doc, error)) return 0;
+    SceneLoader loader(*world.resources);
+    LoadedScene scene;
+    if (loader.LoadScene("fuzz.json", doc, scene, error)) {
+        world.engine.BeginBatch();
+        for (auto& root : scene.roots) world.engine.Adopt(std::move(root));
+        world.engine.EndBatch();
+        world.engine.Frame(0.02f);
+        world.engine.DestroySceneObjects();
+    } else if (error.empty() || !scene.roots.empty()) {
+        __builtin_trap();  // a failure must say why and keep nothing
+    }
+    if (auto tmpl = loader.LoadTemplate("fuzz.json", "fuzz", doc, error)) {
+        Object* copy = world.engine.Instantiate(*tmpl);
+        world.engine.Destroy(copy);
+        world.engine.Frame(0.02f);
+    }
+    return 0;
+}
