@@ -10,7 +10,9 @@ namespace eng {
 namespace {
 constexpr double kSlack = 1e-6;
 
-bool Has(std::uint8_t axes, int axis) { return (axes >> axis) & 1; }
+bool Has(std::uint8_t axes, int axis) {
+    return (axes >> axis) & 1;
+}
 
 // Replaces the named axes of base with those of v.
 Vec3 Masked(Vec3 base, Vec3 v, std::uint8_t axes) {
@@ -38,7 +40,9 @@ TweenHandle& TweenHandle::OnComplete(std::function<void()> done) {
     if (auto* t = owner_ ? owner_->Find(id_) : nullptr) t->onComplete = std::move(done);
     return *this;
 }
-bool TweenHandle::IsRunning() const { return owner_ && owner_->Find(id_); }
+bool TweenHandle::IsRunning() const {
+    return owner_ && owner_->Find(id_);
+}
 void TweenHandle::Stop() {
     if (auto* t = owner_ ? owner_->Find(id_) : nullptr) t->done = true;
 }
@@ -46,7 +50,9 @@ void TweenHandle::Stop() {
 // ---- service ---------------------------------------------------------------------------------------------
 
 Tweens::Tweens(Engine& engine) : engine_(engine) {}
-Tweens::~Tweens() { engine_.RemoveSystem(this); }
+Tweens::~Tweens() {
+    engine_.RemoveSystem(this);
+}
 
 Tweens& Tweens::Install(Engine& engine) {
     if (auto* t = engine.Get<Tweens>()) return *t;
@@ -65,9 +71,12 @@ Tweens::Tween* Tweens::Find(std::uint64_t id) {
 
 Vec3 Tweens::Read(const Transform& tr, Kind kind, Space space) {
     switch (kind) {
-        case Kind::Move: return space == Space::World ? tr.position() : tr.localPosition();
-        case Kind::Rotate: return space == Space::World ? tr.eulerAngles() : tr.localEulerAngles();
-        default: return tr.localScale();
+        case Kind::Move:
+            return space == Space::World ? tr.position() : tr.localPosition();
+        case Kind::Rotate:
+            return space == Space::World ? tr.eulerAngles() : tr.localEulerAngles();
+        default:
+            return tr.localScale();
     }
 }
 
@@ -87,7 +96,9 @@ void Tweens::Write(Transform& tr, Kind kind, Space space, std::uint8_t axes, Vec
             else
                 tr.SetLocalEulerAngles(value);
             break;
-        default: tr.SetLocalScale(axes == 7 ? value : Masked(tr.localScale(), value, axes)); break;
+        default:
+            tr.SetLocalScale(axes == 7 ? value : Masked(tr.localScale(), value, axes));
+            break;
     }
 }
 
@@ -143,7 +154,8 @@ void Tweens::Stop(const Object& object) {
         if (t.target.get() == &object) t.done = true;
 }
 void Tweens::StopAll() {
-    for (auto& t : tweens_) t.done = true;
+    for (auto& t : tweens_)
+        t.done = true;
 }
 int Tweens::CountOn(const Object& object) const {
     return static_cast<int>(std::count_if(tweens_.begin(), tweens_.end(), [&](const Tween& t) {
@@ -164,14 +176,20 @@ void Tweens::Begin(Tween& t) {
     t.from = now;
     switch (t.kind) {
         case Kind::Move:
-        case Kind::Scale: t.to = Masked(now, goal, t.axes); break;
-        case Kind::ScaleBy: t.to = Masked(now, Scale(now, goal), t.axes); break;
+        case Kind::Scale:
+            t.to = Masked(now, goal, t.axes);
+            break;
+        case Kind::ScaleBy:
+            t.to = Masked(now, Scale(now, goal), t.axes);
+            break;
         case Kind::Rotate:
             t.to = now;
             for (int i = 0; i < 3; ++i)
                 if (Has(t.axes, i)) t.to[i] = now[i] + DeltaAngle(now[i], goal[i]);
             break;
-        case Kind::Punch: t.to = goal; break;  // the amount
+        case Kind::Punch:
+            t.to = goal;
+            break;  // the amount
     }
 }
 
@@ -198,7 +216,9 @@ bool Tweens::Advance(Tween& t, double dt) {
         t.elapsed += dt;
         double pass = (t.elapsed + kSlack) / t.seconds;
         switch (t.loop) {
-            case Loop::Loop: p = static_cast<float>(pass - std::floor(pass)); break;
+            case Loop::Loop:
+                p = static_cast<float>(pass - std::floor(pass));
+                break;
             case Loop::PingPong: {
                 double leg = std::floor(pass);
                 p = static_cast<float>(pass - leg);

@@ -3,9 +3,9 @@
 //
 //   auto& tweens = eng::Tweens::Install(engine);
 //   tweens.MoveLocalX(panel, 0, 0.4f).SetDelay(0.15f).SetEase(eng::Ease::Spring);
-//   tweens.MoveTo(obj, {3, 0, 0}, 2, eng::Space::Self).SetEase(eng::Ease::InOutSine).SetLoop(eng::Loop::PingPong);
-//   tweens.ScaleFrom(button, {1.1f, 1.1f, 0}, 0.5f, eng::Axes::XY).SetEase(eng::Ease::Linear);
-//   tweens.Stop(button);
+//   tweens.MoveTo(obj, {3, 0, 0}, 2,
+//   eng::Space::Self).SetEase(eng::Ease::InOutSine).SetLoop(eng::Loop::PingPong); tweens.ScaleFrom(button,
+//   {1.1f, 1.1f, 0}, 0.5f, eng::Axes::XY).SetEase(eng::Ease::Linear); tweens.Stop(button);
 //
 // Rules:
 // - A tween only touches the axes it names: a tween of local x leaves y and z free for others.
@@ -33,7 +33,7 @@ class Tweens;
 // A started tween; set its options right after starting it. It reads as not running once it ended or
 // was stopped; its setters then do nothing.
 class TweenHandle {
-public:
+  public:
     TweenHandle() = default;
     TweenHandle& SetDelay(float seconds);
     TweenHandle& SetEase(Ease ease);
@@ -43,7 +43,7 @@ public:
     bool IsRunning() const;
     void Stop();
 
-private:
+  private:
     friend class Tweens;
     TweenHandle(Tweens* owner, std::uint64_t id) : owner_(owner), id_(id) {}
     Tweens* owner_ = nullptr;
@@ -51,7 +51,7 @@ private:
 };
 
 class Tweens : public System {
-public:
+  public:
     explicit Tweens(Engine& engine);
     ~Tweens() override;
     Tweens(const Tweens&) = delete;
@@ -60,7 +60,8 @@ public:
     // The engine's tween service, made and joined to the frame loop on first use.
     static Tweens& Install(Engine& engine);
 
-    TweenHandle MoveTo(Object& object, Vec3 to, float seconds, Space space = Space::World, Axes axes = Axes::All);
+    TweenHandle MoveTo(Object& object, Vec3 to, float seconds, Space space = Space::World,
+                       Axes axes = Axes::All);
     TweenHandle MoveFrom(Object& object, Vec3 from, float seconds, Space space = Space::World,
                          Axes axes = Axes::All);
     TweenHandle MoveLocalX(Object& object, float x, float seconds) {
@@ -84,7 +85,7 @@ public:
 
     void Update() override;
 
-private:
+  private:
     friend class TweenHandle;
     enum class Kind : std::uint8_t { Move, Scale, ScaleBy, Rotate, Punch };
     struct Tween {

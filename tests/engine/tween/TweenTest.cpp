@@ -54,7 +54,8 @@ TEST(EaseCurves, KnownValuesAtQuarterSteps) {
     for (const auto& c : cases) {
         for (int i = 0; i < 5; ++i) {
             float t = i * 0.25f;
-            EXPECT_NEAR(EaseFraction(c.ease, t), c.at[i], 2e-5f) << "ease " << static_cast<int>(c.ease) << " at " << t;
+            EXPECT_NEAR(EaseFraction(c.ease, t), c.at[i], 2e-5f)
+                << "ease " << static_cast<int>(c.ease) << " at " << t;
         }
         // Progress outside 0..1 holds the ends.
         EXPECT_FLOAT_EQ(EaseFraction(c.ease, -1), c.at[0]);
@@ -71,12 +72,13 @@ TEST(EaseCurves, SpringOvershootsAndSettles) {
     EXPECT_GT(peak, 1.05f);
     EXPECT_LT(peakAt, 0.6f);
     // The last tenth stays close to the end and lands on it.
-    for (int i = 900; i <= 1000; ++i) EXPECT_NEAR(SpringFraction(i / 1000.0f), 1.0f, 0.03f);
+    for (int i = 900; i <= 1000; ++i)
+        EXPECT_NEAR(SpringFraction(i / 1000.0f), 1.0f, 0.03f);
     EXPECT_FLOAT_EQ(SpringFraction(1), 1);
 }
 
 class TweenTest : public test::EngineFixture {
-protected:
+  protected:
     TweenTest() : tweens(Tweens::Install(engine)) {}
     Object* Make(Vec3 localPos = {}, Object* parent = nullptr) {
         Object* o = engine.CreateObject("t", parent);
@@ -92,7 +94,9 @@ void ExpectVec(Vec3 got, Vec3 want, float tol = 1e-3f) {
     EXPECT_NEAR(got.z, want.z, tol);
 }
 
-TEST_F(TweenTest, InstallIsIdempotent) { EXPECT_EQ(&Tweens::Install(engine), &tweens); }
+TEST_F(TweenTest, InstallIsIdempotent) {
+    EXPECT_EQ(&Tweens::Install(engine), &tweens);
+}
 
 TEST_F(TweenTest, LoopTypes) {
     struct Case {

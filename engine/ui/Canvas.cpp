@@ -1,0 +1,33 @@
+#include "engine/ui/Canvas.h"
+
+#include "engine/core/Object.h"
+#include "engine/ui/CanvasScaler.h"
+
+namespace eng {
+
+float Canvas::ScaleFactor(Vec2 screenSize) const {
+    auto* s = object().GetComponent<CanvasScaler>();
+    return s && s->enabled() ? s->ScaleFactorFor(screenSize) : 1.0f;
+}
+
+bool Canvas::isRootCanvas() const {
+    for (const Object* o = object().parent(); o; o = o->parent())
+        if (o->GetComponent<Canvas>()) return false;
+    return true;
+}
+
+const Canvas& Canvas::rootCanvas() const {
+    const Canvas* root = this;
+    for (const Object* o = object().parent(); o; o = o->parent())
+        if (auto* c = o->GetComponent<Canvas>()) root = c;
+    return *root;
+}
+
+bool Canvas::IsShown() const {
+    if (!isActiveAndEnabled()) return false;
+    for (const Object* o = object().parent(); o; o = o->parent())
+        if (auto* c = o->GetComponent<Canvas>(); c && !c->enabled()) return false;
+    return true;
+}
+
+}  // namespace eng
