@@ -1,0 +1,171 @@
+#pragma once
+// The world's own records, shared by the physics sources. Not for use outside engine/physics.
+#include <btBulletDynamicsCommon.h>
+
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Handle.h"
+#include "engine/math/Quat.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
+
+namespace eng {
+class WheelCollider;
+class CharacterController;
+}  // namespace eng
+
+namespace eng::physics_detail {
+
+inline btVector3 ToBt(Vec3 v) { return {v.x, v.y, v.z}; }
+inline Vec3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+inline btQuaternion ToBt(Quat q) { return {q.x, q.y, q.z, q.w}; }
+inline Quat FromBt(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q.w()}; }
+inline btTransform Pose(Vec3 p, Quat q) { return btTransform(ToBt(q), ToBt(p)); }
+
+enum class Kind { Body, Static, Trigger, Controller };
+
+// The user pointer of every Bullet collision object.
+struct ObjectInfo {
+    Kind kind = Kind::Static;
+    BodyState* body = nullptr;          // the body itself, or the body a trigger rides on
+    ColliderState* collider = nullptr;  // the collider of a static, trigger or controller object
+    std::uint32_t layers = 0;           // bits of the layers of its colliders
+    const Object* owner = nullptr;      // a body's or controller's object: one owner never meets itself
+    bool moving = false;                // a dynamic or kinematic body, a controller, or riding one
+    bool dynamic = false;
+};
+
+struct ColliderState {
+    Collider* collider = nullptr;
+    bool isWheel = false, isController = false;
+    BodyState* body = nullptr;      // the body it belongs to
+    const Object* owner = nullptr;  // the body's or controller's object above it
+    bool moving = false;
+    bool attached = false;  // placed in its role (body part, static, trigger, controller)
+    int layer = 0;
+    bool trigger = false;
+    // The shape and what it was built from.
+    std::unique_ptr<btCollisionShape> shape;
+    float key[8] = {};
+    Vec3 scale{1, 1, 1};
+    bool builtForDynamic = false;
+    bool built = false;
+    // Its own collision object: statics, triggers and controllers (a kinematic body).
+    std::unique_ptr<btCollisionObject> object;
+    ObjectInfo info;
+    bool inWorld = false;
+    btTransform pose = btTransform::getIdentity();  // world pose given to Bullet
+    btTransform local = btTransform::getIdentity();  // relative to its body's frame
+    int childIndex = -1;
+    // Controllers: where the capsule goes over the step.
+    btTransform from = btTransform::getIdentity(), to = btTransform::getIdentity();
+};
+
+struct BodyState {
+    Rigidbody* rb = nullptr;
+    std::unique_ptr<btRigidBody> body;
+    std::unique_ptr<btCompoundShape> compound;
+    std::unique_ptr<btEmptyShape> empty;
+    std::vector<ColliderState*> solids;    // its solid colliders
+    std::vector<ColliderState*> children;  // those with a shape, in compound child order
+    std::vector<ColliderState*> triggers;
+    std::vector<ColliderState*> wheels;
+    ObjectInfo info;
+    bool dirty = true;
+    bool inWorld = false;
+    // What the body was built from.
+    float builtMass = 0;
+    bool builtKinematic = false;
+    int builtConstraints = 0;
+    Vec3 builtCom{};
+    CollisionDetectionMode builtMode = CollisionDetectionMode::Discrete;
+    // What the world last wrote to the object and the component.
+    Vec3 writtenPosition{};
+    Quat writtenRotation{};
+    Vec3 writtenVelocity{}, writtenAngularVelocity{};
+    bool written = false;
+    // Forces of this step, applied at every sub-step.
+    btVector3 force{0, 0, 0}, torque{0, 0, 0};
+    // Kinematic travel over the step.
+    bool travelling = false;
+    btTransform from = btTransform::getIdentity(), to = btTransform::getIdentity();
+    btVector3 localAngularMask{1, 1, 1};
+};
+
+// One touching pair of colliders, ordered by address.
+struct PairKey {
+    ColliderState* a;
+    ColliderState* b;
+    bool trigger;
+    bool operator<(const PairKey& o) const { return a != o.a ? a < o.a : (b != o.b ? b < o.b : trigger < o.trigger); }
+    bool operator==(const PairKey& o) const { return a == o.a && b == o.b && trigger == o.trigger; }
+};
+
+struct PendingEvent {
+    enum Type { TriggerEnter, TriggerExit, CollisionEnter } type;
+    Ref<Collider> a, b;
+    // For collisions, as seen from a: contacts and velocities (b's side is mirrored).
+    std::vector<ContactPoint> contacts;
+    Vec3 relativeVelocity{};  // b relative to a
+    Vec3 impulse{};           // on a
+};
+
+}  // namespace eng::physics_detail
+
+namespace eng {
+
+struct PhysicsWorld::Impl {
+    explicit Impl(PhysicsWorld& w);
+    ~Impl();
+
+    PhysicsWorld& world;
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld dynamics{&dispatcher, &broadphase, &solver, &config};
+    std::unique_ptr<btOverlapFilterCallback> filter;
+    std::unique_ptr<btActionInterface> wheelAction;
+
+    std::vector<std::unique_ptr<physics_detail::BodyState>> bodies;
+    std::vector<std::unique_ptr<physics_detail::ColliderState>> colliders;
+    std::unordered_map<const Object*, physics_detail::BodyState*> bodyByObject;
+    std::unordered_map<const Object*, physics_detail::ColliderState*> controllerByObject;
+    std::vector<physics_detail::PairKey> pairs;  // touching at the last step, sorted
+    std::vector<physics_detail::PairKey> current;
+    std::vector<physics_detail::PendingEvent> queued;   // exits to deliver after the next step
+    std::vector<physics_detail::PendingEvent> leaving;  // exits of the collider being removed
+    std::vector<physics_detail::PendingEvent> fresh;   // collisions first seen this step
+    bool refreshPairs = false;
+    bool inStep = false;
+    float subStepSeconds = 0.02f / 3;
+
+    void Sync();
+    void ResolveOwner(physics_detail::ColliderState& cs);
+    void BuildShape(physics_detail::ColliderState& cs, Vec3 scale, bool forDynamic);
+    void RebuildBody(physics_detail::BodyState& bs);
+    void PlaceOwnObject(physics_detail::ColliderState& cs);
+    void RemoveOwnObject(physics_detail::ColliderState& cs);
+    void RemoveBodyFromWorld(physics_detail::BodyState& bs);
+    void ApplyBodyFields(physics_detail::BodyState& bs);
+    void DetachCollider(physics_detail::ColliderState& cs);
+    void ForgetPairs(physics_detail::ColliderState& cs);
+    void SubStep(int index, int count);
+    void CollectContacts();
+    void WriteBack();
+    void DeliverEvents();
+    void Dispatch(const std::vector<physics_detail::PendingEvent>& events);
+    void UpdateRiders();
+    btTransform BodyFrame(const physics_detail::BodyState& bs) const;
+    physics_detail::ColliderState* ColliderAt(const btCollisionObject* object, int childIndex) const;
+    physics_detail::BodyState* StateOf(const Rigidbody& rb) const { return rb.slot_.state; }
+    bool LayersCollide(std::uint32_t a, std::uint32_t b) const;
+    void StepWheels(btScalar h);
+    void ComputeSprungMasses(physics_detail::BodyState& bs);
+    int MoveController(CharacterController& cc, Vec3 delta);
+};
+
+}  // namespace eng

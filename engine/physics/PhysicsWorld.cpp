@@ -1,0 +1,303 @@
+#include "engine/physics/PhysicsWorld.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Registry.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/CharacterController.h"
+#include "engine/physics/MeshCollider.h"
+#include "engine/physics/PhysicsInternal.h"
+#include "engine/physics/SphereCollider.h"
+#include "engine/physics/WheelCollider.h"
+
+namespace eng {
+
+using namespace physics_detail;
+
+namespace {
+
+// Layers, trigger rules and "one owner never meets itself", applied when Bullet pairs two objects.
+struct PairFilter : btOverlapFilterCallback {
+    const PhysicsWorld::Impl& impl;
+    explicit PairFilter(const PhysicsWorld::Impl& i) : impl(i) {}
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+        auto* o0 = static_cast<btCollisionObject*>(p0->m_clientObject);
+        auto* o1 = static_cast<btCollisionObject*>(p1->m_clientObject);
+        auto* i0 = static_cast<const ObjectInfo*>(o0->getUserPointer());
+        auto* i1 = static_cast<const ObjectInfo*>(o1->getUserPointer());
+        if (!i0 || !i1) return false;
+        if (i0->owner && i0->owner == i1->owner) return false;
+        if (i0->kind == Kind::Trigger || i1->kind == Kind::Trigger) {
+            if (!i0->moving && !i1->moving) return false;
+        } else if (!i0->dynamic && !i1->dynamic) {
+            return false;
+        }
+        return impl.LayersCollide(i0->layers, i1->layers);
+    }
+};
+
+// Runs the wheels at every Bullet sub-step.
+struct WheelStepAction : btActionInterface {
+    PhysicsWorld::Impl& impl;
+    explicit WheelStepAction(PhysicsWorld::Impl& i) : impl(i) {}
+    void updateAction(btCollisionWorld*, btScalar h) override { impl.StepWheels(h); }
+    void debugDraw(btIDebugDraw*) override {}
+};
+
+}  // namespace
+
+PhysicsWorld::Impl::Impl(PhysicsWorld& w) : world(w) {
+    filter = std::make_unique<PairFilter>(*this);
+    dynamics.getPairCache()->setOverlapFilterCallback(filter.get());
+    dynamics.setGravity(btVector3(0, 0, 0));  // each body gets its own, see ApplyBodyFields
+    dynamics.getSolverInfo().m_numIterations = 10;
+    wheelAction = std::make_unique<WheelStepAction>(*this);
+    dynamics.addAction(wheelAction.get());
+}
+
+PhysicsWorld::Impl::~Impl() {
+    dynamics.removeAction(wheelAction.get());
+    for (auto& bs : bodies) {
+        RemoveBodyFromWorld(*bs);
+        bs->rb->slot_.Reset();
+    }
+    for (auto& cs : colliders) {
+        RemoveOwnObject(*cs);
+        cs->collider->slot_.Reset();
+    }
+}
+
+bool PhysicsWorld::Impl::LayersCollide(std::uint32_t a, std::uint32_t b) const {
+    for (std::uint32_t bits = a; bits; bits &= bits - 1) {
+        int layer = __builtin_ctz(bits);
+        if (world.layerMasks_[layer] & b) return true;
+    }
+    return false;
+}
+
+PhysicsWorld::PhysicsWorld(Engine& engine) : engine_(engine) {
+    std::fill(std::begin(layerMasks_), std::end(layerMasks_), 0xFFFFFFFFu);
+    impl_ = std::make_unique<Impl>(*this);
+}
+
+PhysicsWorld::~PhysicsWorld() = default;
+
+PhysicsWorld& PhysicsWorld::Install(Engine& engine) {
+    if (PhysicsWorld* existing = engine.Get<PhysicsWorld>()) return *existing;
+    RegisterComponents();
+    auto world = std::make_shared<PhysicsWorld>(engine);
+    PhysicsWorld& ref = engine.Set<PhysicsWorld>(world);
+    engine.AddSystem(&ref);
+    return ref;
+}
+
+void PhysicsWorld::RegisterComponents() {
+    RegisterRecord<JointSpring>("JointSpring")
+        .Field("spring", &JointSpring::spring)
+        .Field("damper", &JointSpring::damper)
+        .Field("targetPosition", &JointSpring::targetPosition);
+    RegisterRecord<WheelFrictionCurve>("WheelFrictionCurve")
+        .Field("extremumSlip", &WheelFrictionCurve::extremumSlip)
+        .Field("extremumValue", &WheelFrictionCurve::extremumValue)
+        .Field("asymptoteSlip", &WheelFrictionCurve::asymptoteSlip)
+        .Field("asymptoteValue", &WheelFrictionCurve::asymptoteValue)
+        .Field("stiffness", &WheelFrictionCurve::stiffness);
+    RegisterEnum<CollisionDetectionMode>({{"Discrete", CollisionDetectionMode::Discrete},
+                                          {"Continuous", CollisionDetectionMode::Continuous},
+                                          {"ContinuousDynamic", CollisionDetectionMode::ContinuousDynamic},
+                                          {"ContinuousSpeculative", CollisionDetectionMode::ContinuousSpeculative}});
+    Register<Rigidbody>("Rigidbody")
+        .Field("mass", &Rigidbody::mass)
+        .Field("drag", &Rigidbody::drag)
+        .Field("angularDrag", &Rigidbody::angularDrag)
+        .Field("useGravity", &Rigidbody::useGravity)
+        .Field("isKinematic", &Rigidbody::isKinematic)
+        .Field("constraints", &Rigidbody::constraints)
+        .Field("centerOfMass", &Rigidbody::centerOfMass)
+        .Field("velocity", &Rigidbody::velocity)
+        .Field("angularVelocity", &Rigidbody::angularVelocity)
+        .Field("maxAngularVelocity", &Rigidbody::maxAngularVelocity)
+        .Field("collisionDetectionMode", &Rigidbody::collisionDetectionMode);
+    auto common = [](auto& builder, auto* tag) {
+        using T = std::remove_pointer_t<decltype(tag)>;
+        builder.Field("isTrigger", static_cast<bool T::*>(&T::isTrigger))
+            .Field("friction", static_cast<float T::*>(&T::friction))
+            .Field("bounciness", static_cast<float T::*>(&T::bounciness));
+    };
+    {
+        auto b = Register<BoxCollider, Collider>("BoxCollider");
+        common(b, static_cast<BoxCollider*>(nullptr));
+        b.Field("center", &BoxCollider::center).Field("size", &BoxCollider::size);
+    }
+    {
+        auto b = Register<SphereCollider, Collider>("SphereCollider");
+        common(b, static_cast<SphereCollider*>(nullptr));
+        b.Field("center", &SphereCollider::center).Field("radius", &SphereCollider::radius);
+    }
+    {
+        auto b = Register<CapsuleCollider, Collider>("CapsuleCollider");
+        common(b, static_cast<CapsuleCollider*>(nullptr));
+        b.Field("center", &CapsuleCollider::center)
+            .Field("radius", &CapsuleCollider::radius)
+            .Field("height", &CapsuleCollider::height)
+            .Field("direction", &CapsuleCollider::direction);
+    }
+    {
+        auto b = Register<MeshCollider, Collider>("MeshCollider");
+        common(b, static_cast<MeshCollider*>(nullptr));
+    }
+    Register<WheelCollider, Collider>("WheelCollider")
+        .Field("center", &WheelCollider::center)
+        .Field("radius", &WheelCollider::radius)
+        .Field("mass", &WheelCollider::mass)
+        .Field("suspensionDistance", &WheelCollider::suspensionDistance)
+        .Field("wheelDampingRate", &WheelCollider::wheelDampingRate)
+        .Field("suspensionSpring", &WheelCollider::suspensionSpring)
+        .Field("forwardFriction", &WheelCollider::forwardFriction)
+        .Field("sidewaysFriction", &WheelCollider::sidewaysFriction)
+        .Field("motorTorque", &WheelCollider::motorTorque)
+        .Field("brakeTorque", &WheelCollider::brakeTorque)
+        .Field("steerAngle", &WheelCollider::steerAngle);
+    Register<CharacterController, Collider>("CharacterController")
+        .Field("center", &CharacterController::center)
+        .Field("radius", &CharacterController::radius)
+        .Field("height", &CharacterController::height)
+        .Field("slopeLimit", &CharacterController::slopeLimit)
+        .Field("stepOffset", &CharacterController::stepOffset)
+        .Field("skinWidth", &CharacterController::skinWidth)
+        .Field("minMoveDistance", &CharacterController::minMoveDistance);
+}
+
+// Registered at start-up too, for scene files read before a world is installed.
+SD_REGISTRATION(RegisterPhysicsComponents) { PhysicsWorld::RegisterComponents(); }
+
+void PhysicsWorld::SetGravity(Vec3 g) {
+    gravity_ = g;
+    for (auto& bs : impl_->bodies)
+        if (bs->body) bs->body->activate(true);
+}
+
+void PhysicsWorld::SetSubSteps(int count) {
+    subSteps_ = std::clamp(count, 1, 16);
+    impl_->subStepSeconds = 0.02f / static_cast<float>(subSteps_);
+}
+
+void PhysicsWorld::IgnoreLayerCollision(int a, int b, bool ignore) {
+    if (a < 0 || a > 31 || b < 0 || b > 31) {
+        engine_.log().Error("IgnoreLayerCollision: layers run from 0 to 31, got " + std::to_string(a) + " and " +
+                            std::to_string(b));
+        return;
+    }
+    std::uint32_t before = layerMasks_[a];
+    if (ignore) {
+        layerMasks_[a] &= ~(1u << b);
+        layerMasks_[b] &= ~(1u << a);
+    } else {
+        layerMasks_[a] |= 1u << b;
+        layerMasks_[b] |= 1u << a;
+    }
+    if (before != layerMasks_[a]) impl_->refreshPairs = true;
+}
+
+bool PhysicsWorld::GetIgnoreLayerCollision(int a, int b) const {
+    if (a < 0 || a > 31 || b < 0 || b > 31) return false;
+    return (layerMasks_[a] & (1u << b)) == 0;
+}
+
+std::uint32_t PhysicsWorld::CollisionMask(int layer) const { return layer < 0 || layer > 31 ? 0 : layerMasks_[layer]; }
+
+btDiscreteDynamicsWorld& PhysicsWorld::bullet() { return impl_->dynamics; }
+
+int PhysicsWorld::ActiveBodyCount() const {
+    int n = 0;
+    for (auto& bs : impl_->bodies)
+        if (bs->body && bs->inWorld && bs->body->isActive() && !bs->builtKinematic) ++n;
+    return n;
+}
+
+// ---- components joining and leaving ------------------------------------------------------------------
+
+void PhysicsWorld::AddBody(Rigidbody& rb) {
+    if (rb.slot_.state) return;
+    auto bs = std::make_unique<BodyState>();
+    bs->rb = &rb;
+    rb.slot_.world = this;
+    rb.slot_.state = bs.get();
+    impl_->bodyByObject[&rb.object()] = bs.get();
+    impl_->bodies.push_back(std::move(bs));
+}
+
+void PhysicsWorld::RemoveBody(Rigidbody& rb) {
+    BodyState* bs = rb.slot_.state;
+    if (!bs) return;
+    auto& im = *impl_;
+    // Its colliders become static (or join a body above) at the next sync.
+    std::vector<ColliderState*> members = bs->solids;
+    members.insert(members.end(), bs->triggers.begin(), bs->triggers.end());
+    members.insert(members.end(), bs->wheels.begin(), bs->wheels.end());
+    for (ColliderState* cs : members) im.DetachCollider(*cs);
+    im.RemoveBodyFromWorld(*bs);
+    auto it = im.bodyByObject.find(&rb.object());
+    if (it != im.bodyByObject.end() && it->second == bs) im.bodyByObject.erase(it);
+    for (auto& other : im.bodies)
+        if (other.get() != bs)
+            if (auto* o = &other->rb->object(); !im.bodyByObject.count(o)) im.bodyByObject[o] = other.get();
+    std::erase_if(im.bodies, [bs](const std::unique_ptr<BodyState>& p) { return p.get() == bs; });
+    rb.slot_.Reset();
+}
+
+void PhysicsWorld::AddCollider(Collider& c) {
+    if (c.slot_.state) return;
+    auto cs = std::make_unique<ColliderState>();
+    cs->collider = &c;
+    cs->isWheel = dynamic_cast<WheelCollider*>(&c) != nullptr;
+    cs->isController = dynamic_cast<CharacterController*>(&c) != nullptr;
+    cs->trigger = c.isTrigger && !cs->isWheel && !cs->isController;
+    c.slot_.world = this;
+    c.slot_.state = cs.get();
+    if (cs->isController) impl_->controllerByObject[&c.object()] = cs.get();
+    impl_->colliders.push_back(std::move(cs));
+}
+
+void PhysicsWorld::RemoveCollider(Collider& c) {
+    ColliderState* cs = c.slot_.state;
+    if (!cs) return;
+    auto& im = *impl_;
+    im.ForgetPairs(*cs);
+    im.DetachCollider(*cs);
+    if (cs->isController) {
+        auto it = im.controllerByObject.find(&c.object());
+        if (it != im.controllerByObject.end() && it->second == cs) im.controllerByObject.erase(it);
+    }
+    std::erase_if(im.colliders, [cs](const std::unique_ptr<ColliderState>& p) { return p.get() == cs; });
+    c.slot_.Reset();
+    std::vector<PendingEvent> exits = std::move(im.leaving);
+    im.leaving.clear();
+    if (im.inStep)
+        im.queued.insert(im.queued.end(), exits.begin(), exits.end());
+    else
+        im.Dispatch(exits);
+}
+
+// ---- the step -------------------------------------------------------------------------------------------
+
+void PhysicsWorld::SyncTransforms() {
+    if (!impl_->inStep) impl_->Sync();
+}
+
+void PhysicsWorld::PhysicsStep(float stepSeconds) {
+    auto& im = *impl_;
+    im.inStep = true;
+    im.subStepSeconds = stepSeconds / static_cast<float>(subSteps_);
+    im.Sync();
+    im.current.clear();
+    im.fresh.clear();
+    for (int i = 0; i < subSteps_; ++i) im.SubStep(i, subSteps_);
+    im.WriteBack();
+    im.inStep = false;
+    im.DeliverEvents();
+}
+
+}  // namespace eng

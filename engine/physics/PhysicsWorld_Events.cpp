@@ -1,0 +1,189 @@
+// Trigger and collision events: gathered from Bullet's contacts at every sub-step, compared with the
+// previous step, delivered after the step to the collider's object and to its body's object.
+#include <algorithm>
+#include <exception>
+
+#include "engine/core/Engine.h"
+#include "engine/physics/PhysicsInternal.h"
+
+namespace eng {
+
+using namespace physics_detail;
+
+namespace {
+
+constexpr std::size_t kMaxContacts = 8;
+// Resting contacts hover about the surface; closer than this counts as touching.
+constexpr float kTouchDistance = 0.01f;
+
+PairKey MakeKey(ColliderState* a, ColliderState* b, bool trigger) {
+    return a < b ? PairKey{a, b, trigger} : PairKey{b, a, trigger};
+}
+
+btVector3 VelocityAt(const btCollisionObject* o, const btVector3& point) {
+    if (const btRigidBody* rb = btRigidBody::upcast(o))
+        return rb->getVelocityInLocalPoint(point - rb->getCenterOfMassPosition());
+    return {0, 0, 0};
+}
+
+float InverseMass(const btCollisionObject* o) {
+    const btRigidBody* rb = btRigidBody::upcast(o);
+    return rb ? rb->getInvMass() : 0.0f;
+}
+
+}  // namespace
+
+ColliderState* PhysicsWorld::Impl::ColliderAt(const btCollisionObject* object, int childIndex) const {
+    auto* info = static_cast<const ObjectInfo*>(object->getUserPointer());
+    if (!info) return nullptr;
+    if (info->kind != Kind::Body) return info->collider;
+    const BodyState* bs = info->body;
+    if (bs->children.empty()) return nullptr;
+    if (bs->compound) {
+        if (childIndex < 0 || childIndex >= static_cast<int>(bs->children.size())) return bs->children[0];
+        return bs->children[static_cast<std::size_t>(childIndex)];
+    }
+    return bs->children[0];
+}
+
+void PhysicsWorld::Impl::CollectContacts() {
+    const int manifolds = dispatcher.getNumManifolds();
+    for (int m = 0; m < manifolds; ++m) {
+        btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(m);
+        const int points = manifold->getNumContacts();
+        if (points == 0) continue;
+        const btCollisionObject* o0 = manifold->getBody0();
+        const btCollisionObject* o1 = manifold->getBody1();
+        auto* i0 = static_cast<const ObjectInfo*>(o0->getUserPointer());
+        auto* i1 = static_cast<const ObjectInfo*>(o1->getUserPointer());
+        if (!i0 || !i1) continue;
+        const bool trigger = i0->kind == Kind::Trigger || i1->kind == Kind::Trigger;
+        for (int p = 0; p < points; ++p) {
+            const btManifoldPoint& pt = manifold->getContactPoint(p);
+            if (trigger ? pt.getDistance() >= 0 : pt.getDistance() > kTouchDistance) continue;
+            ColliderState* c0 = ColliderAt(o0, pt.m_index0);
+            ColliderState* c1 = ColliderAt(o1, pt.m_index1);
+            if (!c0 || !c1 || c0 == c1) continue;
+            PairKey key = MakeKey(c0, c1, trigger);
+            current.push_back(key);
+            if (trigger || std::binary_search(pairs.begin(), pairs.end(), key)) continue;
+            // A collision first seen now: keep what it looked like from c0's side.
+            PendingEvent* ev = nullptr;
+            for (auto& f : fresh)
+                if ((f.a.get() == c0->collider && f.b.get() == c1->collider) ||
+                    (f.a.get() == c1->collider && f.b.get() == c0->collider))
+                    ev = &f;
+            if (!ev) {
+                fresh.push_back({PendingEvent::CollisionEnter, Ref<Collider>(c0->collider), Ref<Collider>(c1->collider), {}, {}, {}});
+                ev = &fresh.back();
+                btVector3 at = pt.getPositionWorldOnB();
+                btVector3 j = pt.m_normalWorldOnB * pt.getAppliedImpulse();
+                // Velocities just before the impulse of this contact.
+                btVector3 v0 = VelocityAt(o0, at) - j * InverseMass(o0);
+                btVector3 v1 = VelocityAt(o1, at) + j * InverseMass(o1);
+                ev->relativeVelocity = FromBt(v1 - v0);
+            }
+            bool flipped = ev->a.get() != c0->collider;
+            btVector3 normal = pt.m_normalWorldOnB * (flipped ? -1.0f : 1.0f);
+            ev->impulse += FromBt(normal * pt.getAppliedImpulse());
+            if (ev->contacts.size() < kMaxContacts)
+                ev->contacts.push_back({FromBt(pt.getPositionWorldOnB()), FromBt(normal), pt.getDistance(),
+                                        ev->a.get(), ev->b.get()});
+        }
+    }
+}
+
+void PhysicsWorld::Impl::ForgetPairs(ColliderState& cs) {
+    // It leaves the triggers it was in. Both sides hear of it while the leaving collider still exists.
+    for (const PairKey& k : pairs)
+        if ((k.a == &cs || k.b == &cs) && k.trigger)
+            leaving.push_back({PendingEvent::TriggerExit, Ref<Collider>(k.a->collider), Ref<Collider>(k.b->collider), {}, {}, {}});
+    std::erase_if(pairs, [&cs](const PairKey& k) { return k.a == &cs || k.b == &cs; });
+    std::erase_if(current, [&cs](const PairKey& k) { return k.a == &cs || k.b == &cs; });
+    std::erase_if(fresh, [&cs](const PendingEvent& e) { return e.a.get() == cs.collider || e.b.get() == cs.collider; });
+}
+
+namespace {
+
+// Calls every enabled component on the collider's object and on its body's object.
+template <class F>
+void SendTo(Engine& engine, Collider& c, F&& call) {
+    Object* targets[2] = {&c.object(), nullptr};
+    if (Rigidbody* rb = c.attachedRigidbody(); rb && &rb->object() != targets[0]) targets[1] = &rb->object();
+    for (Object* o : targets) {
+        if (!o) continue;
+        const auto& comps = o->components();
+        for (std::size_t i = 0; i < comps.size(); ++i) {
+            Component* comp = comps[i].get();
+            if (!comp->enabled() || !o->activeInHierarchy() || o->destroyRequested()) continue;
+            try {
+                call(*comp);
+            } catch (const std::exception& e) {
+                engine.log().Exception(e.what(), "physics event");
+            }
+        }
+    }
+}
+
+Collision Seen(Collider& other, const PendingEvent& e, bool fromA) {
+    Collision c;
+    c.collider = &other;
+    c.rigidbody = other.attachedRigidbody();
+    c.gameObject = &other.object();
+    c.transform = &other.transform();
+    c.relativeVelocity = fromA ? e.relativeVelocity : -e.relativeVelocity;
+    c.impulse = fromA ? e.impulse : -e.impulse;
+    c.contacts = e.contacts;
+    if (!fromA)
+        for (auto& p : c.contacts) {
+            p.normal = -p.normal;
+            std::swap(p.thisCollider, p.otherCollider);
+        }
+    return c;
+}
+
+}  // namespace
+
+void PhysicsWorld::Impl::DeliverEvents() {
+    std::sort(current.begin(), current.end());
+    current.erase(std::unique(current.begin(), current.end()), current.end());
+    std::vector<PendingEvent> events = std::move(queued);
+    queued.clear();
+    for (const PairKey& k : current)
+        if (k.trigger && !std::binary_search(pairs.begin(), pairs.end(), k))
+            events.push_back({PendingEvent::TriggerEnter, Ref<Collider>(k.a->collider), Ref<Collider>(k.b->collider), {}, {}, {}});
+    for (const PairKey& k : pairs)
+        if (k.trigger && !std::binary_search(current.begin(), current.end(), k))
+            events.push_back({PendingEvent::TriggerExit, Ref<Collider>(k.a->collider), Ref<Collider>(k.b->collider), {}, {}, {}});
+    for (auto& f : fresh) events.push_back(std::move(f));
+    fresh.clear();
+    pairs.swap(current);
+    current.clear();
+    Dispatch(events);
+}
+
+void PhysicsWorld::Impl::Dispatch(const std::vector<PendingEvent>& events) {
+    Engine& engine = world.engine();
+    for (const PendingEvent& e : events) {
+        for (int side = 0; side < 2; ++side) {
+            Collider* self = side == 0 ? e.a.get() : e.b.get();
+            Collider* other = side == 0 ? e.b.get() : e.a.get();
+            if (!self || !other) continue;
+            switch (e.type) {
+                case PendingEvent::TriggerEnter:
+                    SendTo(engine, *self, [other](Component& c) { c.OnTriggerEnter(*other); });
+                    break;
+                case PendingEvent::TriggerExit:
+                    SendTo(engine, *self, [other](Component& c) { c.OnTriggerExit(*other); });
+                    break;
+                case PendingEvent::CollisionEnter: {
+                    Collision seen = Seen(*other, e, side == 0);
+                    SendTo(engine, *self, [&seen](Component& c) { c.OnCollisionEnter(seen); });
+                    break;
+                }
+            }
+        }
+    }
+}
+
+}  // namespace eng

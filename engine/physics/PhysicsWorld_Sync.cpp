@@ -1,0 +1,561 @@
+// Bringing Bullet up to date with the scene before a step, and the scene with Bullet after it.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "engine/physics/CharacterController.h"
+#include "engine/physics/PhysicsInternal.h"
+#include "engine/physics/WheelCollider.h"
+
+namespace eng {
+
+using namespace physics_detail;
+
+namespace {
+
+// Further than this in one step, a kinematic body jumps instead of sweeping (and shoving) its way there.
+constexpr float kTeleportDistance = 5.0f;
+
+btTransform ColliderPose(const Collider& c) {
+    const Transform& t = c.transform();
+    return Pose(t.TransformPoint(c.ShapeCenter()), t.rotation());
+}
+
+btTransform ControllerPose(const CharacterController& cc) {
+    const Transform& t = cc.transform();
+    return btTransform(btQuaternion::getIdentity(), ToBt(t.position() + Scale(cc.center, t.lossyScale())));
+}
+
+bool NearIdentity(const btTransform& t) {
+    return t.getOrigin().length2() < 1e-12f && std::abs(std::abs(t.getRotation().w()) - 1.0f) < 1e-7f;
+}
+
+}  // namespace
+
+// Weight shares of the wheels: they add up to the body's mass and balance about the centre of mass
+// (the least uneven such split).
+void PhysicsWorld::Impl::ComputeSprungMasses(BodyState& bs) {
+    std::vector<WheelCollider*> wheels;
+    std::vector<btVector3> at;
+    for (ColliderState* cs : bs.wheels) {
+        auto* w = static_cast<WheelCollider*>(cs->collider);
+        if (!w->isActiveAndEnabled()) {
+            w->sprungMass_ = 0;
+            continue;
+        }
+        wheels.push_back(w);
+        at.push_back(cs->local * ToBt(w->center));
+    }
+    const std::size_t n = wheels.size();
+    if (n == 0) return;
+    const float mass = bs.rb->mass;
+    const float mean = mass / static_cast<float>(n);
+    if (n == 1) {
+        wheels[0]->sprungMass_ = mass;
+        return;
+    }
+    // m = mean + A^T l with A = [1; x; z], solving (A A^T + eps) l = b - A mean, b = (mass, 0, 0).
+    double g[3][3] = {}, r[3] = {0, 0, 0};
+    for (std::size_t i = 0; i < n; ++i) {
+        double row[3] = {1.0, at[i].x(), at[i].z()};
+        for (int a = 0; a < 3; ++a) {
+            for (int b = 0; b < 3; ++b) g[a][b] += row[a] * row[b];
+            r[a] -= row[a] * mean;
+        }
+    }
+    r[0] += mass;
+    for (int a = 0; a < 3; ++a) g[a][a] += 1e-6;
+    for (int c = 0; c < 3; ++c) {  // Gaussian elimination; the matrix is symmetric positive definite
+        for (int rr = c + 1; rr < 3; ++rr) {
+            double f = g[rr][c] / g[c][c];
+            for (int k = c; k < 3; ++k) g[rr][k] -= f * g[c][k];
+            r[rr] -= f * r[c];
+        }
+    }
+    double l[3];
+    for (int c = 2; c >= 0; --c) {
+        double s = r[c];
+        for (int k = c + 1; k < 3; ++k) s -= g[c][k] * l[k];
+        l[c] = s / g[c][c];
+    }
+    double total = 0;
+    std::vector<double> m(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        m[i] = std::max(0.0, mean + l[0] + l[1] * at[i].x() + l[2] * at[i].z());
+        total += m[i];
+    }
+    for (std::size_t i = 0; i < n; ++i)
+        wheels[i]->sprungMass_ = total > 0 ? static_cast<float>(m[i] * mass / total) : mean;
+}
+
+btTransform PhysicsWorld::Impl::BodyFrame(const BodyState& bs) const {
+    const Transform& t = bs.rb->transform();
+    Quat q = t.rotation();
+    return Pose(t.position() + q * bs.rb->centerOfMass, q);
+}
+
+void PhysicsWorld::Impl::ResolveOwner(ColliderState& cs) {
+    const Object* self = &cs.collider->object();
+    BodyState* body = nullptr;
+    const Object* owner = nullptr;
+    for (const Object* a = self; a; a = a->parent()) {
+        if (cs.isController) {
+            owner = self;
+            break;
+        }
+        if (auto it = bodyByObject.find(a); it != bodyByObject.end()) {
+            body = it->second;
+            owner = a;
+            break;
+        }
+        if (auto it = controllerByObject.find(a); it != controllerByObject.end()) {
+            owner = a;
+            break;
+        }
+    }
+    bool trigger = cs.collider->isTrigger && !cs.isWheel && !cs.isController;
+    bool moving = owner != nullptr;
+    if (cs.attached && body == cs.body && owner == cs.owner && moving == cs.moving && trigger == cs.trigger) return;
+    DetachCollider(cs);
+    cs.body = body;
+    cs.owner = owner;
+    cs.moving = moving;
+    cs.trigger = trigger;
+    cs.attached = true;
+    cs.built = false;  // a body part and a static piece may need different shapes
+    if (body) {
+        if (cs.isWheel)
+            body->wheels.push_back(&cs);
+        else if (cs.trigger)
+            body->triggers.push_back(&cs);
+        else if (!cs.isController)
+            body->solids.push_back(&cs);
+        if (!cs.isWheel && !cs.trigger) body->dirty = true;
+    }
+}
+
+void PhysicsWorld::Impl::DetachCollider(ColliderState& cs) {
+    if (BodyState* b = cs.body) {
+        std::erase(b->solids, &cs);
+        std::erase(b->triggers, &cs);
+        std::erase(b->wheels, &cs);
+        if (!cs.isWheel && !cs.trigger) b->dirty = true;
+    }
+    RemoveOwnObject(cs);
+    cs.body = nullptr;
+    cs.owner = nullptr;
+    cs.attached = false;
+    cs.childIndex = -1;
+}
+
+void PhysicsWorld::Impl::BuildShape(ColliderState& cs, Vec3 scale, bool forDynamic) {
+    if (cs.body && !cs.trigger && !cs.isWheel) cs.body->dirty = true;  // the old shape is in its compound
+    RemoveOwnObject(cs);
+    cs.shape.reset(cs.collider->CreateShape(scale, forDynamic));
+    cs.collider->ShapeKey(cs.key);
+    cs.scale = scale;
+    cs.builtForDynamic = forDynamic;
+    cs.built = true;
+}
+
+void PhysicsWorld::Impl::RemoveOwnObject(ColliderState& cs) {
+    if (cs.object && cs.inWorld) {
+        if (auto* rb = btRigidBody::upcast(cs.object.get()))
+            dynamics.removeRigidBody(rb);
+        else
+            dynamics.removeCollisionObject(cs.object.get());
+    }
+    cs.inWorld = false;
+    cs.object.reset();
+}
+
+void PhysicsWorld::Impl::PlaceOwnObject(ColliderState& cs) {
+    if (!cs.shape) return;
+    if (!cs.object) {
+        cs.info = {};
+        cs.info.collider = &cs;
+        cs.info.layers = 1u << cs.layer;
+        cs.info.owner = cs.owner;
+        cs.info.moving = cs.moving;
+        if (cs.isController) {
+            btRigidBody::btRigidBodyConstructionInfo ci(0, nullptr, cs.shape.get());
+            auto rb = std::make_unique<btRigidBody>(ci);
+            rb->setCollisionFlags(rb->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+            rb->setActivationState(DISABLE_DEACTIVATION);
+            cs.info.kind = Kind::Controller;
+            cs.object = std::move(rb);
+            cs.pose = ControllerPose(*static_cast<CharacterController*>(cs.collider));
+            cs.from = cs.to = cs.pose;
+        } else {
+            cs.object = std::make_unique<btCollisionObject>();
+            cs.object->setCollisionShape(cs.shape.get());
+            cs.info.kind = cs.trigger ? Kind::Trigger : Kind::Static;
+            cs.info.body = cs.body;
+            if (cs.trigger)
+                cs.object->setCollisionFlags(cs.object->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE |
+                                             btCollisionObject::CF_KINEMATIC_OBJECT);
+            else
+                cs.object->setCollisionFlags(cs.object->getCollisionFlags() | btCollisionObject::CF_STATIC_OBJECT);
+            cs.pose = cs.body ? BodyFrame(*cs.body) * cs.local : ColliderPose(*cs.collider);
+        }
+        cs.object->setFriction(cs.collider->friction);
+        cs.object->setRestitution(cs.collider->bounciness);
+        cs.object->setUserPointer(&cs.info);
+        cs.object->setWorldTransform(cs.pose);
+        cs.object->setInterpolationWorldTransform(cs.pose);
+    }
+    if (!cs.inWorld) {
+        if (auto* rb = btRigidBody::upcast(cs.object.get()))
+            dynamics.addRigidBody(rb, -1, -1);
+        else
+            dynamics.addCollisionObject(cs.object.get(), -1, -1);
+        // Resting statics do not wake sleeping bodies' pairs; triggers stay awake so they see them.
+        if (cs.info.kind == Kind::Static) cs.object->forceActivationState(ISLAND_SLEEPING);
+        cs.inWorld = true;
+    }
+}
+
+void PhysicsWorld::Impl::RemoveBodyFromWorld(BodyState& bs) {
+    if (bs.body && bs.inWorld) dynamics.removeRigidBody(bs.body.get());
+    bs.inWorld = false;
+}
+
+void PhysicsWorld::Impl::RebuildBody(BodyState& bs) {
+    Rigidbody& rb = *bs.rb;
+    btVector3 linear(0, 0, 0), angular(0, 0, 0);
+    bool wasKinematic = bs.builtKinematic;
+    if (bs.body && !wasKinematic) {
+        linear = bs.body->getLinearVelocity();
+        angular = bs.body->getAngularVelocity();
+    }
+    RemoveBodyFromWorld(bs);
+    bs.body.reset();
+    bs.compound.reset();
+    const bool kinematic = rb.isKinematic;
+    const float mass = kinematic ? 0.0f : std::max(rb.mass, 1e-4f);
+    btTransform frame = BodyFrame(bs);
+    btTransform inverse = frame.inverse();
+
+    std::vector<ColliderState*> parts;
+    for (ColliderState* cs : bs.solids) {
+        cs->childIndex = -1;
+        if (cs->shape) parts.push_back(cs);
+    }
+    btCollisionShape* shape = nullptr;
+    if (parts.size() == 1 && NearIdentity(inverse * ColliderPose(*parts[0]->collider))) {
+        parts[0]->local = btTransform::getIdentity();
+        parts[0]->childIndex = 0;
+        shape = parts[0]->shape.get();
+    } else if (parts.empty()) {
+        if (!bs.empty) bs.empty = std::make_unique<btEmptyShape>();
+        shape = bs.empty.get();
+    } else {
+        bs.compound = std::make_unique<btCompoundShape>(true, static_cast<int>(parts.size()));
+        for (ColliderState* cs : parts) {
+            cs->local = inverse * ColliderPose(*cs->collider);
+            cs->childIndex = bs.compound->getNumChildShapes();
+            bs.compound->addChildShape(cs->local, cs->shape.get());
+        }
+        shape = bs.compound.get();
+    }
+    bs.children = parts;
+
+    btVector3 inertia(0, 0, 0);
+    if (!kinematic) {
+        if (parts.empty())
+            inertia = btVector3(1, 1, 1) * (0.4f * mass * 0.25f);  // a ball of 0.5 m
+        else
+            shape->calculateLocalInertia(mass, inertia);
+        for (int i = 0; i < 3; ++i)
+            if (!(inertia[i] > 1e-6f)) inertia[i] = 1e-6f;
+    }
+    btRigidBody::btRigidBodyConstructionInfo ci(mass, nullptr, shape, inertia);
+    ci.m_startWorldTransform = frame;
+    ci.m_linearDamping = 0;  // applied by us, with the usual engine's formula
+    ci.m_angularDamping = 0;
+    if (!parts.empty()) {
+        ci.m_friction = parts[0]->collider->friction;
+        ci.m_restitution = parts[0]->collider->bounciness;
+    }
+    bs.body = std::make_unique<btRigidBody>(ci);
+    btRigidBody& body = *bs.body;
+    body.setFlags(body.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+    body.setSleepingThresholds(0.2f, 0.2f);
+    if (kinematic) {
+        body.setCollisionFlags(body.getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+        body.setActivationState(DISABLE_DEACTIVATION);
+        rb.velocity = rb.angularVelocity = {};
+    } else {
+        if (wasKinematic || !bs.written) {
+            linear = ToBt(rb.velocity);
+            angular = ToBt(rb.angularVelocity);
+        }
+        body.setLinearVelocity(linear);
+        body.setAngularVelocity(angular);
+        int c = rb.constraints;
+        body.setLinearFactor(btVector3(c & FreezePositionX ? 0 : 1, c & FreezePositionY ? 0 : 1, c & FreezePositionZ ? 0 : 1));
+        bs.localAngularMask = btVector3(c & FreezeRotationX ? 0 : 1, c & FreezeRotationY ? 0 : 1, c & FreezeRotationZ ? 0 : 1);
+        if ((c & FreezeRotation) == FreezeRotation) {
+            body.setAngularFactor(0);
+        } else if (c & FreezeRotation) {
+            // Frozen axes are the body's own: no turning impulse can act about them.
+            body.setInvInertiaDiagLocal(body.getInvInertiaDiagLocal() * bs.localAngularMask);
+            body.updateInertiaTensor();
+        }
+        if (rb.collisionDetectionMode != CollisionDetectionMode::Discrete && !parts.empty()) {
+            btVector3 lo, hi;
+            shape->getAabb(btTransform::getIdentity(), lo, hi);
+            btVector3 ext = hi - lo;
+            float smallest = std::max(0.01f, std::min({ext.x(), ext.y(), ext.z()}));
+            body.setCcdMotionThreshold(smallest * 0.5f);
+            body.setCcdSweptSphereRadius(smallest * 0.4f);
+        }
+    }
+    bs.info = {};
+    bs.info.kind = Kind::Body;
+    bs.info.body = &bs;
+    bs.info.owner = &rb.object();
+    bs.info.moving = true;
+    bs.info.dynamic = !kinematic;
+    for (ColliderState* cs : parts) bs.info.layers |= 1u << cs->layer;
+    if (!bs.info.layers) bs.info.layers = 1u << rb.object().layer();
+    body.setUserPointer(&bs.info);
+    dynamics.addRigidBody(&body, -1, -1);
+    body.setGravity(rb.useGravity ? ToBt(world.gravity()) : btVector3(0, 0, 0));
+    bs.inWorld = true;
+    bs.dirty = false;
+    bs.builtMass = rb.mass;
+    bs.builtKinematic = kinematic;
+    bs.builtConstraints = rb.constraints;
+    bs.builtCom = rb.centerOfMass;
+    bs.builtMode = rb.collisionDetectionMode;
+    const Transform& t = rb.transform();
+    bs.writtenPosition = t.position();
+    bs.writtenRotation = t.rotation();
+    bs.writtenVelocity = rb.velocity;
+    bs.writtenAngularVelocity = rb.angularVelocity;
+    bs.written = true;
+    bs.travelling = false;
+    for (ColliderState* cs : bs.triggers) cs->local = inverse * ColliderPose(*cs->collider);
+    for (ColliderState* cs : bs.wheels) cs->local = inverse * Pose(cs->collider->transform().position(),
+                                                                   cs->collider->transform().rotation());
+}
+
+void PhysicsWorld::Impl::Sync() {
+    // Which body or controller each collider belongs to, and its shape.
+    for (auto& up : colliders) {
+        ColliderState& cs = *up;
+        ResolveOwner(cs);
+        if (cs.isWheel) continue;
+        Collider& c = *cs.collider;
+        int layer = c.object().layer();
+        if (layer != cs.layer) {
+            cs.layer = layer;
+            RemoveOwnObject(cs);
+            if (cs.body && !cs.trigger) cs.body->dirty = true;
+        }
+        Vec3 scale = c.transform().lossyScale();
+        float key[8] = {};
+        c.ShapeKey(key);
+        bool forDynamic = cs.body && !cs.body->rb->isKinematic && !cs.trigger;
+        if (!cs.built || scale != cs.scale || forDynamic != cs.builtForDynamic || std::memcmp(key, cs.key, sizeof key) != 0)
+            BuildShape(cs, scale, forDynamic);
+    }
+    if (refreshPairs) {
+        refreshPairs = false;
+        for (auto& bs : bodies) bs->dirty = true;
+        for (auto& cs : colliders) RemoveOwnObject(*cs);
+    }
+    // Bodies: rebuild what changed, then pick up moved transforms and edited fields.
+    for (auto& up : bodies) {
+        BodyState& bs = *up;
+        Rigidbody& rb = *bs.rb;
+        if (rb.isKinematic != bs.builtKinematic || rb.mass != bs.builtMass || !(rb.centerOfMass == bs.builtCom) ||
+            rb.constraints != bs.builtConstraints || rb.collisionDetectionMode != bs.builtMode)
+            bs.dirty = true;
+        if (bs.dirty || !bs.body) {
+            RebuildBody(bs);
+        } else {
+            btTransform inverse = BodyFrame(bs).inverse();
+            bool changed = false;
+            for (ColliderState* cs : bs.solids) {
+                if (!bs.compound || cs->childIndex < 0) continue;
+                btTransform local = inverse * ColliderPose(*cs->collider);
+                if (!(local == cs->local)) {
+                    cs->local = local;
+                    bs.compound->updateChildTransform(cs->childIndex, local, false);
+                    changed = true;
+                }
+            }
+            if (changed) bs.compound->recalculateLocalAabb();
+            for (ColliderState* cs : bs.triggers) cs->local = inverse * ColliderPose(*cs->collider);
+            for (ColliderState* cs : bs.wheels)
+                cs->local = inverse * Pose(cs->collider->transform().position(), cs->collider->transform().rotation());
+        }
+        ApplyBodyFields(bs);
+        if (!bs.wheels.empty()) ComputeSprungMasses(bs);
+    }
+    // Statics, triggers and controllers follow their transforms.
+    for (auto& up : colliders) {
+        ColliderState& cs = *up;
+        if (cs.isWheel || !cs.shape || (cs.body && !cs.trigger)) continue;
+        PlaceOwnObject(cs);
+        if (!cs.object) continue;
+        if (cs.isController) {
+            cs.from = cs.pose;
+            cs.to = ControllerPose(*static_cast<CharacterController*>(cs.collider));
+            if ((cs.to.getOrigin() - cs.from.getOrigin()).length() > kTeleportDistance) cs.from = cs.to;
+            continue;
+        }
+        btTransform pose = cs.body ? BodyFrame(*cs.body) * cs.local : ColliderPose(*cs.collider);
+        if (!(pose == cs.pose)) {
+            cs.pose = pose;
+            cs.object->setWorldTransform(pose);
+            cs.object->setInterpolationWorldTransform(pose);
+            dynamics.updateSingleAabb(cs.object.get());
+        }
+    }
+}
+
+void PhysicsWorld::Impl::ApplyBodyFields(BodyState& bs) {
+    Rigidbody& rb = *bs.rb;
+    btRigidBody& body = *bs.body;
+    Rigidbody::Pending& pending = rb.pending_;
+    const Transform& t = rb.transform();
+    Vec3 p = t.position();
+    Quat q = t.rotation();
+    bool moved = !(p == bs.writtenPosition) || !(q == bs.writtenRotation);
+    if (pending.hasMovePosition) p = pending.movePosition, moved = true;
+    if (pending.hasMoveRotation) q = pending.moveRotation.Normalized(), moved = true;
+    if (moved) {
+        btTransform target = Pose(p + q * rb.centerOfMass, q);
+        if (bs.builtKinematic) {
+            btTransform current = body.getWorldTransform();
+            bool far = (target.getOrigin() - current.getOrigin()).length() > kTeleportDistance;
+            bs.from = far ? target : current;
+            bs.to = target;
+            if (far) {
+                body.setWorldTransform(target);
+                body.setInterpolationWorldTransform(target);
+            }
+            bs.travelling = true;  // the transform gets the target at the end of the step
+        } else {
+            body.setWorldTransform(target);
+            body.setInterpolationWorldTransform(target);
+            body.activate(true);
+        }
+    }
+    if (!bs.builtKinematic) {
+        if (!(rb.velocity == bs.writtenVelocity)) body.setLinearVelocity(ToBt(rb.velocity)), body.activate(true);
+        if (!(rb.angularVelocity == bs.writtenAngularVelocity))
+            body.setAngularVelocity(ToBt(rb.angularVelocity)), body.activate(true);
+        btVector3 impulse = ToBt(pending.impulse), angularImpulse = ToBt(pending.angularImpulse);
+        if (!impulse.isZero()) body.applyCentralImpulse(impulse), body.activate(true);
+        if (!angularImpulse.isZero()) body.applyTorqueImpulse(angularImpulse), body.activate(true);
+        bs.force = ToBt(pending.force);
+        bs.torque = ToBt(pending.torque);
+        if (!bs.force.isZero() || !bs.torque.isZero()) body.activate(true);
+        btVector3 g = rb.useGravity ? ToBt(world.gravity()) : btVector3(0, 0, 0);
+        if (!(body.getGravity() == g)) body.setGravity(g), body.activate(true);
+        if (pending.wake) body.activate(true);
+        if (pending.sleep) body.setActivationState(ISLAND_SLEEPING);
+    }
+    pending = {};
+}
+
+void PhysicsWorld::Impl::SubStep(int index, int count) {
+    const btScalar h = subStepSeconds;
+    const float t = static_cast<float>(index + 1) / static_cast<float>(count);
+    for (auto& up : bodies) {
+        BodyState& bs = *up;
+        if (!bs.inWorld) continue;
+        btRigidBody& body = *bs.body;
+        if (bs.builtKinematic) {
+            if (bs.travelling) {
+                btTransform pose(bs.from.getRotation().slerp(bs.to.getRotation(), t),
+                                 bs.from.getOrigin().lerp(bs.to.getOrigin(), t));
+                body.setWorldTransform(pose);
+            }
+            continue;
+        }
+        if (!body.isActive()) continue;
+        const Rigidbody& rb = *bs.rb;
+        if (rb.drag > 0) body.setLinearVelocity(body.getLinearVelocity() * (1.0f / (1.0f + h * rb.drag)));
+        btVector3 w = body.getAngularVelocity();
+        if (rb.angularDrag > 0) w *= 1.0f / (1.0f + h * rb.angularDrag);
+        if (rb.maxAngularVelocity > 0 && w.length2() > rb.maxAngularVelocity * rb.maxAngularVelocity)
+            w *= rb.maxAngularVelocity / w.length();
+        body.setAngularVelocity(w);
+        if (!bs.force.isZero()) body.applyCentralForce(bs.force);
+        if (!bs.torque.isZero()) body.applyTorque(bs.torque);
+    }
+    for (auto& up : colliders) {
+        ColliderState& cs = *up;
+        if (!cs.isController || !cs.object) continue;
+        btTransform pose(btQuaternion::getIdentity(), cs.from.getOrigin().lerp(cs.to.getOrigin(), t));
+        cs.object->setWorldTransform(pose);
+        cs.pose = pose;
+    }
+    UpdateRiders();
+    dynamics.stepSimulation(h, 0, h);
+    // Partly frozen rotations: take away what turned about a frozen axis of the body.
+    for (auto& up : bodies) {
+        BodyState& bs = *up;
+        if (!bs.inWorld || bs.builtKinematic) continue;
+        int frozen = bs.builtConstraints & FreezeRotation;
+        if (!frozen || frozen == FreezeRotation) continue;
+        btRigidBody& body = *bs.body;
+        const btMatrix3x3& basis = body.getWorldTransform().getBasis();
+        btVector3 local = basis.transpose() * body.getAngularVelocity();
+        body.setAngularVelocity(basis * (local * bs.localAngularMask));
+    }
+    CollectContacts();
+}
+
+void PhysicsWorld::Impl::UpdateRiders() {
+    for (auto& up : bodies) {
+        BodyState& bs = *up;
+        if (!bs.inWorld || bs.triggers.empty()) continue;
+        const btTransform& frame = bs.body->getWorldTransform();
+        for (ColliderState* cs : bs.triggers) {
+            if (!cs->object) continue;
+            btTransform pose = frame * cs->local;
+            if (pose == cs->pose) continue;
+            cs->pose = pose;
+            cs->object->setWorldTransform(pose);
+            dynamics.updateSingleAabb(cs->object.get());
+        }
+    }
+}
+
+void PhysicsWorld::Impl::WriteBack() {
+    for (auto& up : bodies) {
+        BodyState& bs = *up;
+        if (!bs.inWorld) continue;
+        Rigidbody& rb = *bs.rb;
+        Transform& t = rb.transform();
+        if (bs.builtKinematic) {
+            if (!bs.travelling) continue;
+            bs.body->setWorldTransform(bs.to);
+            bs.body->setInterpolationWorldTransform(bs.to);
+            Quat q = FromBt(bs.to.getRotation());
+            t.SetPositionAndRotation(FromBt(bs.to.getOrigin()) - q * rb.centerOfMass, q);
+            bs.travelling = false;
+        } else {
+            btRigidBody& body = *bs.body;
+            const btTransform& frame = body.getWorldTransform();
+            Quat q = FromBt(frame.getRotation()).Normalized();
+            t.SetPositionAndRotation(FromBt(frame.getOrigin()) - q * rb.centerOfMass, q);
+            rb.velocity = FromBt(body.getLinearVelocity());
+            rb.angularVelocity = FromBt(body.getAngularVelocity());
+            bs.writtenVelocity = rb.velocity;
+            bs.writtenAngularVelocity = rb.angularVelocity;
+        }
+        bs.writtenPosition = t.position();
+        bs.writtenRotation = t.rotation();
+    }
+    for (auto& up : colliders)
+        if (up->isController && up->object) up->pose = up->to;
+}
+
+}  // namespace eng

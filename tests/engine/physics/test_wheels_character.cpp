@@ -1,0 +1,196 @@
+// Wheel colliders and the character controller.
+#include <cmath>
+
+#include "tests/engine/physics/PhysicsFixture.h"
+
+namespace eng::test {
+namespace {
+
+class WheelTest : public PhysicsTest {
+protected:
+    // A 1,000 kg box with four wheels at its corners, standing on the ground.
+    Rigidbody* Car(Vec3 at = {0, 1.2f, 0}) {
+        car = engine.CreateObject("Car");
+        car->transform().SetPosition(at);
+        car->AddComponent<BoxCollider>()->size = {1.6f, 0.5f, 3.6f};
+        Rigidbody* rb = Body(car, 1000);
+        for (Vec3 p : {Vec3{-0.8f, 0, 1.3f}, Vec3{0.8f, 0, 1.3f}, Vec3{-0.8f, 0, -1.3f}, Vec3{0.8f, 0, -1.3f}}) {
+            Object* w = car->CreateChild("Wheel");
+            w->transform().SetLocalPosition(p);
+            auto* wc = w->AddComponent<WheelCollider>();
+            wc->radius = 0.35f;
+            wc->suspensionDistance = 0.3f;
+            wheels.push_back(wc);
+        }
+        return rb;
+    }
+    void Drive(float motor, float brake) {
+        for (WheelCollider* w : wheels) w->motorTorque = motor, w->brakeTorque = brake;
+    }
+    Object* car = nullptr;
+    std::vector<WheelCollider*> wheels;
+};
+
+TEST_F(WheelTest, LoadedWheelRestsAtTheSpringTarget) {
+    Ground();
+    struct Case {
+        float spring, target;
+    };
+    for (Case c : {Case{35000, 0.5f}, Case{80000, 0.3f}}) {
+        Object* o = engine.CreateObject("Cart");
+        o->transform().SetPosition({0, 0.6f, 0});
+        Rigidbody* rb = Body(o, 1000);
+        rb->constraints = FreezeRotation | FreezePositionX | FreezePositionZ;
+        auto* wheel = o->AddComponent<WheelCollider>();
+        wheel->radius = 0.3f;
+        wheel->suspensionDistance = 0.2f;
+        wheel->suspensionSpring = {c.spring, 4500, c.target};
+        RunSeconds(6);
+        ASSERT_TRUE(wheel->isGrounded());
+        EXPECT_NEAR(wheel->sprungMass(), 1000.0f, 1e-3f);
+        // The suspension's top is the object's position; the wheel's bottom touches the ground.
+        float compression = wheel->suspensionDistance + wheel->radius - o->transform().position().y;
+        EXPECT_NEAR(compression, c.target * wheel->suspensionDistance, 0.005f) << c.spring;
+        WheelHit hit;
+        ASSERT_TRUE(wheel->GetGroundHit(hit));
+        EXPECT_NEAR(hit.force, 1000 * 9.81f, 100.0f);
+        EXPECT_EQ(hit.collider->object().name, "Ground");
+        engine.Destroy(o);
+        Frames(1);
+    }
+}
+
+TEST_F(WheelTest, MotorDrivesBrakeStopsLateralPushSlips) {
+    Ground(0, {400, 1, 400});
+    Rigidbody* rb = Car();
+    RunSeconds(2);
+    for (WheelCollider* w : wheels) ASSERT_TRUE(w->isGrounded());
+    float z0 = car->transform().position().z;
+
+    Drive(400, 0);
+    RunSeconds(3);
+    EXPECT_GT(wheels[0]->rpm(), 10.0f);
+    EXPECT_GT(car->transform().position().z, z0 + 3);
+    EXPECT_GT(rb->velocity.z, 2.0f);
+    Vec3 pos;
+    Quat rot;
+    wheels[0]->GetWorldPose(pos, rot);
+    EXPECT_LT(pos.y, car->transform().position().y);
+
+    Drive(0, 3000);
+    RunSeconds(4);
+    EXPECT_NEAR(rb->velocity.Length(), 0.0f, 0.05f);
+    EXPECT_NEAR(wheels[0]->rpm(), 0.0f, 1.0f);
+
+    Drive(0, 0);
+    rb->velocity = {3, 0, 0};  // shoved sideways
+    Frames(1);
+    WheelHit hit;
+    ASSERT_TRUE(wheels[0]->GetGroundHit(hit));
+    EXPECT_GT(std::abs(hit.sidewaysSlip), 0.3f);
+    RunSeconds(2);
+    EXPECT_LT(std::abs(rb->velocity.x), 0.2f);  // and the tyres stop the slide
+}
+
+TEST_F(WheelTest, SteeredCarTurns) {
+    Ground(0, {400, 1, 400});
+    Car();
+    RunSeconds(1);
+    Drive(300, 0);
+    wheels[0]->steerAngle = wheels[1]->steerAngle = 20;
+    RunSeconds(4);
+    float heading = car->transform().eulerAngles().y;
+    EXPECT_GT(heading, 20.0f);
+    EXPECT_LT(heading, 180.0f);  // a right turn about +y
+}
+
+class CharacterTest : public PhysicsTest {
+protected:
+    CharacterController* Walker(Vec3 feet) {
+        Object* o = engine.CreateObject("Character");
+        o->transform().SetPosition(feet + Vec3{0, 1.0f, 0});
+        cc = o->AddComponent<CharacterController>();
+        return cc;
+    }
+    // Moves like the game's walker: a horizontal speed plus gravity, one Move a step.
+    void Walk(Vec3 speed, int steps) {
+        for (int i = 0; i < steps; ++i) {
+            fall = cc->isGrounded() ? -1.0f : fall - 9.81f * 0.02f;
+            cc->Move(Vec3{speed.x, fall, speed.z} * 0.02f);
+            Frames(1);
+        }
+    }
+    CharacterController* cc = nullptr;
+    float fall = 0;
+};
+
+TEST_F(CharacterTest, WalksUpARampStopsAtAWallLeavesALedgeAndLands) {
+    Ground();
+    // A 20-degree ramp up along +z from z = 2, then a plateau and a wall.
+    Object* ramp = Box("Ramp", {0, 0, 5}, {4, 0.2f, 6});
+    ramp->transform().SetRotation(Quat::Euler(-20, 0, 0));
+    float rampTop = 3 * std::sin(20 * 0.017453293f) * 2;
+    Walker({0, 0, 0});
+    Walk({0, 0, 0}, 20);
+    EXPECT_TRUE(cc->isGrounded());
+    Walk({0, 0, 3}, 100);
+    EXPECT_GT(cc->transform().position().y - 1.0f, 1.0f);  // climbed
+    EXPECT_LT(cc->transform().position().y - 1.0f, rampTop + 0.3f);
+
+    Box("Wall", {0, 1, -6}, {6, 4, 0.5f});
+    cc->transform().SetPosition({0, 1.1f, -2});
+    Walk({0, 0, 0}, 10);
+    Walk({0, 0, -3}, 100);
+    EXPECT_GT(cc->transform().position().z, -6 + 0.25f + 0.5f - 0.01f);  // stopped by the wall
+    EXPECT_TRUE(cc->collisionFlags() & CollidedSides);
+    EXPECT_TRUE(cc->isGrounded());
+
+    // A ledge: a 2 m high block, walked off its edge.
+    Box("Block", {20, 1, 0}, {4, 2, 4});
+    cc->transform().SetPosition({20, 3.1f, 0});
+    Walk({0, 0, 0}, 10);
+    ASSERT_TRUE(cc->isGrounded());
+    Walk({3, 0, 0}, 20);
+    bool leftTheGround = false;
+    for (int i = 0; i < 20 && !leftTheGround; ++i) {
+        Walk({3, 0, 0}, 1);
+        leftTheGround = !cc->isGrounded();
+    }
+    EXPECT_TRUE(leftTheGround);
+    Walk({3, 0, 0}, 60);
+    EXPECT_TRUE(cc->isGrounded());  // landed on the ground below
+    EXPECT_NEAR(cc->transform().position().y, 1.0f, 0.1f);
+}
+
+TEST_F(CharacterTest, StepsOverLowObstaclesAndResizesAtOnce) {
+    Ground();
+    Box("Kerb", {0, 0.1f, 3}, {4, 0.2f, 1});
+    Walker({0, 0, 0});
+    Walk({0, 0, 0}, 10);
+    Walk({0, 0, 3}, 60);
+    EXPECT_GT(cc->transform().position().z, 3.0f);  // over the 0.2 m kerb (step offset 0.3)
+
+    // A controller shrunk to nothing moves freely; grown back it collides again.
+    Box("Wall", {0, 1, 10}, {4, 4, 0.5f});
+    cc->radius = 0;
+    cc->height = 0;
+    cc->transform().SetPosition({0, 1, 8});
+    cc->Move({0, 0, 4});
+    EXPECT_NEAR(cc->transform().position().z, 12.0f, 1e-4f);
+    cc->radius = 0.5f;
+    cc->height = 2;
+    cc->transform().SetPosition({0, 1.1f, 8});
+    cc->Move({0, 0, 4});
+    EXPECT_LT(cc->transform().position().z, 9.3f);
+}
+
+TEST_F(CharacterTest, DisabledControllerDoesNotMove) {
+    Ground();
+    Walker({0, 0, 0});
+    cc->SetEnabled(false);
+    EXPECT_EQ(cc->Move({1, 0, 0}), CollidedNone);
+    EXPECT_EQ(cc->transform().position(), (Vec3{0, 1, 0}));
+}
+
+}  // namespace
+}  // namespace eng::test
