@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "engine/core/Fields.h"
+#include "engine/core/Registry.h"
 #include "engine/math/Mathf.h"
 
 namespace eng {
@@ -148,6 +149,10 @@ void RegisterEaseNames() {
         {"punch", Ease::Punch},
     });
     RegisterEnum<Loop>({{"none", Loop::None}, {"loop", Loop::Loop}, {"pingPong", Loop::PingPong}});
+}
+
+SD_REGISTRATION(EaseNamesAtStartUp) {
+    RegisterEaseNames();
 }
 
 }  // namespace eng

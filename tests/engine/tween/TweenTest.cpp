@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Fields.h"
 #include "engine/tween/Tweens.h"
 #include "tests/support/EngineFixture.h"
 
@@ -75,6 +76,31 @@ TEST(EaseCurves, SpringOvershootsAndSettles) {
     for (int i = 900; i <= 1000; ++i)
         EXPECT_NEAR(SpringFraction(i / 1000.0f), 1.0f, 0.03f);
     EXPECT_FLOAT_EQ(SpringFraction(1), 1);
+}
+
+TEST(EaseCurves, SceneFilesNameOrNumberThem) {
+    RegisterEaseNames();
+    struct Case {
+        Json value;
+        Ease ease;
+    };
+    const Case cases[] = {{"easeOutBack", Ease::OutBack},
+                          {"spring", Ease::Spring},
+                          {22, Ease::Spring},
+                          {"easeInOutSine", Ease::InOutSine},
+                          {"punch", Ease::Punch}};
+    for (const auto& c : cases) {
+        FieldIO io;
+        Ease e = Ease::Linear;
+        EXPECT_TRUE(Codec<Ease>::Load(e, c.value, io)) << c.value;
+        EXPECT_EQ(e, c.ease) << c.value;
+    }
+    FieldIO io;
+    Loop l = Loop::None;
+    EXPECT_TRUE(Codec<Loop>::Load(l, "pingPong", io));
+    EXPECT_EQ(l, Loop::PingPong);
+    EXPECT_FALSE(Codec<Loop>::Load(l, "bounce", io));
+    EXPECT_EQ(Codec<Ease>::Save(Ease::OutExpo, io), "easeOutExpo");
 }
 
 class TweenTest : public test::EngineFixture {

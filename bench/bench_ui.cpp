@@ -1,0 +1,61 @@
+// A pointer ray cast over 500 UI elements: five canvases of 100 buttons and labels each, in panels,
+// hit near the bottom of the drawing order so the whole tree is walked.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "engine/core/Engine.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasScaler.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/GraphicRaycaster.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+
+namespace {
+
+void BM_Raycast500Elements(benchmark::State& state) {
+    eng::Engine engine(eng::EngineConfig{.seed = 1, .logToStderr = false});
+    auto& ui = eng::EventSystem::Install(engine);
+    ui.SetScreenSize({1920, 1080});
+    int elements = 0;
+    for (int c = 0; c < 5; ++c) {
+        eng::Object* canvas = engine.CreateObject("Canvas" + std::to_string(c));
+        canvas->AddComponent<eng::Canvas>()->sortingOrder = c;
+        canvas->AddComponent<eng::CanvasScaler>();
+        canvas->AddComponent<eng::GraphicRaycaster>();
+        for (int p = 0; p < 10; ++p) {
+            eng::Object* panel = engine.CreateObject("Panel", canvas);
+            auto* prt = panel->AddComponent<eng::RectTransform>();
+            prt->sizeDelta = {120, 600};
+            prt->SetAnchoredPosition({-600.0f + 130 * p, 0});
+            for (int i = 0; i < 9; ++i) {
+                eng::Object* e = engine.CreateObject("Item", panel);
+                auto* rt = e->AddComponent<eng::RectTransform>();
+                rt->sizeDelta = {100, 50};
+                rt->SetAnchoredPosition({0, 250.0f - 60 * i});
+                e->AddComponent<eng::Image>();
+                if (i % 2 == 0)
+                    e->AddComponent<eng::Button>();
+                else
+                    e->AddComponent<eng::Text>()->text = "Label";
+                ++elements;
+            }
+            ++elements;  // the panel
+        }
+    }
+    engine.RunFrames(1);
+    // Near the bottom-left corner: no button there, so every canvas is searched to the end.
+    const eng::Vec2 point{5, 5};
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ui.Raycast(point));
+    state.counters["elements"] = elements;
+    const eng::Vec2 onButton{960 - 600 * 1.5f, 540 + 250 * 1.5f};
+    if (!ui.Raycast(onButton)) state.SkipWithError("the button under the pointer was not hit");
+}
+BENCHMARK(BM_Raycast500Elements)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
