@@ -1,0 +1,55 @@
+#include "game/navigation/TVButtonNavigation.h"
+
+#include "engine/ui/EventSystem.h"
+#include "game/navigation/NavKeys.h"
+
+void TVButtonNavigation::Start() {
+    buttons.clear();
+    for (eng::Button* b : engine().FindObjectsOfType<eng::Button>()) buttons.emplace_back(b);
+    if (buttons.empty()) return;
+    // A start index set in the scene may lie outside the ring: wrap it in.
+    int count = static_cast<int>(buttons.size());
+    currentIndex = ((currentIndex % count) + count) % count;
+    HighlightButton(currentIndex);
+}
+
+void TVButtonNavigation::Update() {
+    if (buttons.empty()) return;
+    auto& in = input();
+    int direction = 0;
+    if (in.GetKeyDown("Left"))
+        direction = -1;
+    else if (in.GetKeyDown("Right"))
+        direction = 1;
+    else if (in.GetKeyDown("Up"))
+        direction = -1;
+    else if (in.GetKeyDown("Down"))
+        direction = 1;
+    else if (EnterWentDown(in)) {
+        if (eng::Button* b = buttons[static_cast<std::size_t>(currentIndex)].get()) b->onClick.Invoke();
+        return;
+    }
+    if (direction != 0) Navigate(direction);
+}
+
+void TVButtonNavigation::Navigate(int direction) {
+    if (buttons.empty()) return;
+    if (eng::Button* b = buttons[static_cast<std::size_t>(currentIndex)].get()) b->OnDeselect();
+    int count = static_cast<int>(buttons.size());
+    currentIndex = (currentIndex + direction % count + count) % count;
+    HighlightButton(currentIndex);
+}
+
+void TVButtonNavigation::HighlightButton(int index) {
+    eng::Button* b = buttons[static_cast<std::size_t>(index)].get();
+    if (!b) return;  // a button destroyed since the list was made
+    if (auto* ui = engine().Get<eng::EventSystem>()) ui->SetSelectedGameObject(&b->object());
+    b->Select();
+}
+
+SD_REGISTRATION(RegisterTVButtonNavigation) {
+    eng::Register<TVButtonNavigation>("TVButtonNavigation")
+        .Field("buttons", &TVButtonNavigation::buttons)
+        .Field("currentIndex", &TVButtonNavigation::currentIndex)
+        .Op("Navigate", &TVButtonNavigation::Navigate);
+}
