@@ -1,0 +1,53 @@
+#pragma once
+// How automation steps find what they name in the running game: an object path
+// ("Canvas/MainMenu/PlayButton") or a component type ("Upgradepage": the first live component of that
+// type, and its object), and the registered fields and class-wide fields reached through them.
+#include <nlohmann/json.hpp>
+
+#include <string>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Fields.h"
+
+namespace app {
+
+// The first component of the type (or a type derived from it) on an active object; failing that, on an
+// inactive one (hidden pages still take calls). Destroyed objects never count.
+eng::Component* FindLiveComponent(const eng::Engine& engine, const eng::TypeInfo& type);
+
+// An object by path (inactive ones included), or the object of the first live component of a type.
+// Null with `error` set when neither names anything.
+eng::Object* ResolveObject(const eng::Engine& engine, const std::string& spec, std::string& error);
+
+// The component a call, set or field read addresses.
+struct MemberTarget {
+    eng::Component* component = nullptr;  // null for a class-wide field
+    const eng::TypeInfo* type = nullptr;
+    const eng::FieldInfo* field = nullptr;  // field reads and sets
+    bool classWide = false;
+};
+
+// A field (`name`) of a type or of a component on an object; `componentType` picks the component when the
+// spec is a path. Class-wide fields need no live instance.
+bool ResolveField(const eng::Engine& engine, const std::string& spec, const std::string& componentType,
+                  const std::string& name, MemberTarget& out, std::string& error);
+// The component with the operation `op`.
+bool ResolveOp(const eng::Engine& engine, const std::string& spec, const std::string& componentType,
+               const std::string& op, MemberTarget& out, std::string& error);
+// The component (or, for a type with no live instance, just the type) a whole-component print shows.
+bool ResolveComponent(const eng::Engine& engine, const std::string& spec, const std::string& componentType,
+                      MemberTarget& out, std::string& error);
+
+// The value of a field as JSON; false with `error` set (the codec's messages) when it cannot be read.
+bool ReadField(eng::Engine& engine, const MemberTarget& target, nlohmann::json& value, std::string& error);
+// Writes a field from JSON; `where` is the JSON path of the value, for messages.
+bool WriteField(eng::Engine& engine, const MemberTarget& target, const nlohmann::json& value, const std::string& where,
+                std::string& error);
+// Every registered field of the component (or the type's class-wide fields without one).
+nlohmann::json ReadAllFields(eng::Engine& engine, const MemberTarget& target);
+
+// JSON values equal, numbers within `tolerance` (absolute; a negative one means a small relative
+// default), element by element in arrays and objects.
+bool JsonMatches(const nlohmann::json& seen, const nlohmann::json& expected, double tolerance);
+
+}  // namespace app

@@ -1,0 +1,109 @@
+#include "app/Cli.h"
+
+#include <CLI/CLI.hpp>
+
+#include <ostream>
+#include <system_error>
+
+#ifndef SD_VERSION
+#define SD_VERSION "0.0.0"
+#endif
+#ifndef SD_SOURCE_DIR
+#define SD_SOURCE_DIR ""
+#endif
+
+namespace app {
+
+const char* Version() { return SD_VERSION; }
+
+bool ParseScreenSize(const std::string& text, int& width, int& height) {
+    auto x = text.find('x');
+    if (x == std::string::npos || x == 0 || x + 1 >= text.size()) return false;
+    auto number = [](const std::string& s, int& out) {
+        if (s.size() > 5) return false;
+        int v = 0;
+        for (char c : s) {
+            if (c < '0' || c > '9') return false;
+            v = v * 10 + (c - '0');
+        }
+        if (v < 1 || v > 16384) return false;
+        out = v;
+        return true;
+    };
+    int w = 0, h = 0;
+    if (!number(text.substr(0, x), w) || !number(text.substr(x + 1), h)) return false;
+    width = w;
+    height = h;
+    return true;
+}
+
+std::filesystem::path DefaultAssetsDir(const char* argv0) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (ec && argv0) exe = fs::absolute(argv0, ec);
+    std::vector<fs::path> candidates;
+    if (!exe.empty()) {
+        fs::path dir = exe.parent_path();
+        candidates.push_back(dir / "assets");
+        candidates.push_back(dir.parent_path() / "share" / "stuntdrive" / "assets");
+    }
+    if (*SD_SOURCE_DIR) candidates.push_back(fs::path(SD_SOURCE_DIR) / "assets");
+    candidates.push_back(fs::current_path(ec) / "assets");
+    for (auto& c : candidates)
+        if (fs::is_directory(c, ec)) return c;
+    // Nothing found: name the source tree's folder, so the error message points somewhere useful.
+    return *SD_SOURCE_DIR ? fs::path(SD_SOURCE_DIR) / "assets" : fs::path("assets");
+}
+
+std::optional<int> ParseCommandLine(int argc, const char* const* argv, Options& o, std::ostream& out,
+                                    std::ostream& err) {
+    CLI::App cli{"Stuntdrive: a stunt-driving game. Without a display, or with --headless, it runs on a "
+                 "simulated clock with no window.",
+                 "stuntdrive"};
+    cli.set_version_flag("--version", std::string("stuntdrive ") + Version());
+    cli.add_flag("--headless", o.headless, "No window and no GPU; the simulated clock (1/60 s a frame)");
+    cli.add_option("--script", o.script, "Run an automation script (JSON) and exit with its result")
+        ->check(CLI::ExistingFile);
+    cli.add_option("--data-dir", o.dataDir, "User data folder (preferences, log); created if missing");
+    cli.add_option("--assets", o.assetsDir, "Assets folder (default: the project's assets/)")
+        ->check(CLI::ExistingDirectory);
+    cli.add_option("--seed", o.seed, "Seed of the game's random source")->check(CLI::NonNegativeNumber);
+    auto* fullscreen = cli.add_flag("--fullscreen")->description("Full screen window");
+    auto* windowed = cli.add_flag("--windowed")->description("Windowed (the last of --fullscreen / --windowed wins)");
+    std::string size;
+    cli.add_option("--screensize", size, "Screen size in pixels, WxH (default 1280x720)")
+        ->check([](const std::string& s) {
+            int w, h;
+            return ParseScreenSize(s, w, h) ? std::string() : "expected WxH, e.g. 1280x720, got \"" + s + "\"";
+        });
+    cli.add_option("--scene", o.scene, "Start in this scene of the build list (development)");
+    auto* seconds = cli.add_option("--seconds", o.seconds, "Length of a headless run in simulated seconds")
+                        ->check(CLI::PositiveNumber);
+    auto* frames = cli.add_option("--frames", o.frames, "Length of a headless run in frames")
+                       ->check(CLI::PositiveNumber);
+    seconds->excludes(frames);
+    cli.add_flag("--print-state-hash", o.printStateHash, "Print a hash of the scene's state at the end");
+
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        return cli.exit(e, out, err);
+    } catch (const CLI::CallForAllHelp& e) {
+        return cli.exit(e, out, err);
+    } catch (const CLI::CallForVersion& e) {
+        return cli.exit(e, out, err);
+    } catch (const CLI::ParseError& e) {
+        err << "stuntdrive: " << e.what() << "\n\n" << cli.help();
+        return 2;
+    }
+    for (CLI::Option* opt : cli.parse_order()) {
+        if (opt == fullscreen) o.fullscreen = true;
+        if (opt == windowed) o.fullscreen = false;
+    }
+    if (!size.empty()) ParseScreenSize(size, o.screenWidth, o.screenHeight);
+    if (o.assetsDir.empty()) o.assetsDir = DefaultAssetsDir(argc > 0 ? argv[0] : nullptr);
+    return std::nullopt;
+}
+
+}  // namespace app

@@ -1,0 +1,41 @@
+#pragma once
+// The command line of the stuntdrive program.
+#include <cstdint>
+#include <filesystem>
+#include <iosfwd>
+#include <optional>
+#include <string>
+
+namespace app {
+
+struct Options {
+    bool headless = false;
+    bool fullscreen = false;  // --fullscreen / --windowed, the last one given wins
+    int screenWidth = 1280;
+    int screenHeight = 720;
+    std::filesystem::path script;   // empty: no automation script
+    std::filesystem::path dataDir;  // empty: the platform's user data folder
+    std::filesystem::path assetsDir;
+    std::uint64_t seed = 1;
+    std::string scene;  // empty: build index 0, like the real game
+    // Length of a run; with a script, a cap on it. Neither: until the game quits.
+    std::optional<double> seconds;
+    std::optional<long long> frames;
+    bool printStateHash = false;
+};
+
+// Parses the command line. Returns the exit code when the program should stop here: 0 after --help or
+// --version (written to `out`), 2 after an unknown option or a bad value (the error and the usage written
+// to `err`). Empty when the program should run with `options`.
+std::optional<int> ParseCommandLine(int argc, const char* const* argv, Options& options, std::ostream& out,
+                                    std::ostream& err);
+
+// The project's assets folder: beside the executable (installed), or in the source tree it was built from.
+std::filesystem::path DefaultAssetsDir(const char* argv0);
+
+// "1280x720" → 1280, 720; false for anything else (sizes 1 … 16384).
+bool ParseScreenSize(const std::string& text, int& width, int& height);
+
+const char* Version();
+
+}  // namespace app

@@ -1,0 +1,145 @@
+#include "app/Headless.h"
+
+#include <ostream>
+
+#include "app/AutomationRunner.h"
+#include "app/GameSetup.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/DataFolder.h"
+#include "engine/platform/Preferences.h"
+#ifdef SD_HAS_SCENE
+#include "engine/scene/SceneManager.h"
+#endif
+
+namespace app {
+
+namespace fs = std::filesystem;
+
+std::vector<std::string> LogHeader(const Options& o, const std::string& renderer, const fs::path& logFile) {
+    std::vector<std::string> h;
+    h.push_back(std::string("Stuntdrive ") + Version());
+    h.push_back("renderer: " + renderer);
+    h.push_back("assets: " + o.assetsDir.string());
+    h.push_back("data: " + o.dataDir.string());
+    h.push_back("log: " + logFile.string());
+    if (!o.script.empty()) h.push_back("script: " + o.script.string());
+    h.push_back("seed: " + std::to_string(o.seed));
+    return h;
+}
+
+HeadlessSession::HeadlessSession(Options options, std::ostream& out, std::ostream& err, bool logToStderr,
+                                 const ClassWideState* classWide)
+    : options_(std::move(options)), out_(out), err_(err), logToStderr_(logToStderr), classWide_(classWide),
+      capture_(std::make_shared<eng::CaptureSink>()) {}
+
+HeadlessSession::~HeadlessSession() {
+    // Game objects go before the services they may call while being destroyed.
+    if (engine_) engine_->DestroySceneObjects();
+}
+
+int HeadlessSession::Start(Script& script, bool& hasScript) {
+    hasScript = !options_.script.empty();
+    if (hasScript) {
+        std::string error;
+        if (!LoadScriptFile(options_.script, script, error)) {
+            err_ << "stuntdrive: malformed script: " << error << "\n";
+            return 2;
+        }
+    }
+    std::error_code ec;
+    if (options_.dataDir.empty()) options_.dataDir = eng::DefaultDataFolder();
+    options_.dataDir = fs::absolute(options_.dataDir, ec);
+    std::string error;
+    if (!eng::EnsureDataFolder(options_.dataDir, error)) {
+        err_ << "stuntdrive: the data folder " << options_.dataDir << " cannot be used: " << error << "\n";
+        return 2;
+    }
+    options_.assetsDir = fs::absolute(options_.assetsDir, ec);
+    if (!fs::is_directory(options_.assetsDir, ec)) {
+        err_ << "stuntdrive: no assets folder at " << options_.assetsDir << " (give one with --assets)\n";
+        return 2;
+    }
+
+    engine_ = std::make_unique<eng::Engine>(eng::EngineConfig{.seed = options_.seed, .logToStderr = logToStderr_});
+    engine_->log().AddSink(capture_);
+    fs::path logFile = options_.dataDir / "stuntdrive.log";
+    auto file = std::make_shared<eng::FileSink>(logFile.string(),
+                                                LogHeader(options_, "none (headless, simulated clock)", logFile));
+    if (file->ok())
+        engine_->log().AddSink(fileSink_ = file);
+    else
+        engine_->log().Warning("the log file " + logFile.string() + " cannot be written; logging to standard error only");
+
+    if (classWide_) classWide_->Restore();
+    InstallServices(*engine_, options_);
+
+#ifdef SD_HAS_SCENE
+    auto* scenes = engine_->Get<eng::SceneManager>();
+    if (scenes->buildList().empty()) {
+        err_ << "stuntdrive: no scenes: the build list " << (options_.assetsDir / "scenes" / "build.json")
+             << " is missing or empty\n";
+        return 2;
+    }
+    std::string first = options_.scene.empty() ? scenes->buildList().front() : options_.scene;
+    if (scenes->BuildIndexOf(first) < 0) {
+        std::string names;
+        for (auto& n : scenes->buildList()) names += (names.empty() ? "" : ", ") + n;
+        err_ << "stuntdrive: --scene: no scene named \"" << first << "\" in the build list (" << names << ")\n";
+        return 2;
+    }
+    if (!scenes->LoadSceneNow(first)) {
+        err_ << "stuntdrive: the first scene \"" << first << "\" does not load (see the log)\n";
+        return 1;
+    }
+#else
+    err_ << "stuntdrive: this build has no scene module, so there is nothing to run\n";
+    return 1;
+#endif
+    return 0;
+}
+
+int HeadlessSession::Run() {
+    Script script;
+    bool hasScript = false;
+    if (int code = Start(script, hasScript)) return code;
+    return Loop(std::move(script), hasScript);
+}
+
+int HeadlessSession::Loop(Script script, bool hasScript) {
+    eng::Engine& engine = *engine_;
+    std::unique_ptr<AutomationRunner> runner;
+    if (hasScript) runner = std::make_unique<AutomationRunner>(engine, std::move(script), out_, err_);
+
+    auto lengthReached = [&]() -> std::string {
+        if (options_.frames && static_cast<long long>(frames_) >= *options_.frames)
+            return "the run ended after --frames " + std::to_string(*options_.frames);
+        if (options_.seconds && engine.time().unscaledTimeExact() >= *options_.seconds - 1e-6)
+            return "the run ended after --seconds " + fmt::format("{}", *options_.seconds);
+        return {};
+    };
+    // With no script and no length, the run lasts until the game quits.
+    for (;;) {
+        if (runner && runner->BeforeFrame() != AutomationRunner::State::Running) break;
+        if (std::string why = lengthReached(); !why.empty()) {
+            if (runner) runner->Stop(why);
+            break;
+        }
+        engine.Frame(kFrameSeconds);
+        ++frames_;
+        if (runner) runner->AfterFrame();
+        if (engine.app().quitRequested()) {
+            if (runner) runner->Stop("the game quit");
+            break;
+        }
+    }
+
+    if (auto* prefs = engine.Get<eng::Preferences>()) prefs->Save();
+    stateHash_ = StateHash(engine);
+    if (options_.printStateHash) {
+        out_ << "state-hash " << HashHex(stateHash_) << "\n";
+        out_.flush();
+    }
+    return runner ? runner->exitCode() : 0;
+}
+
+}  // namespace app
