@@ -104,7 +104,9 @@ bool SceneManager::LoadScene(std::string_view name) {
     pendingSync_ = std::string(name);
     if (!syncQueued_) {
         syncQueued_ = true;
-        engine_.RunAtEndOfFrame([this] { RunSyncLoad(); });
+        engine_.RunAtEndOfFrame([this, alive = std::weak_ptr<bool>(alive_)] {
+            if (alive.lock()) RunSyncLoad();
+        });
     }
     return true;
 }
@@ -216,7 +218,8 @@ void SceneManager::Update() {
 
     if (!pendingAsync_ || asyncSwitchQueued_ || !pendingAsync_->parsed_.load(std::memory_order_acquire)) return;
     asyncSwitchQueued_ = true;
-    engine_.RunAtEndOfFrame([this] {
+    engine_.RunAtEndOfFrame([this, alive = std::weak_ptr<bool>(alive_)] {
+        if (!alive.lock()) return;  // this manager was replaced meanwhile
         asyncSwitchQueued_ = false;
         auto op = pendingAsync_;
         if (!op || !op->parsed_.load(std::memory_order_acquire)) return;  // superseded meanwhile

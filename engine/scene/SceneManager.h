@@ -111,6 +111,7 @@ private:
     std::vector<std::shared_ptr<SceneLoadOperation>> retired_;  // cancelled loads whose worker still runs
     std::vector<std::pair<int, LoadedListener>> listeners_;
     int nextListener_ = 1;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);  // end-of-frame tasks check it
 };
 
 }  // namespace eng

@@ -145,3 +145,17 @@ TEST_F(Scenes, ListenersHearEachSwitch) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Scenes, ReplacingTheManagerDropsItsQueuedLoads) {
+    ASSERT_TRUE(scenes.LoadSceneNow("Splash"));
+    scenes.LoadScene("Menu");
+    scenes.LoadSceneAsync("FinalScene");
+    auto& fresh = SceneManager::Install(engine, assets);
+    Frames(3);
+    EXPECT_EQ(fresh.activeSceneName(), "");
+    EXPECT_NE(engine.Find("Logo"), nullptr) << "the old manager's requests died with it";
+}
+
+}  // namespace
