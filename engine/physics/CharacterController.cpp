@@ -58,6 +58,7 @@ struct Sweeper {
 }  // namespace
 
 int PhysicsWorld::Impl::MoveController(CharacterController& cc, Vec3 delta) {
+    if (structureChanged && !inStep) Sync();
     Transform& t = cc.transform();
     const Vec3 scale = t.lossyScale();
     const float radius = std::abs(cc.radius) * std::max(std::abs(scale.x), std::abs(scale.z));

@@ -140,6 +140,7 @@ struct PhysicsWorld::Impl {
     std::vector<physics_detail::PendingEvent> leaving;  // exits of the collider being removed
     std::vector<physics_detail::PendingEvent> fresh;   // collisions first seen this step
     bool refreshPairs = false;
+    bool structureChanged = false;  // colliders or bodies came or went since the last sync
     bool inStep = false;
     float subStepSeconds = 0.02f / 3;
 

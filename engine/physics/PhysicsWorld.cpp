@@ -227,6 +227,7 @@ void PhysicsWorld::AddBody(Rigidbody& rb) {
     rb.slot_.state = bs.get();
     impl_->bodyByObject[&rb.object()] = bs.get();
     impl_->bodies.push_back(std::move(bs));
+    impl_->structureChanged = true;
 }
 
 void PhysicsWorld::RemoveBody(Rigidbody& rb) {
@@ -245,6 +246,7 @@ void PhysicsWorld::RemoveBody(Rigidbody& rb) {
         if (other.get() != bs)
             if (auto* o = &other->rb->object(); !im.bodyByObject.count(o)) im.bodyByObject[o] = other.get();
     std::erase_if(im.bodies, [bs](const std::unique_ptr<BodyState>& p) { return p.get() == bs; });
+    im.structureChanged = true;
     rb.slot_.Reset();
 }
 
@@ -259,6 +261,7 @@ void PhysicsWorld::AddCollider(Collider& c) {
     c.slot_.state = cs.get();
     if (cs->isController) impl_->controllerByObject[&c.object()] = cs.get();
     impl_->colliders.push_back(std::move(cs));
+    impl_->structureChanged = true;
 }
 
 void PhysicsWorld::RemoveCollider(Collider& c) {
@@ -272,6 +275,7 @@ void PhysicsWorld::RemoveCollider(Collider& c) {
         if (it != im.controllerByObject.end() && it->second == cs) im.controllerByObject.erase(it);
     }
     std::erase_if(im.colliders, [cs](const std::unique_ptr<ColliderState>& p) { return p.get() == cs; });
+    im.structureChanged = true;
     c.slot_.Reset();
     std::vector<PendingEvent> exits = std::move(im.leaving);
     im.leaving.clear();

@@ -20,15 +20,12 @@ PairKey MakeKey(ColliderState* a, ColliderState* b, bool trigger) {
     return a < b ? PairKey{a, b, trigger} : PairKey{b, a, trigger};
 }
 
-btVector3 VelocityAt(const btCollisionObject* o, const btVector3& point) {
-    if (const btRigidBody* rb = btRigidBody::upcast(o))
-        return rb->getVelocityInLocalPoint(point - rb->getCenterOfMassPosition());
-    return {0, 0, 0};
-}
-
-float InverseMass(const btCollisionObject* o) {
-    const btRigidBody* rb = btRigidBody::upcast(o);
-    return rb ? rb->getInvMass() : 0.0f;
+Vec3 StepVelocity(const ColliderState* cs) {
+    const BodyState* b = cs->body;
+    if (!b || cs->trigger) return {};
+    if (b->builtKinematic)
+        return b->travelling ? FromBt(b->to.getOrigin() - b->from.getOrigin()) / 0.02f : Vec3{};
+    return b->writtenVelocity;
 }
 
 }  // namespace
@@ -76,12 +73,8 @@ void PhysicsWorld::Impl::CollectContacts() {
             if (!ev) {
                 fresh.push_back({PendingEvent::CollisionEnter, Ref<Collider>(c0->collider), Ref<Collider>(c1->collider), {}, {}, {}});
                 ev = &fresh.back();
-                btVector3 at = pt.getPositionWorldOnB();
-                btVector3 j = pt.m_normalWorldOnB * pt.getAppliedImpulse();
-                // Velocities just before the impulse of this contact.
-                btVector3 v0 = VelocityAt(o0, at) - j * InverseMass(o0);
-                btVector3 v1 = VelocityAt(o1, at) + j * InverseMass(o1);
-                ev->relativeVelocity = FromBt(v1 - v0);
+                // Velocities as the step began, before anything met.
+                ev->relativeVelocity = StepVelocity(c1) - StepVelocity(c0);
             }
             bool flipped = ev->a.get() != c0->collider;
             btVector3 normal = pt.m_normalWorldOnB * (flipped ? -1.0f : 1.0f);

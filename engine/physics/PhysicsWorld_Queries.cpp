@@ -62,6 +62,8 @@ bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, float maxDistance, int l
                            QueryTriggerInteraction triggers) {
     float len = direction.Length();
     if (!(len > 0) || !(maxDistance > 0) || !std::isfinite(origin.x + origin.y + origin.z)) return false;
+    // Colliders made since the last step are found too.
+    if (impl_->structureChanged && !impl_->inStep) impl_->Sync();
     Vec3 dir = direction / len;
     float reach = std::isfinite(maxDistance) ? maxDistance : 1e6f;
     btVector3 from = physics_detail::ToBt(origin), to = physics_detail::ToBt(origin + dir * reach);

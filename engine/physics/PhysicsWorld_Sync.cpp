@@ -342,6 +342,7 @@ void PhysicsWorld::Impl::RebuildBody(BodyState& bs) {
 }
 
 void PhysicsWorld::Impl::Sync() {
+    structureChanged = false;
     // Which body or controller each collider belongs to, and its shape.
     for (auto& up : colliders) {
         ColliderState& cs = *up;
@@ -452,8 +453,8 @@ void PhysicsWorld::Impl::ApplyBodyFields(BodyState& bs) {
         btVector3 impulse = ToBt(pending.impulse), angularImpulse = ToBt(pending.angularImpulse);
         if (!impulse.isZero()) body.applyCentralImpulse(impulse), body.activate(true);
         if (!angularImpulse.isZero()) body.applyTorqueImpulse(angularImpulse), body.activate(true);
-        bs.force = ToBt(pending.force);
-        bs.torque = ToBt(pending.torque);
+        bs.force += ToBt(pending.force);
+        bs.torque += ToBt(pending.torque);
         if (!bs.force.isZero() || !bs.torque.isZero()) body.activate(true);
         btVector3 g = rb.useGravity ? ToBt(world.gravity()) : btVector3(0, 0, 0);
         if (!(body.getGravity() == g)) body.setGravity(g), body.activate(true);
@@ -546,6 +547,8 @@ void PhysicsWorld::Impl::WriteBack() {
             const btTransform& frame = body.getWorldTransform();
             Quat q = FromBt(frame.getRotation()).Normalized();
             t.SetPositionAndRotation(FromBt(frame.getOrigin()) - q * rb.centerOfMass, q);
+            bs.force.setZero();
+            bs.torque.setZero();
             rb.velocity = FromBt(body.getLinearVelocity());
             rb.angularVelocity = FromBt(body.getAngularVelocity());
             bs.writtenVelocity = rb.velocity;

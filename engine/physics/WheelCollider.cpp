@@ -83,8 +83,17 @@ void PhysicsWorld::Impl::StepWheels(btScalar h) {
             w.topWorld_ = FromBt(top);
             w.poseRotation_ = FromBt(pose.getRotation());
 
-            // Spin from the motor, against the wheel's own damping.
+            // Spin from the motor, against the wheel's own damping; then the brake, which never turns the
+            // wheel backwards. What the brake has left holds a stopped wheel against the ground.
             w.spinRadPerSecond_ += (w.motorTorque - w.wheelDampingRate * w.spinRadPerSecond_) * h / inertia;
+            float brakeLeft = std::max(0.0f, w.brakeTorque) * h;
+            if (std::abs(w.spinRadPerSecond_) * inertia <= brakeLeft) {
+                brakeLeft -= std::abs(w.spinRadPerSecond_) * inertia;
+                w.spinRadPerSecond_ = 0;
+            } else {
+                w.spinRadPerSecond_ -= brakeLeft / inertia * (w.spinRadPerSecond_ > 0 ? 1.0f : -1.0f);
+                brakeLeft = 0;
+            }
 
             const float reach = travel + radius;
             const btVector3 end = top - upAxis * reach;
@@ -146,9 +155,17 @@ void PhysicsWorld::Impl::StepWheels(btScalar h) {
                 const float forwardSlip = (surface - vLong) / std::max(std::abs(vLong), kLowSpeed);
                 float longForce = w.forwardFriction.Evaluate(forwardSlip) * load * (forwardSlip >= 0 ? 1.0f : -1.0f);
                 float longImpulse = longForce * h;
-                const float balance = (surface - vLong) / (denominator(fwd) + radius * radius / inertia);
+                const bool locked = w.spinRadPerSecond_ == 0 && brakeLeft > 0;
+                const float balance = locked ? -vLong / denominator(fwd)
+                                             : (surface - vLong) / (denominator(fwd) + radius * radius / inertia);
                 if (std::abs(longImpulse) > std::abs(balance)) longImpulse = balance;
-                w.spinRadPerSecond_ -= longImpulse * radius / inertia;
+                float turning = longImpulse * radius;  // angular impulse the ground gives the wheel
+                if (locked) {
+                    // The brake soaks up what it can; the rest turns the wheel.
+                    float held = std::min(std::abs(turning), brakeLeft);
+                    turning -= held * (turning > 0 ? 1.0f : -1.0f);
+                }
+                w.spinRadPerSecond_ -= turning / inertia;
 
                 const float sideSlip = std::atan2(vLat, std::max(std::abs(vLong), kLowSpeed));
                 float latImpulse = -w.sidewaysFriction.Evaluate(sideSlip) * load * h * (vLat >= 0 ? 1.0f : -1.0f);
@@ -171,12 +188,6 @@ void PhysicsWorld::Impl::StepWheels(btScalar h) {
                 w.hit_.sidewaysSlip = sideSlip;
                 w.hit_.collider = ray.collider->collider;
             }
-            // Brakes hold the wheel; they never turn it backwards.
-            float brake = std::max(0.0f, w.brakeTorque) * h / inertia;
-            if (std::abs(w.spinRadPerSecond_) <= brake)
-                w.spinRadPerSecond_ = 0;
-            else
-                w.spinRadPerSecond_ -= brake * (w.spinRadPerSecond_ > 0 ? 1.0f : -1.0f);
             w.spinAngleDeg_ = std::fmod(w.spinAngleDeg_ + w.spinRadPerSecond_ * h / kDegToRad, 360.0f);
             if (w.spinAngleDeg_ < 0) w.spinAngleDeg_ += 360.0f;
         }

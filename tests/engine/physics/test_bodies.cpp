@@ -28,7 +28,7 @@ TEST_F(PhysicsTest, ChildCollidersJoinTheBodyAbove) {
     }
     RunSeconds(3);
     EXPECT_NEAR(root->transform().position().y, 0.75f, 0.03f);
-    EXPECT_LT(Angle(root->transform().rotation(), Quat::Identity()), 1.0f);
+    EXPECT_GT(root->transform().up().y, 0.9999f);  // level
     EXPECT_EQ(root->GetComponentInChildren<BoxCollider>()->attachedRigidbody(), rb);
 }
 

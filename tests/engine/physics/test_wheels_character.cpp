@@ -79,7 +79,11 @@ TEST_F(WheelTest, MotorDrivesBrakeStopsLateralPushSlips) {
 
     Drive(0, 3000);
     RunSeconds(4);
-    EXPECT_NEAR(rb->velocity.Length(), 0.0f, 0.05f);
+    // Stopped and held (the vertical part is the wheels' support, integrated at the next sub-step).
+    EXPECT_NEAR(Vec3(rb->velocity.x, 0, rb->velocity.z).Length(), 0.0f, 0.05f);
+    float zStopped = car->transform().position().z;
+    RunSeconds(2);
+    EXPECT_NEAR(car->transform().position().z, zStopped, 0.05f);
     EXPECT_NEAR(wheels[0]->rpm(), 0.0f, 1.0f);
 
     Drive(0, 0);
@@ -129,13 +133,15 @@ TEST_F(CharacterTest, WalksUpARampStopsAtAWallLeavesALedgeAndLands) {
     // A 20-degree ramp up along +z from z = 2, then a plateau and a wall.
     Object* ramp = Box("Ramp", {0, 0, 5}, {4, 0.2f, 6});
     ramp->transform().SetRotation(Quat::Euler(-20, 0, 0));
-    float rampTop = 3 * std::sin(20 * 0.017453293f) * 2;
+    auto surface = [](float z) { return (z - 5) * std::tan(20 * 0.017453293f) + 0.1f / std::cos(20 * 0.017453293f); };
     Walker({0, 0, 0});
     Walk({0, 0, 0}, 20);
     EXPECT_TRUE(cc->isGrounded());
-    Walk({0, 0, 3}, 100);
-    EXPECT_GT(cc->transform().position().y - 1.0f, 1.0f);  // climbed
-    EXPECT_LT(cc->transform().position().y - 1.0f, rampTop + 0.3f);
+    Walk({0, 0, 3}, 125);  // to z = 7.5, about 1 m up the ramp
+    Vec3 p = cc->transform().position();
+    EXPECT_NEAR(p.z, 7.5f, 0.3f);
+    EXPECT_NEAR(p.y - 1.0f, surface(p.z), 0.15f);  // feet on the slope
+    EXPECT_TRUE(cc->isGrounded());
 
     Box("Wall", {0, 1, -6}, {6, 4, 0.5f});
     cc->transform().SetPosition({0, 1.1f, -2});
