@@ -5,6 +5,10 @@
 //
 //   auto& prefs = eng::Preferences::Install(engine, dataFolder);
 //   prefs.SetInt("Totalcash", prefs.GetInt("Totalcash") + 250);
+//
+// The file, `<data folder>/prefs.json`, mode 0600:
+//   {"format": 1, "ints": {"Totalcash": 1250}, "floats": {"volume": 0.5}, "strings": {"myName": "Anna"}}
+// Floats that are not finite are written "NaN", "Infinity", "-Infinity".
 #include <filesystem>
 #include <map>
 #include <memory>
