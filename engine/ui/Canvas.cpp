@@ -2,6 +2,7 @@
 
 #include "engine/core/Object.h"
 #include "engine/ui/CanvasScaler.h"
+#include "engine/ui/RectTransform.h"
 
 namespace eng {
 
@@ -12,21 +13,21 @@ float Canvas::ScaleFactor(Vec2 screenSize) const {
 
 bool Canvas::isRootCanvas() const {
     for (const Object* o = object().parent(); o; o = o->parent())
-        if (o->GetComponent<Canvas>()) return false;
+        if (FindCanvas(*o)) return false;
     return true;
 }
 
 const Canvas& Canvas::rootCanvas() const {
     const Canvas* root = this;
     for (const Object* o = object().parent(); o; o = o->parent())
-        if (auto* c = o->GetComponent<Canvas>()) root = c;
+        if (auto* c = FindCanvas(*o)) root = c;
     return *root;
 }
 
 bool Canvas::IsShown() const {
     if (!isActiveAndEnabled()) return false;
     for (const Object* o = object().parent(); o; o = o->parent())
-        if (auto* c = o->GetComponent<Canvas>(); c && !c->enabled()) return false;
+        if (auto* c = FindCanvas(*o); c && !c->enabled()) return false;
     return true;
 }
 

@@ -9,7 +9,7 @@ enum class RenderMode { ScreenSpaceOverlay = 0, ScreenSpaceCamera = 1, WorldSpac
 
 // The root of a UI tree. Disabled, it draws nothing and takes no presses. Higher sorting orders draw on
 // top; equal orders draw in creation order.
-class Canvas : public Component {
+class Canvas final : public Component {
   public:
     RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
     int sortingOrder = 0;

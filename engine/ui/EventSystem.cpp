@@ -36,8 +36,7 @@ void Walk(const Object& o, const UiNode& node, Vec2 p, float alphaThreshold, Can
                 if (g->enabled() && g->raycastTarget && (alphaThreshold <= 0 || g->color.a >= alphaThreshold))
                     best = {g, canvas, screen};
     for (auto& child : o.children()) {
-        if (!child->activeInHierarchy() || child->GetComponent<Canvas>())
-            continue;  // nested canvases go alone
+        if (!child->activeInHierarchy() || FindCanvas(*child)) continue;  // nested canvases go alone
         Walk(*child, ChildNode(node, *child), p, alphaThreshold, canvas, best);
     }
 }
@@ -82,7 +81,11 @@ UiRaycastHit EventSystem::Raycast(Vec2 p) const {
     };
     std::vector<Entry> canvases;
     std::size_t index = 0;
-    for (Canvas* c : engine_.FindObjectsOfType<Canvas>()) {
+    const TypeInfo& canvasType = TypeOf<Canvas>();
+    for (Component* comp : engine_.allComponents()) {
+        if (!comp || &comp->type() != &canvasType) continue;
+        auto* c = static_cast<Canvas*>(comp);
+        if (!c->object().activeInHierarchy() || c->object().destroyRequested()) continue;
         ++index;
         auto* rc = c->object().GetComponent<GraphicRaycaster>();
         if (!rc || !rc->enabled() || !c->IsShown()) continue;

@@ -42,6 +42,13 @@ Rect RectTransform::ScreenRect(Vec2 screenSize) const {
     return NodeOf(object(), screenSize).ScreenRect();
 }
 
+const RectTransform* FindRectTransform(const Object& object) {
+    return static_cast<const RectTransform*>(object.GetComponent(TypeOf<RectTransform>()));
+}
+const Canvas* FindCanvas(const Object& object) {
+    return static_cast<const Canvas*>(object.GetComponent(TypeOf<Canvas>()));
+}
+
 UiNode RootNode(const Canvas& canvas, Vec2 screenSize) {
     float k = canvas.ScaleFactor(screenSize);
     if (k <= 0) k = 1;
@@ -54,7 +61,7 @@ UiNode RootNode(const Canvas& canvas, Vec2 screenSize) {
 
 UiNode ChildNode(const UiNode& parent, const Object& child) {
     const Transform& tr = child.transform();
-    const RectTransform* rt = child.GetComponent<RectTransform>();
+    const RectTransform* rt = FindRectTransform(child);
     Vec2 aMin = rt ? rt->anchorMin : Vec2{0, 0}, aMax = rt ? rt->anchorMax : Vec2{1, 1};
     Vec2 pivot = rt ? rt->pivot : Vec2{0.5f, 0.5f}, delta = rt ? rt->sizeDelta : Vec2{0, 0};
     const Rect& p = parent.local;
@@ -76,7 +83,7 @@ UiNode NodeOf(const Object& object, Vec2 screenSize) {
     const Canvas* root = nullptr;
     for (const Object* o = &object; o; o = o->parent()) {
         chain.push_back(o);
-        if (auto* c = o->GetComponent<Canvas>()) root = c;
+        if (auto* c = FindCanvas(*o)) root = c;
     }
     if (!root) {
         UiNode n;

@@ -37,7 +37,7 @@ struct UiNode {
 
 class Canvas;
 
-class RectTransform : public Component {
+class RectTransform final : public Component {
   public:
     Vec2 anchorMin{0.5f, 0.5f};
     Vec2 anchorMax{0.5f, 0.5f};
@@ -52,6 +52,11 @@ class RectTransform : public Component {
     // This element's rectangle on a screen of that size, in pixels from the bottom-left corner.
     Rect ScreenRect(Vec2 screenSize) const;
 };
+
+// The RectTransform or Canvas of an object, found by registered type (the layout walk runs over every
+// element, and this is several times cheaper than a cast per component).
+const RectTransform* FindRectTransform(const Object& object);
+const Canvas* FindCanvas(const Object& object);
 
 // The layout of a root canvas on the screen.
 UiNode RootNode(const Canvas& canvas, Vec2 screenSize);
