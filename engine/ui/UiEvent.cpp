@@ -121,7 +121,7 @@ bool LoadCalls(std::vector<PersistentCall>& calls, const Json& j, FieldIO& io) {
             Component* hit = nullptr;
             if (o)
                 for (auto& c : o->components()) {
-                    if (type ? c->type().IsA(*type) : c->type().FindOp(slot->op) != nullptr) {
+                    if ((!type || c->type().IsA(*type)) && c->type().FindOp(slot->op) != nullptr) {
                         hit = c.get();
                         break;
                     }

@@ -121,6 +121,9 @@ TEST_F(EventTest, BadCallsInSceneFilesAreNamed) {
         {R"([{"target": "MenuRoot", "type": "Nosuch", "op": "Hidepage"}])", "unknown component type"},
         {R"([{"target": "Nowhere", "op": "Hidepage"}])", "no component with operation 'Hidepage' there"},
         {R"([{"target": "MenuRoot", "op": "Nosuchop"}])", "no component with operation 'Nosuchop'"},
+        {R"([{"target": "MenuRoot", "type": "Menu", "op": "Nosuchop"}])",
+         "no Menu with operation 'Nosuchop'"},
+        {R"([{"target": "Canvas", "type": "Menu", "op": "Hidepage"}])", "no Menu with operation 'Hidepage'"},
         {R"([{"target": "MenuRoot", "op": "Addcash", "arg": [1]}])", "as the argument"},
         {R"([{"target": "MenuRoot", "op": "Hidepage", "when": 1}])", "unknown key of a call"},
     };
