@@ -1,0 +1,184 @@
+#include <gtest/gtest.h>
+
+#include "engine/scene/SceneManager.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/EventSystem.h"
+#include "game/navigation/GameStateManager.h"
+#include "game/navigation/PlayButtonAutoFocus.h"
+#include "game/navigation/RemoteNavigationController.h"
+#include "game/navigation/SceneSelectManager.h"
+#include "game/navigation/TVButtonNavigation.h"
+#include "tests/support/EngineFixture.h"
+#include "tests/support/MiniAssets.h"
+
+namespace {
+
+class Navigation : public eng::test::EngineFixture {
+protected:
+    static void SetUpTestSuite() { eng::RunRegistrations(); }
+    Navigation() : ui(eng::EventSystem::Install(engine)) {}
+    ~Navigation() override { engine.DestroySceneObjects(); }
+
+    eng::Button* AddButton(const std::string& name, const std::string& tag = "Untagged") {
+        eng::Object* o = engine.CreateObject(name);
+        o->tag = tag;
+        auto* b = o->AddComponent<eng::Button>();
+        b->onClick.AddListener([this, name] { clicks.push_back(name); });
+        return b;
+    }
+    // Presses the keys in one frame.
+    void Keys(std::initializer_list<const char*> keys) {
+        for (auto* k : keys) engine.input().KeyDown(k);
+        Frames(1);
+        for (auto* k : keys) engine.input().KeyUp(k);
+        Frames(1);
+    }
+    std::string Selected() const {
+        eng::Object* o = ui.currentSelectedGameObject();
+        return o ? o->name : "";
+    }
+    eng::EventSystem& ui;
+    std::vector<std::string> clicks;
+};
+
+TEST_F(Navigation, TVButtonNavigationIsARingInCollectionOrder) {
+    AddButton("A");
+    AddButton("B");
+    AddButton("C");
+    auto* nav = engine.CreateObject("Nav")->AddComponent<TVButtonNavigation>();
+    Frames(1);
+    ASSERT_EQ(nav->buttons.size(), 3u);
+    EXPECT_EQ(Selected(), "A");
+    struct Step {
+        std::initializer_list<const char*> keys;
+        int index;
+    } steps[] = {
+        {{"Left"}, 2}, {{"Right"}, 0}, {{"Up"}, 2}, {{"Down"}, 0}, {{"Down"}, 1},
+        {{"Right", "Left"}, 0},  // Left is tested first
+        {{"Down", "Up"}, 2},     // Up before Down
+    };
+    for (auto& s : steps) {
+        Keys(s.keys);
+        EXPECT_EQ(nav->currentIndex, s.index);
+        EXPECT_EQ(Selected(), std::string(1, static_cast<char>('A' + s.index)));
+    }
+    EXPECT_FALSE(nav->buttons[0]->highlighted()) << "the old button was told it lost the selection";
+    Keys({"Return"});
+    Keys({"Keypad Enter"});
+    EXPECT_EQ(clicks, (std::vector<std::string>{"C", "C"}));
+}
+
+TEST_F(Navigation, RemoteNavigationBetweenRestartAndMenu) {
+    eng::Button* restart = AddButton("Restart");
+    eng::Button* menu = AddButton("Menu");
+    auto* nav = engine.CreateObject("Nav")->AddComponent<RemoteNavigationController>();
+    nav->restartButton = restart;
+    nav->menuButton = menu;
+    Frames(1);
+    EXPECT_EQ(Selected(), "Restart") << "an empty selection falls back to restart";
+    Keys({"Right"});
+    EXPECT_EQ(Selected(), "Menu");
+    Keys({"Right"});
+    EXPECT_EQ(Selected(), "Menu");
+    Keys({"Left"});
+    EXPECT_EQ(Selected(), "Restart");
+    Keys({"Return"});
+    EXPECT_EQ(clicks, std::vector<std::string>{"Restart"});
+    EXPECT_TRUE(capture->Contains("Кнопка Restart нажата."));
+
+    restart->interactable = false;
+    Keys({"Return"});
+    EXPECT_EQ(clicks.size(), 1u) << "a button that is not interactable is not pressed";
+
+    ui.PointerDown(-1, {5000, 5000});  // a press on empty space
+    ui.PointerUp(-1, {5000, 5000});
+    EXPECT_EQ(Selected(), "");
+    Frames(1);
+    EXPECT_EQ(Selected(), "Menu") << "restart is not interactable, so the guard picks menu";
+    restart->interactable = true;
+    menu->object().SetActive(false);
+    ui.ClearSelection();
+    Frames(1);
+    EXPECT_EQ(Selected(), "Restart");
+}
+
+TEST_F(Navigation, RemoteNavigationWithoutItsButtonsSaysSoAndDoesNothing) {
+    auto* nav = engine.CreateObject("Nav")->AddComponent<RemoteNavigationController>();
+    nav->restartButton = AddButton("Restart");
+    Frames(2);
+    EXPECT_TRUE(capture->Contains("Кнопки Restart или Menu не назначены в RemoteNavigationController."));
+    EXPECT_EQ(Selected(), "");
+}
+
+TEST_F(Navigation, SceneSelectListLoadsTheSceneNamedLikeTheButton) {
+    eng::test::TempDir assets;
+    eng::test::WriteMiniAssets(assets.path(), {"Splash", "Menu", "Level Select"});
+    auto& scenes = eng::SceneManager::Install(engine, assets.path());
+    ASSERT_TRUE(scenes.LoadSceneNow("Splash"));
+    for (const char* n : {"Splash", "Menu", "Level Select", "Nowhere"}) AddButton(n, "SceneButton");
+    AddButton("Other");
+    auto* list = engine.CreateObject("List")->AddComponent<SceneSelectManager>();
+    engine.DontDestroyOnLoad(&list->object());
+    Frames(1);
+    ASSERT_EQ(list->sceneButtons.size(), 4u);
+    EXPECT_EQ(Selected(), "Splash");
+    Keys({"Up"});
+    EXPECT_EQ(Selected(), "Splash") << "closed: arrows do nothing";
+    Keys({"S"});
+    Keys({"Up"});
+    EXPECT_EQ(list->selectedIndex, 3);
+    Keys({"Down"});
+    EXPECT_EQ(list->selectedIndex, 0);
+    Keys({"Down"});
+    Keys({"S"});
+    Keys({"S"});
+    EXPECT_EQ(list->selectedIndex, 0) << "closing resets the selection";
+    EXPECT_EQ(Selected(), "Splash");
+    Keys({"Down"});
+    Keys({"Return"});
+    EXPECT_EQ(scenes.activeSceneName(), "Menu");
+}
+
+TEST_F(Navigation, SceneSelectWithoutTaggedButtonsWarns) {
+    AddButton("Plain");
+    engine.CreateObject("List")->AddComponent<SceneSelectManager>();
+    Frames(1);
+    EXPECT_TRUE(capture->Contains("No scene buttons found in the scene."));
+}
+
+TEST_F(Navigation, GameStateManagerFollowsTheActiveScene) {
+    eng::test::TempDir assets;
+    eng::test::WriteMiniAssets(assets.path(), {"Splash", "Menu", "Level Select"});
+    auto& scenes = eng::SceneManager::Install(engine, assets.path());
+    struct Case {
+        const char* scene;
+        bool game;
+    } cases[] = {{"Level Select", false}, {"Menu", true}};
+    for (auto& c : cases) {
+        ASSERT_TRUE(scenes.LoadSceneNow(c.scene));
+        eng::Object* game = engine.CreateObject("GameCanvas");
+        eng::Object* select = engine.CreateObject("LevelSelectCanvas");
+        auto* gsm = engine.CreateObject("State")->AddComponent<GameStateManager>();
+        gsm->gameCanvas = game;
+        gsm->levelSelectCanvas = select;
+        Frames(1);
+        EXPECT_EQ(game->activeSelf(), c.game) << c.scene;
+        EXPECT_EQ(select->activeSelf(), !c.game) << c.scene;
+    }
+}
+
+TEST_F(Navigation, PlayButtonTakesTheFocusWhenEnabled) {
+    eng::Object* play = &AddButton("PlayButton")->object();
+    auto* focus = play->AddComponent<PlayButtonAutoFocus>();
+    EXPECT_EQ(Selected(), "PlayButton");
+    ui.ClearSelection();
+    focus->SetEnabled(false);
+    focus->SetEnabled(true);
+    EXPECT_EQ(Selected(), "PlayButton");
+
+    eng::test::Headless bare;  // no selection service at all
+    bare.engine.CreateObject("PlayButton")->AddComponent<PlayButtonAutoFocus>();
+    EXPECT_TRUE(bare.capture->Contains("EventSystem не найден в сцене!"));
+}
+
+}  // namespace
