@@ -1,0 +1,24 @@
+#pragma once
+#include "engine/core/Component.h"
+
+namespace eng {
+class Canvas;
+}
+
+// Shows and hides the diagnostics overlay (log viewer, frame-rate display) with F3. The overlay's canvas
+// is switched, not its object, so the viewer keeps collecting lines while hidden. One overlay serves the
+// whole run: it survives scene changes and a later copy removes itself.
+class DiagnosticsToggle : public eng::Component {
+public:
+    eng::Ref<eng::Canvas> overlay;
+    static eng::Ref<DiagnosticsToggle> instance;
+    // Set from the command line (--diagnostics): the overlay starts shown.
+    static bool shownAtStart;
+
+    void Awake() override;
+    void Update() override;
+    void Toggle();
+    void Show();
+    void Hide();
+    bool shown() const;
+};

@@ -1,0 +1,36 @@
+#pragma once
+#include <string>
+
+#include "engine/core/Component.h"
+
+namespace eng {
+class Engine;
+}
+
+// The game's one entry point for interstitial adverts and the rate-us link. Survives scene changes and
+// counts the runs in which it woke.
+class AdManager : public eng::Component {
+public:
+    std::string PackageName;
+    static eng::Ref<AdManager> _instance;
+
+    // The live facade; when none is registered, the first one in the loaded scenes (null if none).
+    static AdManager* Instance(eng::Engine& engine);
+
+    void Awake() override;
+
+    void ShowInterstitial();
+    void RequestInterstitial();
+    void RateUS();
+    void RequestRewarded() {}
+    void RequestBanner() {}
+    void ShowRewarded() {}
+    void ShowBanner() {}
+    void HideBanner() {}
+    void OnRewardedEarned() {}
+    void ShowMoregames() {}
+
+    // The store's details page of an application; the id is percent-encoded, so no text of the scene can
+    // add parameters or change the address.
+    static std::string StorePageUrl(const std::string& packageName);
+};

@@ -1,0 +1,29 @@
+#pragma once
+#include "engine/core/Component.h"
+#include "engine/ui/UiEvent.h"
+
+namespace eng {
+class Button;
+}
+
+namespace Partnersdk::Forms::Components {
+
+// A button of the consent form: listens to the UI button on its own object while enabled, so hiding and
+// showing the form never doubles the subscription.
+class BaseButton : public eng::Component {
+public:
+    eng::Event Clicked;
+    eng::Ref<eng::Button> button;
+
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+
+protected:
+    virtual void HandleClick() = 0;
+
+private:
+    eng::Event::ListenerId listener_ = 0;
+};
+
+}  // namespace Partnersdk::Forms::Components

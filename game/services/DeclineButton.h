@@ -1,0 +1,11 @@
+#pragma once
+#include "services/BaseButton.h"
+
+namespace Partnersdk::Forms::Components {
+
+class DeclineButton : public BaseButton {
+protected:
+    void HandleClick() override;
+};
+
+}  // namespace Partnersdk::Forms::Components
