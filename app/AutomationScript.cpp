@@ -392,26 +392,21 @@ bool ParseScript(std::string_view text, Script& out, std::string& error) {
         return false;
     }
     bool tooDeep = false;
-    Json doc = Json::parse(
-        text.begin(), text.end(),
-        [&](int depth, Json::parse_event_t, Json&) {
+    Json doc;
+    try {
+        doc = Json::parse(text.begin(), text.end(), [&](int depth, Json::parse_event_t, Json&) {
             if (depth > kMaxScriptDepth) tooDeep = true;
             return !tooDeep;
-        },
-        false);
+        });
+    } catch (const Json::exception& e) {
+        // Syntax errors, and numbers too big for a double.
+        if (!tooDeep) {
+            error = std::string("$: not JSON: ") + e.what();
+            return false;
+        }
+    }
     if (tooDeep) {
         error = "$: nested more than " + std::to_string(kMaxScriptDepth) + " levels deep";
-        return false;
-    }
-    if (doc.is_discarded()) {
-        // Parse again for the position of the fault.
-        try {
-            Json again = Json::parse(text.begin(), text.end());
-            (void)again;
-            error = "$: not JSON";
-        } catch (const Json::parse_error& e) {
-            error = std::string("$: not JSON: ") + e.what();
-        }
         return false;
     }
     return ParseScriptJson(doc, out, error);

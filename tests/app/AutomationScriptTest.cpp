@@ -1,0 +1,144 @@
+#include <gtest/gtest.h>
+
+#include "app/AutomationScript.h"
+
+using namespace app;
+
+namespace {
+
+TEST(AutomationScript, EveryStepKindParses) {
+    const char* text = R"({"steps": [
+        {"wait": 2.5}, {"frames": 3}, {"key": "Return"}, {"keydown": "T"}, {"keyup": "T"},
+        {"axis": "Horizontal", "value": 1, "for": 2.0}, {"touch": [10, 20.5]},
+        {"click": "Canvas/MainMenu/PlayButton"},
+        {"call": "Upgradepage", "method": "Nextclicked", "arg": 3},
+        {"set": "Camfollow", "field": "dontfollownow", "value": true},
+        {"setpref": {"Totalcash": 500, "myName": "Anna", "volume": 0.5}},
+        {"expect": {"log": "SHOW OPEN", "level": "Error"}},
+        {"expect": {"pref": "Totalcash", "equals": 1250}},
+        {"expect": {"active": "Canvas/LevelFail", "equals": true}},
+        {"expect": {"field": "UIcontrols", "name": "CarHealth", "equals": 0.875, "tolerance": 1e-6}},
+        {"expect": {"text": "Canvas/Garage/Cost", "equals": "1500"}},
+        {"expect": {"scene": "FinalScene"}}, {"expect": {"timeScale": 0.3}}, {"expect": {"listenerVolume": 0}},
+        {"expect": {"selected": "RestartButton"}}, {"expect": {"selected": null}},
+        {"expect": {"log": "Goto ingame", "seen": false}},
+        {"expect": {"field": "WatchVehicle", "name": "MVal", "min": 1, "max": 5}},
+        {"print": {"field": "Upgradepage", "name": "Vehicleprices"}}, {"print": "scene"},
+        {"screenshot": "garage.png", "comment": "comments are allowed on any step"}
+    ]})";
+    Script s;
+    std::string error;
+    ASSERT_TRUE(ParseScript(std::string_view(text), s, error)) << error;
+    const StepKind kinds[] = {StepKind::Wait,   StepKind::Frames, StepKind::Key,     StepKind::KeyDown,
+                              StepKind::KeyUp,  StepKind::Axis,   StepKind::Touch,   StepKind::Click,
+                              StepKind::Call,   StepKind::Set,    StepKind::SetPref, StepKind::Expect};
+    ASSERT_EQ(s.steps.size(), 26u);
+    for (std::size_t i = 0; i < std::size(kinds); ++i) EXPECT_EQ(s.steps[i].kind, kinds[i]) << i;
+    EXPECT_DOUBLE_EQ(s.steps[0].seconds, 2.5);
+    EXPECT_EQ(s.steps[1].frames, 3);
+    EXPECT_TRUE(s.steps[5].hasFor);
+    EXPECT_FLOAT_EQ(s.steps[6].y, 20.5f);
+    EXPECT_EQ(s.steps[8].member, "Nextclicked");
+    EXPECT_EQ(s.steps[8].value, 3);
+    ASSERT_EQ(s.steps[10].prefs.size(), 3u);
+    EXPECT_EQ(s.steps[11].expect.level, "error");
+    EXPECT_EQ(s.steps[14].expect.query.name, "CarHealth");
+    EXPECT_EQ(s.steps[14].expect.tolerance, 1e-6);
+    EXPECT_EQ(s.steps[17].expect.equals, 0.3);
+    EXPECT_TRUE(s.steps[20].expect.query.targetIsNull);
+    EXPECT_FALSE(s.steps[21].expect.seen);
+    EXPECT_EQ(s.steps[22].expect.max, 5.0);
+    EXPECT_EQ(s.steps[23].kind, StepKind::Print);
+    EXPECT_EQ(s.steps[24].print.kind, QueryKind::Scene);
+    EXPECT_EQ(s.steps[25].target, "garage.png");
+    EXPECT_EQ(s.steps[25].index, 25u);
+}
+
+TEST(AutomationScript, FaultsNameTheirJsonPath) {
+    struct Case {
+        const char* script;
+        const char* error;  // the start of the message
+    } cases[] = {
+        {R"({"steps": [)", "$: not JSON"},
+        {R"({"steps": [{"wait": 1e999}]})", "$: not JSON"},
+        {R"([])", "$: expected an object {\"steps\": [ … ]}, found []"},
+        {R"({})", "$: missing \"steps\""},
+        {R"({"steps": {}})", "$.steps: expected an array of steps"},
+        {R"({"steps": [], "step": 1})", "$.step: unknown key here"},
+        {R"({"steps": [1]})", "$.steps[0]: expected a step object"},
+        {R"({"steps": [{"jump": 1}]})", "$.steps[0]: unknown step"},
+        {R"({"steps": [{"wait": 1, "frames": 2}]})", "$.steps[0]: both \"wait\" and \"frames\""},
+        {R"({"steps": [{"wait": 1}, {"wait": -1}]})", "$.steps[1].wait: expected a number of seconds, 0 or more, found -1"},
+        {R"({"steps": [{"wait": "2"}]})", "$.steps[0].wait: expected a number of seconds"},
+        {R"({"steps": [{"frames": 1.5}]})", "$.steps[0].frames: expected a whole number of frames"},
+        {R"({"steps": [{"key": ""}]})", "$.steps[0].key: expected a key name"},
+        {R"({"steps": [{"key": "A", "for": 1}]})", "$.steps[0].for: unknown key here (allowed: key)"},
+        {R"({"steps": [{"axis": "Horizontal"}]})", "$.steps[0]: missing \"value\""},
+        {R"({"steps": [{"axis": "Horizontal", "value": 2}]})", "$.steps[0].value: expected a number from -1 to 1, found 2"},
+        {R"({"steps": [{"axis": "Horizontal", "value": 1, "for": -2}]})", "$.steps[0].for: expected a number of seconds"},
+        {R"({"steps": [{"touch": [1]}]})", "$.steps[0].touch: expected a screen position [x, y]"},
+        {R"({"steps": [{"click": 3}]})", "$.steps[0].click: expected the path of a button object, found 3"},
+        {R"({"steps": [{"call": "Upgradepage"}]})", "$.steps[0]: missing \"method\""},
+        {R"({"steps": [{"call": "Upgradepage", "method": "X", "arg": [1]}]})", "$.steps[0].arg: expected one int"},
+        {R"({"steps": [{"call": "Upgradepage", "method": "X", "arg": 99999999999}]})", "$.steps[0].arg: expected one int"},
+        {R"({"steps": [{"set": "Camfollow", "field": "x"}]})", "$.steps[0]: missing \"value\""},
+        {R"({"steps": [{"setpref": {}}]})", "$.steps[0].setpref: expected an object of keys and values"},
+        {R"({"steps": [{"setpref": {"Totalcash": true}}]})", "$.steps[0].setpref.Totalcash: expected an int, a float or a string, found true"},
+        {R"({"steps": [{"expect": "scene"}]})", "$.steps[0].expect: expected an object"},
+        {R"({"steps": [{"expect": {}}]})", "$.steps[0].expect: nothing to check"},
+        {R"({"steps": [{"expect": {"scene": "Menu", "log": "x"}}]})", "$.steps[0].expect: both \"log\" and \"scene\""},
+        {R"({"steps": [{"expect": {"scene": "Menu", "equals": "Menu"}}]})", "$.steps[0].expect.equals: unknown key here (allowed: scene)"},
+        {R"({"steps": [{"expect": {"field": "UIcontrols", "equals": 1}}]})", "$.steps[0].expect: missing \"name\""},
+        {R"({"steps": [{"expect": {"field": "UIcontrols", "name": "CarHealth"}}]})", "$.steps[0].expect: expected \"equals\", \"min\" or \"max\""},
+        {R"({"steps": [{"expect": {"field": "A", "name": "b", "min": 1, "tolerance": 1}}]})", "$.steps[0].expect.tolerance: a tolerance needs \"equals\""},
+        {R"({"steps": [{"expect": {"field": "A", "name": "b", "equals": 1, "tolerance": -1}}]})", "$.steps[0].expect.tolerance: expected a number, 0 or more"},
+        {R"({"steps": [{"expect": {"active": "Canvas", "equals": "yes"}}]})", "$.steps[0].expect.equals: expected true or false, found \"yes\""},
+        {R"({"steps": [{"expect": {"active": "Canvas"}}]})", "$.steps[0].expect: missing \"equals\""},
+        {R"({"steps": [{"expect": {"text": "Canvas/Cost", "equals": 1500}}]})", "$.steps[0].expect.equals: expected a string, found 1500"},
+        {R"({"steps": [{"expect": {"log": "x", "level": "loud"}}]})", "$.steps[0].expect.level: expected \"info\""},
+        {R"({"steps": [{"expect": {"log": "x", "seen": 0}}]})", "$.steps[0].expect.seen: expected true or false"},
+        {R"({"steps": [{"expect": {"pref": "Totalcash", "equals": [1]}}]})", "$.steps[0].expect.equals: expected a number or a string"},
+        {R"({"steps": [{"expect": {"timeScale": "fast"}}]})", "$.steps[0].expect.timeScale: expected a number"},
+        {R"({"steps": [{"expect": {"selected": 3}}]})", "$.steps[0].expect.selected: expected the name or path"},
+        {R"({"steps": [{"print": "everything"}]})", "$.steps[0].print: expected \"scene\""},
+        {R"({"steps": [{"print": {"log": "x"}}]})", "$.steps[0].print.log: the log cannot be printed"},
+        {R"({"steps": [{"print": {"pref": "a", "equals": 1}}]})", "$.steps[0].print.equals: unknown key here"},
+        {R"({"steps": [{"screenshot": ""}]})", "$.steps[0].screenshot: expected the file name"},
+    };
+    for (const auto& c : cases) {
+        Script s;
+        std::string error;
+        EXPECT_FALSE(ParseScript(std::string_view(c.script), s, error)) << c.script;
+        EXPECT_EQ(error.rfind(c.error, 0), 0u) << c.script << "\n  got: " << error;
+    }
+}
+
+TEST(AutomationScript, HostileInputFailsCleanly) {
+    std::string deep = "{\"steps\":[{\"set\":\"A\",\"field\":\"b\",\"value\":" + std::string(5000, '[') +
+                       std::string(5000, ']') + "}]}";
+    Script s;
+    std::string error;
+    EXPECT_FALSE(ParseScript(std::string_view(deep), s, error));
+    EXPECT_EQ(error.rfind("$: nested more than 64 levels deep", 0), 0u) << error;
+
+    std::string huge(kMaxScriptBytes + 1, ' ');
+    EXPECT_FALSE(ParseScript(std::string_view(huge), s, error));
+    EXPECT_NE(error.find("larger than"), std::string::npos) << error;
+
+    // A long value is shortened in the message.
+    std::string longValue = "{\"steps\":[{\"wait\":\"" + std::string(10000, 'x') + "\"}]}";
+    EXPECT_FALSE(ParseScript(std::string_view(longValue), s, error));
+    EXPECT_LT(error.size(), 400u);
+}
+
+TEST(AutomationScript, FilesNameThemselves) {
+    Script s;
+    std::string error;
+    EXPECT_FALSE(LoadScriptFile("/nonexistent/script.json", s, error));
+    EXPECT_EQ(error.rfind("/nonexistent/script.json: cannot read the script", 0), 0u) << error;
+    EXPECT_TRUE(LoadScriptFile(SD_E2E_DIR "/scripts/probe.json", s, error)) << error;
+    EXPECT_FALSE(LoadScriptFile(SD_E2E_DIR "/scripts/malformed.json", s, error));
+    EXPECT_NE(error.find("malformed.json: $.steps[2].expect.equal: unknown key here"), std::string::npos) << error;
+}
+
+}  // namespace

@@ -1,0 +1,109 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <vector>
+
+#include "app/Cli.h"
+
+using namespace app;
+
+namespace {
+
+struct Parsed {
+    std::optional<int> code;
+    Options options;
+    std::string out, err;
+};
+
+Parsed Parse(std::vector<const char*> args) {
+    args.insert(args.begin(), "stuntdrive");
+    Parsed p;
+    std::ostringstream out, err;
+    p.code = ParseCommandLine(static_cast<int>(args.size()), args.data(), p.options, out, err);
+    p.out = out.str();
+    p.err = err.str();
+    return p;
+}
+
+TEST(Cli, OptionsReachTheRun) {
+    Parsed p = Parse({"--headless", "--seed", "42", "--screensize", "1920x1080", "--scene", "Menu", "--frames", "10",
+                      "--data-dir", "/tmp/sd-data", "--print-state-hash", "--assets", "."});
+    ASSERT_FALSE(p.code) << p.err;
+    EXPECT_TRUE(p.options.headless);
+    EXPECT_EQ(p.options.seed, 42u);
+    EXPECT_EQ(p.options.screenWidth, 1920);
+    EXPECT_EQ(p.options.screenHeight, 1080);
+    EXPECT_EQ(p.options.scene, "Menu");
+    EXPECT_EQ(p.options.frames, 10);
+    EXPECT_FALSE(p.options.seconds);
+    EXPECT_EQ(p.options.dataDir, "/tmp/sd-data");
+    EXPECT_TRUE(p.options.printStateHash);
+    EXPECT_EQ(p.options.assetsDir, ".");
+    EXPECT_FALSE(Parse({}).options.assetsDir.empty()) << "the project's assets folder by default";
+}
+
+TEST(Cli, TheLastOfFullscreenAndWindowedWins) {
+    struct Case {
+        std::vector<const char*> args;
+        bool fullscreen;
+    } cases[] = {
+        {{}, false},
+        {{"--fullscreen"}, true},
+        {{"--windowed"}, false},
+        {{"--fullscreen", "--windowed"}, false},
+        {{"--windowed", "--fullscreen"}, true},
+        {{"--fullscreen", "--headless", "--windowed", "--fullscreen"}, true},
+    };
+    for (const auto& c : cases) {
+        Parsed p = Parse(c.args);
+        ASSERT_FALSE(p.code) << p.err;
+        EXPECT_EQ(p.options.fullscreen, c.fullscreen) << c.args.size();
+    }
+}
+
+TEST(Cli, HelpAndVersionGoToStandardOutput) {
+    Parsed help = Parse({"--help"});
+    EXPECT_EQ(help.code, 0);
+    EXPECT_NE(help.out.find("--script"), std::string::npos);
+    EXPECT_TRUE(help.err.empty());
+    Parsed version = Parse({"--version"});
+    EXPECT_EQ(version.code, 0);
+    EXPECT_EQ(version.out, std::string("stuntdrive ") + Version() + "\n");
+}
+
+TEST(Cli, BadArgumentsExitTwoWithTheUsage) {
+    const std::vector<const char*> cases[] = {
+        {"--bogus"},
+        {"stray"},
+        {"--seed", "minus"},
+        {"--seed", "-3"},
+        {"--frames", "0"},
+        {"--frames", "ten"},
+        {"--seconds", "-1"},
+        {"--seconds", "1", "--frames", "2"},
+        {"--screensize", "1280"},
+        {"--screensize", "0x720"},
+        {"--screensize", "1280x720x3"},
+        {"--screensize", "99999x1"},
+        {"--script", "/nonexistent/script.json"},
+        {"--assets", "/nonexistent/assets"},
+        {"--scene"},
+    };
+    for (const auto& args : cases) {
+        Parsed p = Parse(args);
+        EXPECT_EQ(p.code, 2) << args[0];
+        EXPECT_NE(p.err.find("Usage: stuntdrive"), std::string::npos) << args[0];
+        EXPECT_TRUE(p.out.empty());
+    }
+}
+
+TEST(Cli, ScreenSizes) {
+    int w = 0, h = 0;
+    EXPECT_TRUE(ParseScreenSize("800x600", w, h));
+    EXPECT_EQ(w, 800);
+    EXPECT_EQ(h, 600);
+    for (const char* bad : {"", "x", "800x", "x600", "800X600", "-800x600", "800x600 ", "16385x10", "1x99999999"})
+        EXPECT_FALSE(ParseScreenSize(bad, w, h)) << bad;
+}
+
+}  // namespace
