@@ -1,0 +1,74 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/render/FramePlan.h"
+#include "engine/render/GlyphAtlas.h"
+#include "engine/render/TextGeometry.h"
+
+namespace eng {
+
+struct QualityProfile;
+struct RenderStats;
+
+// The GL side of the renderer: meshes, textures, shaders, framebuffers, and the draw of a frame plan.
+// Works on a GL 3.3 core or a GLES 3.0 context, which must be current for every call.
+class GLBackend {
+public:
+    GLBackend();
+    ~GLBackend();
+    GLBackend(const GLBackend&) = delete;
+    GLBackend& operator=(const GLBackend&) = delete;
+
+    bool Init(std::string* error);
+    bool isEs() const { return es_; }
+    std::string description() const;
+
+    // The present framebuffer has the window's size; the scene framebuffer the size scaled by quality.
+    void BeginFrame(int presentW, int presentH, int sceneW, int sceneH);
+    void DrawCamera(const FramePlan& plan, const QualityProfile& quality, GlyphAtlas& atlas, RenderStats& stats);
+    // Scales the 3D view into the present framebuffer, where the UI then draws.
+    void EndScene();
+    // Triangles of the sprite shader, blended over what is there, through the matrix.
+    void DrawSprites(const std::vector<SpriteVertex>& vertices, const Mat4& matrix, GlyphAtlas& atlas,
+                     RenderStats& stats, bool depthTest);
+    void Present(bool toWindow);
+    // The present framebuffer, RGBA, top row first.
+    bool ReadPresent(std::vector<std::uint8_t>& rgba, int& width, int& height);
+
+private:
+    struct GpuMesh {
+        unsigned vao = 0, vbo = 0, ebo = 0;
+        int indexCount = 0;
+    };
+    struct Program {
+        unsigned id = 0;
+        int Loc(const char* name) const;
+    };
+    bool Build(Program& p, const char* vs, const char* fs, std::string* error);
+    void EnsureTargets(int presentW, int presentH, int sceneW, int sceneH);
+    void EnsureShadowMap(int size);
+    void BindInstances(std::uint32_t first);
+    void DrawBatches(const FramePlan& plan, bool transparent, bool shadowPass, RenderStats& stats);
+    void DrawSky(const FramePlan& plan, RenderStats& stats);
+    void DrawParticles(const FramePlan& plan, RenderStats& stats);
+    void DrawTexts(const FramePlan& plan, GlyphAtlas& atlas, RenderStats& stats);
+    void UploadAtlas(GlyphAtlas& atlas);
+
+    bool es_ = false;
+    Program mesh_, depth_, sky_, particle_, sprite_;
+    std::vector<GpuMesh> meshes_;
+    unsigned textures_[6] = {};
+    unsigned instanceVbo_ = 0, particleVbo_ = 0, particleVao_ = 0, spriteVao_ = 0, spriteVbo_ = 0, emptyVao_ = 0;
+    unsigned atlasTex_ = 0;
+    unsigned sceneFbo_ = 0, sceneColor_ = 0, sceneDepth_ = 0;
+    unsigned presentFbo_ = 0, presentColor_ = 0;
+    unsigned shadowFbo_ = 0, shadowTex_ = 0;
+    int shadowSize_ = 0;
+    int presentW_ = 0, presentH_ = 0, sceneW_ = 0, sceneH_ = 0;
+    int targetPresentW_ = 0, targetPresentH_ = 0, targetSceneW_ = 0, targetSceneH_ = 0;
+    std::vector<SpriteVertex> textScratch_;
+};
+
+}  // namespace eng

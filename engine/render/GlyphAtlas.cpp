@@ -1,0 +1,160 @@
+#include "engine/render/GlyphAtlas.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_ttf.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace eng {
+
+namespace {
+const char* const kFontDirs[] = {"/usr/share/fonts/truetype/dejavu/", "/usr/share/fonts/TTF/",
+                                 "/usr/share/fonts/dejavu/"};
+
+TTF_Font* OpenFont(const char* file, std::string& tried) {
+    // SD_FONT_DIR lets a packaged build point at its own copy of the fonts.
+    if (const char* dir = std::getenv("SD_FONT_DIR")) {
+        std::string path = std::string(dir) + "/" + file;
+        tried += " " + path;
+        if (TTF_Font* f = TTF_OpenFont(path.c_str(), GlyphAtlas::kBakePixels)) return f;
+    }
+    for (const char* dir : kFontDirs) {
+        std::string path = std::string(dir) + file;
+        tried += " " + path;
+        if (TTF_Font* f = TTF_OpenFont(path.c_str(), GlyphAtlas::kBakePixels)) return f;
+    }
+    return nullptr;
+}
+}  // namespace
+
+GlyphAtlas::~GlyphAtlas() {
+    if (regular_) TTF_CloseFont(regular_);
+    if (bold_) TTF_CloseFont(bold_);
+    if (ownsTtf_) TTF_Quit();
+}
+
+bool GlyphAtlas::Load(std::string* error) {
+    if (regular_) return true;
+    if (!TTF_WasInit()) {
+        if (TTF_Init() != 0) {
+            if (error) *error = std::string("SDL2_ttf could not start: ") + TTF_GetError();
+            return false;
+        }
+        ownsTtf_ = true;
+    }
+    std::string tried;
+    regular_ = OpenFont("DejaVuSans.ttf", tried);
+    if (!regular_) {
+        if (error) *error = "font DejaVuSans.ttf not found; tried:" + tried + " (install fonts-dejavu-core)";
+        return false;
+    }
+    bold_ = OpenFont("DejaVuSans-Bold.ttf", tried);
+    if (!bold_) bold_ = nullptr;  // bold falls back to regular
+    ascent_ = TTF_FontAscent(regular_);
+    lineSkip_ = TTF_FontLineSkip(regular_);
+    pixels_.assign(static_cast<std::size_t>(kSize) * kSize, 0);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 3; ++x) pixels_[y * kSize + x] = 255;  // the white texel block
+    dirty_ = true;
+    return true;
+}
+
+// Malformed sequences become U+FFFD, one per bad byte; never a read past the end.
+std::u32string GlyphAtlas::DecodeUtf8(std::string_view s) {
+    std::u32string out;
+    std::size_t i = 0;
+    while (i < s.size()) {
+        auto c = static_cast<unsigned char>(s[i]);
+        int extra = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
+        if (extra < 0 || i + static_cast<std::size_t>(extra) >= s.size()) {
+            out.push_back(U'\uFFFD');
+            ++i;
+            continue;
+        }
+        char32_t cp = extra == 0 ? c : (c & (0x3F >> extra));
+        bool bad = false;
+        for (int k = 1; k <= extra; ++k) {
+            auto cc = static_cast<unsigned char>(s[i + k]);
+            if ((cc & 0xC0) != 0x80) {
+                bad = true;
+                break;
+            }
+            cp = (cp << 6) | (cc & 0x3F);
+        }
+        if (bad) {
+            out.push_back(U'\uFFFD');
+            ++i;
+            continue;
+        }
+        out.push_back(cp);
+        i += static_cast<std::size_t>(extra) + 1;
+    }
+    return out;
+}
+
+GlyphAtlas::Glyph GlyphAtlas::Render(char32_t cp, bool bold) {
+    Glyph g;
+    TTF_Font* font = bold && bold_ ? bold_ : regular_;
+    if (!font || cp > 0xFFFF * 17) return g;
+    int minx, maxx, miny, maxy, advance;
+    if (TTF_GlyphMetrics32(font, static_cast<Uint32>(cp), &minx, &maxx, &miny, &maxy, &advance) != 0) return g;
+    g.advance = advance;
+    SDL_Surface* rendered = TTF_RenderGlyph32_Blended(font, static_cast<Uint32>(cp), SDL_Color{255, 255, 255, 255});
+    if (!rendered) {
+        g.valid = true;  // a blank glyph (space) still advances
+        return g;
+    }
+    SDL_Surface* s = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(rendered);
+    if (!s) return g;
+    int w = s->w, h = s->h;
+    if (shelfX_ + w + 2 > kSize) {
+        shelfX_ = 4;
+        shelfY_ += shelfHeight_ + 2;
+        shelfHeight_ = 0;
+    }
+    if (shelfY_ + h + 2 > kSize || w + 8 > kSize) {
+        full_ = true;
+        SDL_FreeSurface(s);
+        return g;
+    }
+    SDL_LockSurface(s);
+    for (int y = 0; y < h; ++y) {
+        const auto* row = static_cast<const std::uint8_t*>(s->pixels) + y * s->pitch;
+        for (int x = 0; x < w; ++x) pixels_[(shelfY_ + y) * kSize + shelfX_ + x] = row[x * 4 + 3];
+    }
+    SDL_UnlockSurface(s);
+    SDL_FreeSurface(s);
+    g.u0 = static_cast<float>(shelfX_) / kSize;
+    g.v0 = static_cast<float>(shelfY_) / kSize;
+    g.u1 = static_cast<float>(shelfX_ + w) / kSize;
+    g.v1 = static_cast<float>(shelfY_ + h) / kSize;
+    g.width = w;
+    g.height = h;
+    g.valid = true;
+    shelfX_ += w + 2;
+    shelfHeight_ = std::max(shelfHeight_, h);
+    dirty_ = true;
+    return g;
+}
+
+const GlyphAtlas::Glyph& GlyphAtlas::Get(char32_t cp, bool bold) {
+    std::uint64_t key = static_cast<std::uint64_t>(cp) | (bold ? (1ull << 40) : 0);
+    auto it = glyphs_.find(key);
+    if (it != glyphs_.end()) return it->second;
+    Glyph g = full_ ? Glyph{} : Render(cp, bold);
+    if (!g.valid && cp != U'?') {
+        const Glyph& q = Get(U'?', bold);  // missing glyphs show as a question mark
+        return glyphs_.emplace(key, q).first->second;
+    }
+    return glyphs_.emplace(key, g).first->second;
+}
+
+float GlyphAtlas::Measure(std::string_view utf8, float pixelSize, bool bold) {
+    float scale = pixelSize / kBakePixels, w = 0;
+    for (char32_t c : DecodeUtf8(utf8)) w += Get(c, bold).advance * scale;
+    return w;
+}
+
+}  // namespace eng

@@ -1,0 +1,66 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/math/Vec.h"
+
+typedef struct _TTF_Font TTF_Font;
+
+namespace eng {
+
+// Glyphs of the DejaVu fonts rendered by SDL2_ttf into one 8-bit atlas, added as text asks for them.
+// Shared by the UI pass and the 3D labels. Needs no GL: the renderer uploads the pixels when they change.
+class GlyphAtlas {
+public:
+    static constexpr int kBakePixels = 40;  // glyphs are rendered at this size and scaled
+    static constexpr int kSize = 1024;
+
+    struct Glyph {
+        float u0 = 0, v0 = 0, u1 = 0, v1 = 0;
+        int width = 0, height = 0;  // of the rendered cell, pixels at the bake size
+        int advance = 0;
+        bool valid = false;
+    };
+
+    GlyphAtlas() = default;
+    ~GlyphAtlas();
+    GlyphAtlas(const GlyphAtlas&) = delete;
+    GlyphAtlas& operator=(const GlyphAtlas&) = delete;
+
+    // Opens the regular and bold fonts; false with a message naming the files tried.
+    bool Load(std::string* error);
+    bool loaded() const { return regular_ != nullptr; }
+
+    const Glyph& Get(char32_t codepoint, bool bold);
+    // Line metrics at the bake size.
+    int ascent() const { return ascent_; }
+    int lineSkip() const { return lineSkip_; }
+    // Width in pixels of one line of text at a pixel size.
+    float Measure(std::string_view utf8, float pixelSize, bool bold);
+    // The texture coordinates of a white texel, for solid shapes drawn with the text shader.
+    Vec2 whiteUv() const { return {1.0f / kSize, 1.0f / kSize}; }
+
+    const std::vector<std::uint8_t>& pixels() const { return pixels_; }
+    bool dirty() const { return dirty_; }
+    void ClearDirty() { dirty_ = false; }
+
+    static std::u32string DecodeUtf8(std::string_view utf8);
+
+private:
+    Glyph Render(char32_t codepoint, bool bold);
+
+    TTF_Font* regular_ = nullptr;
+    TTF_Font* bold_ = nullptr;
+    bool ownsTtf_ = false;
+    int ascent_ = 0, lineSkip_ = 0;
+    std::vector<std::uint8_t> pixels_;
+    std::unordered_map<std::uint64_t, Glyph> glyphs_;
+    int shelfX_ = 4, shelfY_ = 4, shelfHeight_ = 0;
+    bool dirty_ = true;
+    bool full_ = false;
+};
+
+}  // namespace eng

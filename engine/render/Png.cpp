@@ -1,0 +1,41 @@
+#include "engine/render/Png.h"
+
+// Debian's libstb ships the implementations compiled; the headers give the declarations.
+#include <stb/stb_image.h>
+#include <stb/stb_image_write.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
+namespace eng {
+
+bool WritePng(const std::string& path, const std::vector<std::uint8_t>& rgba, int width, int height,
+              std::string* error) {
+    if (width <= 0 || height <= 0 || rgba.size() < static_cast<std::size_t>(width) * height * 4) {
+        if (error) *error = "no picture to write to " + path;
+        return false;
+    }
+    std::error_code ec;
+    std::filesystem::path p(path);
+    if (p.has_parent_path()) std::filesystem::create_directories(p.parent_path(), ec);
+    if (!stbi_write_png(path.c_str(), width, height, 4, rgba.data(), width * 4)) {
+        if (error) *error = "could not write " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
+bool ReadPng(const std::string& path, std::vector<std::uint8_t>& rgba, int& width, int& height, std::string* error) {
+    int channels = 0;
+    unsigned char* data = stbi_load(path.c_str(), &width, &height, &channels, 4);
+    if (!data) {
+        if (error) *error = "could not read " + path + ": " + (stbi_failure_reason() ? stbi_failure_reason() : "?");
+        return false;
+    }
+    rgba.assign(data, data + static_cast<std::size_t>(width) * height * 4);
+    stbi_image_free(data);
+    return true;
+}
+
+}  // namespace eng

@@ -1,0 +1,15 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace eng {
+
+// RGBA pixels, top row first, to a PNG file. False with a message naming the file when it fails.
+bool WritePng(const std::string& path, const std::vector<std::uint8_t>& rgba, int width, int height,
+              std::string* error = nullptr);
+// Reads a PNG into RGBA (tests compare pictures).
+bool ReadPng(const std::string& path, std::vector<std::uint8_t>& rgba, int& width, int& height,
+             std::string* error = nullptr);
+
+}  // namespace eng

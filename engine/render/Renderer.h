@@ -1,0 +1,107 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/render/FramePlan.h"
+#include "engine/render/GlyphAtlas.h"
+
+namespace eng {
+
+class Camera;
+class GLBackend;
+
+// Per quality level: 0 no shadows, fewer particles, a lower render scale; 1 between; 2 shadows and full
+// effects.
+struct QualityProfile {
+    bool shadows = true;
+    int shadowMapSize = 2048;
+    float renderScale = 1;
+    float particleFactor = 1;
+    static QualityProfile ForLevel(int level);
+};
+
+struct RenderStats {
+    int drawCalls = 0;
+    int instances = 0;
+    int cameras = 0;
+    int renderersDrawn = 0;
+    int particles = 0;
+    int uiElements = 0;
+};
+
+// The engine's renderer: a service and a system. Without a GL context it draws nothing (headless runs);
+// with one it draws every camera, then the UI, into its own framebuffers, and shows the result in the
+// window. Screenshots read those framebuffers.
+class Renderer : public System {
+public:
+    explicit Renderer(Engine& engine);
+    ~Renderer() override;
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // Registers the render components, makes the renderer the engine's service and adds it to the frame
+    // loop. Returns the existing one if there is already a renderer.
+    static Renderer& Install(Engine& engine);
+
+    // With a current GL 3.3 core or GLES 3.0 context: builds shaders, meshes and textures. The drawable
+    // size is in pixels. False with a message when the context is unusable.
+    bool AttachContext(int widthPx, int heightPx, std::string* error);
+    // Frees the GL objects while the context is still current (before the window goes).
+    void DetachContext();
+    bool hasContext() const { return backend_ != nullptr; }
+    void Resize(int widthPx, int heightPx);
+    int width() const { return width_; }
+    int height() const { return height_; }
+    // The framebuffer shown in the window (0), if any; offscreen runs present nowhere.
+    bool presentToWindow = true;
+    // Offscreen runs can skip drawing frames and draw only when a picture is asked for.
+    bool drawEveryFrame = true;
+
+    // System: draws the frame when a context is attached and frames are drawn.
+    void Render() override;
+    // Draws the current state now.
+    void DrawFrame();
+
+    // Writes the current state as a PNG (drawing it first). False with a message when no renderer runs or
+    // the file cannot be written.
+    bool Screenshot(const std::string& path, std::string* error = nullptr);
+    // The last frame drawn, RGBA, top row first.
+    bool ReadPixels(std::vector<std::uint8_t>& rgba, int& width, int& height);
+
+    // What one camera would draw now (CPU only; usable headless).
+    FramePlan BuildFrame(const Camera& camera, float aspect);
+    const RenderStats& stats() const { return stats_; }
+    QualityProfile quality() const;
+
+    // Draws canvases over the 3D view; set by the UI pass. Gets the pixel size of the frame.
+    std::function<void(int widthPx, int heightPx)> uiPass;
+    GlyphAtlas& glyphs() { return glyphs_; }
+    GLBackend* backend() { return backend_.get(); }
+    Engine& engine() { return engine_; }
+
+private:
+    void CollectScene();
+    FramePlan BuildPlan(const Camera& camera, float aspect);
+
+    Engine& engine_;
+    std::unique_ptr<GLBackend> backend_;
+    GlyphAtlas glyphs_;
+    int width_ = 0, height_ = 0;
+    RenderStats stats_;
+    // Components of the frame, gathered once and shared by the cameras.
+    std::vector<const class MeshRenderer*> renderers_;
+    std::vector<const class Light*> lights_;
+    std::vector<const class ParticleSystem*> particleSystems_;
+    std::vector<const TextMesh*> textMeshes_;
+    const class RenderSettings* settings_ = nullptr;
+    std::vector<const Camera*> cameras_;
+};
+
+// Registers every render component with its fields (scene files set them) and operations.
+void RegisterRenderTypes();
+
+}  // namespace eng

@@ -1,0 +1,154 @@
+// SDL events into the engine's input, with SDL's virtual joystick standing in for a game controller.
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include "app/Devices.h"
+#include "tests/support/EngineFixture.h"
+
+namespace eng::test {
+namespace {
+
+class DevicesTest : public EngineFixture {
+protected:
+    void SetUp() override { devices = std::make_unique<Devices>(engine, nullptr); }
+    void TearDown() override {
+        if (joystick) SDL_JoystickClose(joystick);
+        if (deviceIndex >= 0) SDL_JoystickDetachVirtual(deviceIndex);
+        devices.reset();
+    }
+    // Events through the devices, then one frame so the input shows them.
+    void Pump() {
+        SDL_JoystickUpdate();
+        devices->Poll();
+        Frames(1);
+    }
+    void Attach() {
+        deviceIndex = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                                                SDL_CONTROLLER_BUTTON_MAX, 0);
+        ASSERT_GE(deviceIndex, 0) << SDL_GetError();
+        joystick = SDL_JoystickOpen(deviceIndex);
+        ASSERT_NE(joystick, nullptr) << SDL_GetError();
+        Pump();
+        ASSERT_EQ(devices->controllerCount(), 1);
+    }
+    void Button(SDL_GameControllerButton b, bool down) {
+        SDL_JoystickSetVirtualButton(joystick, b, down ? 1 : 0);
+        Pump();
+    }
+    void Axis(SDL_GameControllerAxis a, Sint16 v) {
+        SDL_JoystickSetVirtualAxis(joystick, a, v);
+        Pump();
+    }
+    void Key(SDL_Keycode sym, bool down) {
+        SDL_Event e{};
+        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+        e.key.keysym.sym = sym;
+        Devices::PollResult r;
+        devices->Handle(e, r);
+        Frames(1);
+    }
+
+    Input& input() { return engine.input(); }
+    std::unique_ptr<Devices> devices;
+    SDL_Joystick* joystick = nullptr;
+    int deviceIndex = -1;
+};
+
+TEST_F(DevicesTest, ControllerButtonsAndSticksMapToKeysAndAxes) {
+    Attach();
+    struct Case {
+        SDL_GameControllerButton button;
+        const char* key;
+    };
+    const Case buttons[] = {{SDL_CONTROLLER_BUTTON_DPAD_UP, "Up"},       {SDL_CONTROLLER_BUTTON_DPAD_DOWN, "Down"},
+                            {SDL_CONTROLLER_BUTTON_DPAD_LEFT, "Left"},   {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, "Right"},
+                            {SDL_CONTROLLER_BUTTON_A, "Return"},         {SDL_CONTROLLER_BUTTON_B, "Escape"}};
+    for (const Case& c : buttons) {
+        SCOPED_TRACE(c.key);
+        Button(c.button, true);
+        EXPECT_TRUE(input().GetKeyDown(c.key));
+        EXPECT_TRUE(input().GetKey(c.key));
+        Button(c.button, false);
+        EXPECT_TRUE(input().GetKeyUp(c.key));
+        EXPECT_FALSE(input().GetKey(c.key));
+    }
+    struct AxisCase {
+        SDL_GameControllerAxis axis;
+        Sint16 value;
+        const char* name;
+        float expected;
+    };
+    const AxisCase axes[] = {
+        {SDL_CONTROLLER_AXIS_LEFTX, 32767, "Horizontal", 1},   {SDL_CONTROLLER_AXIS_LEFTX, -32768, "Horizontal", -1},
+        {SDL_CONTROLLER_AXIS_LEFTX, 3000, "Horizontal", 0},    // inside the dead zone
+        {SDL_CONTROLLER_AXIS_LEFTY, -32768, "Vertical", 1},    // stick pushed up
+        {SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 32767, Devices::kThrottleAxis, 1},
+        {SDL_CONTROLLER_AXIS_TRIGGERLEFT, 32767, Devices::kBrakeAxis, 1},
+    };
+    for (const AxisCase& c : axes) {
+        SCOPED_TRACE(c.name);
+        Axis(c.axis, c.value);
+        EXPECT_NEAR(input().GetAxisRaw(c.name), c.expected, 0.01f);
+    }
+}
+
+TEST_F(DevicesTest, UnpluggingReleasesWhatTheControllerHeld) {
+    Attach();
+    Button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT, true);
+    Axis(SDL_CONTROLLER_AXIS_LEFTX, 32767);
+    ASSERT_TRUE(input().GetKey("Right"));
+    SDL_JoystickClose(joystick);
+    joystick = nullptr;
+    SDL_JoystickDetachVirtual(deviceIndex);
+    deviceIndex = -1;
+    Pump();
+    EXPECT_EQ(devices->controllerCount(), 0);
+    EXPECT_FALSE(input().GetKey("Right"));
+    EXPECT_EQ(input().GetAxisRaw("Horizontal"), 0);
+    // Plugged in again, it works again.
+    Attach();
+    Button(SDL_CONTROLLER_BUTTON_A, true);
+    EXPECT_TRUE(input().GetKeyDown("Return"));
+}
+
+TEST_F(DevicesTest, KeysByNameAndFocusLossPauses) {
+    Key(SDLK_RETURN, true);
+    EXPECT_TRUE(input().GetKeyDown("Return"));
+    Key(SDLK_LSHIFT, true);
+    EXPECT_TRUE(input().GetKey("Left Shift"));
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    Devices::PollResult r;
+    devices->Handle(e, r);
+    Frames(1);
+    EXPECT_TRUE(devices->paused());
+    EXPECT_FALSE(input().GetKey("Left Shift"));  // nothing stays held while away
+    devices->settings().pauseOnFocusLoss = false;
+    EXPECT_FALSE(devices->paused());
+    devices->settings().pauseOnFocusLoss = true;
+    e.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+    devices->Handle(e, r);
+    EXPECT_FALSE(devices->paused());
+}
+
+TEST_F(DevicesTest, MouseIsAPointerAndTheFirstTouch) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = 100;
+    e.button.y = 50;
+    Devices::PollResult r;
+    devices->Handle(e, r);
+    Frames(1);
+    EXPECT_TRUE(input().GetMouseButtonDown(0));
+    ASSERT_EQ(input().touchCount(), 1);
+    EXPECT_EQ(input().touches()[0].fingerId, Devices::kMouseFingerId);
+    e.type = SDL_MOUSEBUTTONUP;
+    devices->Handle(e, r);
+    Frames(2);
+    EXPECT_EQ(input().touchCount(), 0);
+}
+
+}  // namespace
+}  // namespace eng::test

@@ -1,0 +1,210 @@
+// What the renderer would draw, checked without GL: culling, batching, quality, particles, fields.
+#include <gtest/gtest.h>
+
+#include "engine/core/Fields.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Textures.h"
+#include "tests/engine/render/FixtureScene.h"
+#include "tests/support/EngineFixture.h"
+
+namespace eng::test {
+namespace {
+
+class RenderPlan : public EngineFixture {
+protected:
+    void SetUp() override {
+        renderer = &Renderer::Install(engine);
+        Object* cam = engine.CreateObject("Cam");
+        cam->transform().SetPosition({0, 0, -10});
+        camera = cam->AddComponent<Camera>();
+    }
+    FramePlan Plan() { return renderer->BuildFrame(*camera, 16.0f / 9.0f); }
+    Renderer* renderer = nullptr;
+    Camera* camera = nullptr;
+};
+
+TEST_F(RenderPlan, OnlyEnabledRenderersOnActiveObjectsInViewAreDrawn) {
+    struct Case {
+        const char* name;
+        void (*change)(MeshRenderer&);
+        int drawn;
+    };
+    const Case cases[] = {
+        {"enabled", [](MeshRenderer&) {}, 1},
+        {"renderer disabled", [](MeshRenderer& r) { r.SetEnabled(false); }, 0},
+        {"object inactive", [](MeshRenderer& r) { r.object().SetActive(false); }, 0},
+        {"parent inactive",
+         [](MeshRenderer& r) {
+             Object* p = r.object().engine()->CreateObject("Parent");
+             r.transform().SetParent(&p->transform());
+             p->SetActive(false);
+         },
+         0},
+        {"behind the camera", [](MeshRenderer& r) { r.transform().SetPosition({0, 0, -30}); }, 0},
+        {"unknown mesh", [](MeshRenderer& r) { r.object().GetComponent<MeshFilter>()->mesh = "Teapot"; }, 0},
+        {"re-enabled",
+         [](MeshRenderer& r) {
+             r.SetEnabled(false);
+             r.SetEnabled(true);
+         },
+         1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MeshRenderer* r = AddMesh(engine, c.name, "Box", {0, 0, 0}, {}, {1, 1, 1}, Color::White());
+        c.change(*r);
+        EXPECT_EQ(Plan().renderersDrawn, c.drawn);
+        engine.Destroy(&r->object());
+        Frames(1);
+    }
+}
+
+TEST_F(RenderPlan, RepeatedMeshesShareOneInstancedBatch) {
+    for (int i = 0; i < 200; ++i)
+        AddMesh(engine, "Brick", "Box", {(i % 20) * 1.0f - 10, (i / 20) * 0.5f, 5}, {}, {1, 0.5f, 0.5f},
+                Color::White(), ProceduralTexture::Brick);
+    for (int i = 0; i < 50; ++i) AddMesh(engine, "Star", "Sphere", {i * 0.2f - 5, 3, 5}, {}, {0.3f, 0.3f, 0.3f}, {1, 1, 0, 1});
+    AddMesh(engine, "Glass", "Box", {0, 0, 2}, {}, {1, 1, 1}, {1, 1, 1, 0.5f});
+    FramePlan p = Plan();
+    ASSERT_EQ(p.batches.size(), 3u);
+    EXPECT_EQ(p.renderersDrawn, 251);
+    // Opaque first, the see-through one last.
+    EXPECT_EQ(p.batches[0].count + p.batches[1].count, 250u);
+    EXPECT_TRUE(p.batches[2].transparent);
+}
+
+TEST_F(RenderPlan, QualityLevelsSwitchShadowsAndParticles) {
+    Object* sun = engine.CreateObject("Sun");
+    sun->transform().SetEulerAngles({50, 0, 0});
+    sun->AddComponent<Light>();
+    Object* dust = engine.CreateObject("Dust");
+    auto* ps = dust->AddComponent<ParticleSystem>();
+    ps->rateOverTime = 100;
+    ps->startLifetime = 10;
+    struct Case {
+        int level;
+        bool shadows;
+        float scale;
+        int particlesAfterOneSecond;
+    };
+    for (const Case& c : {Case{0, false, 0.7f, 35}, Case{1, false, 0.85f, 65}, Case{2, true, 1.0f, 100}}) {
+        SCOPED_TRACE(c.level);
+        app->SetQualityLevel(c.level);
+        ps->StopAndClear();
+        ps->Play();
+        Frames(50);
+        EXPECT_NEAR(ps->particleCount(), c.particlesAfterOneSecond, 2);
+        EXPECT_EQ(Plan().shadows, c.shadows);
+        EXPECT_FLOAT_EQ(renderer->quality().renderScale, c.scale);
+        EXPECT_EQ(ps->rateOverTime, 100);  // the game's setting stays as set
+    }
+}
+
+TEST_F(RenderPlan, PointLightsAreTheNearestWithIntensity) {
+    for (int i = 0; i < 12; ++i) {
+        Object* o = engine.CreateObject("Lamp");
+        o->transform().SetPosition({0, 0, static_cast<float>(i)});
+        auto* l = o->AddComponent<Light>();
+        l->type = LightType::Point;
+        l->intensity = i == 0 ? 0.0f : 8.0f;  // a brake light at rest is dark
+    }
+    FramePlan p = Plan();
+    ASSERT_EQ(p.pointLights.size(), 8u);
+    EXPECT_FLOAT_EQ(p.pointLights[0].position.z, 1);
+    EXPECT_FLOAT_EQ(p.pointLights[7].position.z, 8);
+}
+
+TEST(ParticleSystemTest, EmissionSwitchBurstsAndOwnRandomSequence) {
+    Headless h;
+    Object* o = h.engine.CreateObject("Boost");
+    auto* ps = o->AddComponent<ParticleSystem>();
+    ps->rateOverTime = 50;
+    ps->startLifetime = 100;
+    ps->bursts = {{0.5f, 20}};
+    ps->duration = 1;
+    Random before = h.engine.random();
+    h.Frames(10);  // 0.2 s
+    EXPECT_TRUE(ps->isEmitting());
+    EXPECT_NEAR(ps->particleCount(), 10, 1);
+    ps->emissionEnabled = false;
+    h.Frames(10);  // 0.4 s: the burst at 0.5 s is not yet due
+    EXPECT_NEAR(ps->particleCount(), 10, 1);
+    h.Frames(10);  // passes 0.5 s: bursts fire although the rate is off
+    EXPECT_NEAR(ps->particleCount(), 30, 1);
+    h.Frames(50);  // the next loop fires the burst again
+    EXPECT_NEAR(ps->particleCount(), 50, 1);
+    ps->Stop();
+    h.Frames(50);
+    EXPECT_NEAR(ps->particleCount(), 50, 1);
+    EXPECT_FALSE(ps->isPlaying());
+    EXPECT_EQ(h.engine.random().Next(), before.Next());  // the game's sequence is untouched
+}
+
+TEST(MaterialTest, MainTextureOffsetByName) {
+    Material m;
+    EXPECT_TRUE(m.SetTextureOffset("_MainTex", {0.25f, -1.5f}));
+    EXPECT_EQ(m.GetTextureOffset("_MainTex"), (Vec2{0.25f, -1.5f}));
+    EXPECT_EQ(m.mainTextureOffset(), (Vec2{0.25f, -1.5f}));
+    EXPECT_FALSE(m.SetTextureOffset("_BumpMap", {9, 9}));
+    EXPECT_EQ(m.mainTextureOffset(), (Vec2{0.25f, -1.5f}));
+}
+
+TEST(MeshLibraryTest, EveryNamedMeshHasGeometryInRange) {
+    for (const std::string& name : MeshLibrary::Names()) {
+        SCOPED_TRACE(name);
+        const MeshData* m = MeshLibrary::Shared().Find(name);
+        ASSERT_NE(m, nullptr);
+        ASSERT_FALSE(m->indices.empty());
+        EXPECT_EQ(m->indices.size() % 3, 0u);
+        for (auto i : m->indices) ASSERT_LT(i, m->vertices.size());
+        for (const Vertex& v : m->vertices) ASSERT_NEAR(v.normal.Length(), 1.0f, 1e-3f);
+    }
+    EXPECT_EQ(MeshLibrary::Shared().Find("Ramp"), MeshLibrary::Shared().Find("Wedge"));
+    EXPECT_EQ(MeshLibrary::Shared().Find("Teapot"), nullptr);
+    // The composite bodies stand on the ground at their origin.
+    for (const char* body : {"Car", "Motorbike", "Character"})
+        EXPECT_NEAR(MeshLibrary::Shared().Find(body)->boundsMin.y, 0.0f, 0.05f) << body;
+}
+
+TEST(ProceduralTextureTest, TexturesDifferAndTile) {
+    auto checker = MakeProceduralTexture(ProceduralTexture::Checker, 64);
+    auto brick = MakeProceduralTexture(ProceduralTexture::Brick, 64);
+    ASSERT_EQ(checker.size(), 64u * 64 * 4);
+    EXPECT_NE(checker, brick);
+    EXPECT_EQ(MakeProceduralTexture(ProceduralTexture::None, 1), (std::vector<std::uint8_t>{255, 255, 255, 255}));
+}
+
+TEST(RenderFieldsTest, SceneFilesSetRenderFields) {
+    RegisterRenderTypes();
+    Headless h;
+    Object* o = h.engine.CreateObject("Ramp");
+    auto* r = o->AddComponent<MeshRenderer>();
+    auto* ps = o->AddComponent<ParticleSystem>();
+    FieldIO io;
+    const FieldInfo* mat = FindField(TypeOf<MeshRenderer>(), "material");
+    ASSERT_NE(mat, nullptr);
+    EXPECT_TRUE(mat->set(r, Json::parse(R"({"color":[1,0,0],"texture":"Wood","textureOffset":[0.5,0]})"), io));
+    EXPECT_EQ(r->material.texture, ProceduralTexture::Wood);
+    EXPECT_EQ(r->material.color, (Color{1, 0, 0, 1}));
+    EXPECT_FALSE(mat->set(r, Json::parse(R"({"texture":"Marble"})"), io));
+    EXPECT_FALSE(io.errors.empty());
+    EXPECT_TRUE(FindField(TypeOf<ParticleSystem>(), "bursts")->set(ps, Json::parse(R"([{"time":1,"count":5}])"), io));
+    ASSERT_EQ(ps->bursts.size(), 1u);
+    EXPECT_EQ(ps->bursts[0].count, 5);
+    EXPECT_TRUE(ps->CallOp("Emit", 3));
+    EXPECT_GE(ps->particleCount(), 3);
+}
+
+TEST(RendererTest, ScreenshotWithoutContextSaysWhy) {
+    Headless h;
+    Renderer& r = Renderer::Install(h.engine);
+    std::string error;
+    EXPECT_FALSE(r.Screenshot((h.dataDir.path() / "x.png").string(), &error));
+    EXPECT_NE(error.find("no renderer"), std::string::npos);
+    h.Frames(2);  // drawing nothing headless is not an error
+    EXPECT_EQ(r.stats().drawCalls, 0);
+}
+
+}  // namespace
+}  // namespace eng::test
