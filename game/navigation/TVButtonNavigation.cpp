@@ -26,7 +26,9 @@ void TVButtonNavigation::Update() {
     else if (in.GetKeyDown("Down"))
         direction = 1;
     else if (EnterWentDown(in)) {
-        if (eng::Button* b = buttons[static_cast<std::size_t>(currentIndex)].get()) b->onClick.Invoke();
+        // A hidden or switched-off button (the garage's Buy on an owned car) must not act on Enter.
+        if (eng::Button* b = buttons[static_cast<std::size_t>(currentIndex)].get(); b && Usable(*b))
+            b->onClick.Invoke();
         return;
     }
     if (direction != 0) Navigate(direction);
@@ -36,8 +38,20 @@ void TVButtonNavigation::Navigate(int direction) {
     if (buttons.empty()) return;
     if (eng::Button* b = buttons[static_cast<std::size_t>(currentIndex)].get()) b->OnDeselect();
     int count = static_cast<int>(buttons.size());
-    currentIndex = (currentIndex + direction % count + count) % count;
+    // A ring in collection order; buttons switched off on the page (or gone) are stepped over, so the
+    // focus never rests on something the player cannot see or press.
+    int next = currentIndex;
+    for (int tries = 0; tries < count; ++tries) {
+        next = (next + direction % count + count) % count;
+        eng::Button* b = buttons[static_cast<std::size_t>(next)].get();
+        if (b && Usable(*b)) break;
+    }
+    currentIndex = next;
     HighlightButton(currentIndex);
+}
+
+bool TVButtonNavigation::Usable(const eng::Button& b) {
+    return b.isActiveAndEnabled() && b.interactable;
 }
 
 void TVButtonNavigation::HighlightButton(int index) {

@@ -16,4 +16,5 @@ public:
 
 private:
     void HighlightButton(int index);
+    static bool Usable(const eng::Button& b);
 };

@@ -68,6 +68,22 @@ TEST_F(Navigation, TVButtonNavigationIsARingInCollectionOrder) {
     EXPECT_EQ(clicks, (std::vector<std::string>{"C", "C"}));
 }
 
+TEST_F(Navigation, TVButtonNavigationStepsOverButtonsThatCannotBePressed) {
+    AddButton("Prev");
+    eng::Button* buy = AddButton("Buy");
+    AddButton("Play");
+    auto* nav = engine.CreateObject("Nav")->AddComponent<TVButtonNavigation>();
+    Frames(1);
+    buy->SetEnabled(false);  // the garage switches Buy off on an owned vehicle
+    Keys({"Right"});
+    EXPECT_EQ(Selected(), "Play");
+    Keys({"Left"});
+    EXPECT_EQ(Selected(), "Prev");
+    nav->currentIndex = 1;  // focus left on the switched-off button
+    Keys({"Return"});
+    EXPECT_TRUE(clicks.empty()) << "Enter does nothing on a button that is switched off";
+}
+
 TEST_F(Navigation, RemoteNavigationBetweenRestartAndMenu) {
     eng::Button* restart = AddButton("Restart");
     eng::Button* menu = AddButton("Menu");
