@@ -3,6 +3,7 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
+#include "game/navigation/BackKeyNavigation.h"
 #include "game/navigation/GameStateManager.h"
 #include "game/navigation/PlayButtonAutoFocus.h"
 #include "game/navigation/RemoteNavigationController.h"
@@ -181,6 +182,18 @@ TEST_F(Navigation, GameStateManagerFollowsTheActiveScene) {
         EXPECT_EQ(game->activeSelf(), c.game) << c.scene;
         EXPECT_EQ(select->activeSelf(), !c.game) << c.scene;
     }
+}
+
+TEST_F(Navigation, EscapePressesTheBackControlOfTheShownPage) {
+    eng::Object* page = engine.CreateObject("Garage");
+    eng::Button* back = AddButton("Back");
+    back->object().transform().SetParent(&page->transform());
+    page->AddComponent<BackKeyNavigation>()->backButton = back;
+    Keys({"Escape"});
+    EXPECT_EQ(clicks, std::vector<std::string>{"Back"});
+    page->SetActive(false);
+    Keys({"Escape"});
+    EXPECT_EQ(clicks.size(), 1u) << "a hidden page does not hear Escape";
 }
 
 TEST_F(Navigation, PlayButtonTakesTheFocusWhenEnabled) {
