@@ -111,6 +111,7 @@ struct PendingEvent {
     std::vector<ContactPoint> contacts;
     Vec3 relativeVelocity{};  // b relative to a
     Vec3 impulse{};           // on a
+    int sawSubStep = -1;
 };
 
 }  // namespace eng::physics_detail
@@ -143,6 +144,7 @@ struct PhysicsWorld::Impl {
     bool structureChanged = false;  // colliders or bodies came or went since the last sync
     bool inStep = false;
     float subStepSeconds = 0.02f / 3;
+    int subStepIndex = 0;
 
     void Sync();
     void ResolveOwner(physics_detail::ColliderState& cs);
@@ -155,7 +157,7 @@ struct PhysicsWorld::Impl {
     void DetachCollider(physics_detail::ColliderState& cs);
     void ForgetPairs(physics_detail::ColliderState& cs);
     void SubStep(int index, int count);
-    void CollectContacts();
+    void CollectContacts(bool lastSubStep);
     void WriteBack();
     void DeliverEvents();
     void Dispatch(const std::vector<physics_detail::PendingEvent>& events);

@@ -43,7 +43,7 @@ ColliderState* PhysicsWorld::Impl::ColliderAt(const btCollisionObject* object, i
     return bs->children[0];
 }
 
-void PhysicsWorld::Impl::CollectContacts() {
+void PhysicsWorld::Impl::CollectContacts(bool lastSubStep) {
     const int manifolds = dispatcher.getNumManifolds();
     for (int m = 0; m < manifolds; ++m) {
         btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(m);
@@ -51,10 +51,15 @@ void PhysicsWorld::Impl::CollectContacts() {
         if (points == 0) continue;
         const btCollisionObject* o0 = manifold->getBody0();
         const btCollisionObject* o1 = manifold->getBody1();
+        // Resting pairs (both asleep or static) cannot change within the step: once is enough.
+        if (!lastSubStep && !o0->isActive() && !o1->isActive()) continue;
         auto* i0 = static_cast<const ObjectInfo*>(o0->getUserPointer());
         auto* i1 = static_cast<const ObjectInfo*>(o1->getUserPointer());
         if (!i0 || !i1) continue;
         const bool trigger = i0->kind == Kind::Trigger || i1->kind == Kind::Trigger;
+        // Without compound bodies every point of a manifold names the same two colliders.
+        const bool single = !(i0->kind == Kind::Body && i0->body->compound) && !(i1->kind == Kind::Body && i1->body->compound);
+        PairKey last{nullptr, nullptr, trigger};
         for (int p = 0; p < points; ++p) {
             const btManifoldPoint& pt = manifold->getContactPoint(p);
             if (trigger ? pt.getDistance() >= 0 : pt.getDistance() > kTouchDistance) continue;
@@ -62,8 +67,13 @@ void PhysicsWorld::Impl::CollectContacts() {
             ColliderState* c1 = ColliderAt(o1, pt.m_index1);
             if (!c0 || !c1 || c0 == c1) continue;
             PairKey key = MakeKey(c0, c1, trigger);
-            current.push_back(key);
-            if (trigger || std::binary_search(pairs.begin(), pairs.end(), key)) continue;
+            const bool known = std::binary_search(pairs.begin(), pairs.end(), key);
+            if (!(key == last)) current.push_back(key);
+            last = key;
+            if (trigger || known) {
+                if (single) break;
+                continue;
+            }
             // A collision first seen now: keep what it looked like from c0's side.
             PendingEvent* ev = nullptr;
             for (auto& f : fresh)
@@ -75,7 +85,10 @@ void PhysicsWorld::Impl::CollectContacts() {
                 ev = &fresh.back();
                 // Velocities as the step began, before anything met.
                 ev->relativeVelocity = StepVelocity(c1) - StepVelocity(c0);
+            } else if (ev->sawSubStep != subStepIndex) {
+                continue;  // its contacts are those of the sub-step where it began
             }
+            ev->sawSubStep = subStepIndex;
             bool flipped = ev->a.get() != c0->collider;
             btVector3 normal = pt.m_normalWorldOnB * (flipped ? -1.0f : 1.0f);
             ev->impulse += FromBt(normal * pt.getAppliedImpulse());

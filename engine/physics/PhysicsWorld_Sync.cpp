@@ -510,7 +510,8 @@ void PhysicsWorld::Impl::SubStep(int index, int count) {
         btVector3 local = basis.transpose() * body.getAngularVelocity();
         body.setAngularVelocity(basis * (local * bs.localAngularMask));
     }
-    CollectContacts();
+    subStepIndex = index;
+    CollectContacts(index == count - 1);
 }
 
 void PhysicsWorld::Impl::UpdateRiders() {

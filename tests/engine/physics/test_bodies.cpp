@@ -318,8 +318,9 @@ TEST_F(PhysicsTest, LeavingColliderLeavesItsTriggers) {
         c.leave(visitor);
         Frames(2);
         EXPECT_EQ(zoneProbe->events, (std::vector<std::string>{"enter Player", "exit Player"})) << c.name;
-        if (c.visitorHearsExit)
-            EXPECT_EQ(alive ? visitorProbe->events : std::vector<std::string>{}, (std::vector<std::string>{"enter Savepoint", "exit Savepoint"})) << c.name;
+        if (c.visitorHearsExit) {
+            EXPECT_EQ(visitorProbe->events, (std::vector<std::string>{"enter Savepoint", "exit Savepoint"})) << c.name;
+        }
         engine.Destroy(zone);
         if (Object* left = alive.get()) engine.Destroy(left);
         Frames(1);

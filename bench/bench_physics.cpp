@@ -1,0 +1,419 @@
+// Physics step times through our engine and through Bullet driven directly, on the same bodies:
+//  (a) a 100-brick wall hit by a 1 t box at 20 m/s;
+//  (b) a synthetic level: a 20,000-triangle ground, a ramp, 100 bricks, 10 rings, 5 moving platforms,
+//      3 pendulums, 3 rolling spheres and a four-wheel vehicle (our wheel colliders; Bullet's ray-cast
+//      vehicle on the raw side), 3,000 steps of 0.02 s.
+// Each prints mean, p99 and maximum step time for both, their ratio and how much faster than real time
+// the engine runs.
+#include <benchmark/benchmark.h>
+#include <btBulletDynamicsCommon.h>
+#include <BulletDynamics/Vehicle/btRaycastVehicle.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <numeric>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/MeshCollider.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
+#include "engine/physics/WheelCollider.h"
+
+namespace {
+
+using namespace eng;
+constexpr float kStep = 0.02f;
+constexpr int kSubSteps = 3;
+
+struct Stats {
+    double mean = 0, p99 = 0, max = 0;
+};
+
+Stats Measure(int steps, const std::function<void()>& step) {
+    std::vector<double> times;
+    times.reserve(static_cast<std::size_t>(steps));
+    for (int i = 0; i < steps; ++i) {
+        auto t0 = std::chrono::steady_clock::now();
+        step();
+        times.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
+    }
+    Stats s;
+    s.mean = std::accumulate(times.begin(), times.end(), 0.0) / static_cast<double>(times.size());
+    std::sort(times.begin(), times.end());
+    s.p99 = times[static_cast<std::size_t>(static_cast<double>(times.size() - 1) * 0.99)];
+    s.max = times.back();
+    return s;
+}
+
+void Report(benchmark::State& state, const char* name, Stats engine, Stats raw) {
+    state.counters["engine_mean_us"] = engine.mean;
+    state.counters["engine_p99_us"] = engine.p99;
+    state.counters["engine_max_us"] = engine.max;
+    state.counters["raw_mean_us"] = raw.mean;
+    state.counters["raw_p99_us"] = raw.p99;
+    state.counters["raw_max_us"] = raw.max;
+    state.counters["ratio_mean"] = engine.mean / raw.mean;
+    state.counters["ratio_p99"] = engine.p99 / raw.p99;
+    state.counters["x_real_time"] = kStep * 1e6 / engine.mean;
+    std::printf("%s\n  engine: mean %.1f us  p99 %.1f us  max %.1f us  (%.0fx real time)\n"
+                "  raw:    mean %.1f us  p99 %.1f us  max %.1f us\n  engine / raw: mean %.3f  p99 %.3f\n",
+                name, engine.mean, engine.p99, engine.max, kStep * 1e6 / engine.mean, raw.mean, raw.p99, raw.max,
+                engine.mean / raw.mean, engine.p99 / raw.p99);
+}
+
+// ---- a scene description both sides build from ----------------------------------------------------------
+
+struct BoxSpec {
+    btVector3 position, size;
+    btQuaternion rotation = btQuaternion::getIdentity();
+    float mass = 0;  // 0: static
+    btVector3 velocity{0, 0, 0};
+    bool trigger = false;
+    bool brick = false;  // stands kinematic until the wall is released
+};
+
+// Moved by game code: platforms shuttle along x, pendulums swing about z.
+struct MoverSpec {
+    btVector3 position, size;
+    bool pendulum = false;
+    float phase = 0;
+    btTransform At(float t) const {
+        if (pendulum) {
+            btQuaternion q(btVector3(0, 0, 1), 0.8f * std::sin(t * 1.7f + phase));
+            btVector3 pivot = position + btVector3(0, size.y() * 0.5f, 0);
+            return btTransform(q, pivot + quatRotate(q, btVector3(0, -size.y() * 0.5f, 0)));
+        }
+        return btTransform(btQuaternion::getIdentity(), position + btVector3(4 * std::sin(t * 0.8f + phase), 0, 0));
+    }
+};
+
+struct SphereSpec {
+    btVector3 position;
+    float radius, mass;
+    btVector3 velocity;
+};
+
+struct Level {
+    std::vector<btVector3> groundVertices;
+    std::vector<int> groundIndices;
+    std::vector<BoxSpec> boxes;
+    std::vector<MoverSpec> movers;
+    std::vector<SphereSpec> spheres;
+    bool vehicle = false;
+    btVector3 vehicleAt{0, 1.2f, -60};
+    int releaseWallAtStep = -1;  // as the game's wall trigger does: bricks turn dynamic
+};
+
+void AddWall(Level& level, btVector3 base) {
+    for (int row = 0; row < 10; ++row)
+        for (int col = 0; col < 10; ++col)
+            level.boxes.push_back({base + btVector3(col * 1.0f - 4.5f, 0.25f + row * 0.5f, 0), btVector3(1, 0.5f, 0.5f),
+                                   btQuaternion::getIdentity(), 20, btVector3(0, 0, 0), false, true});
+}
+
+Level WallLevel() {
+    Level level;
+    level.boxes.push_back({btVector3(0, -0.5f, 0), btVector3(200, 1, 200)});
+    AddWall(level, btVector3(0, 0, 0));
+    level.boxes.push_back({btVector3(0, 1.0f, -10), btVector3(2, 2, 2), btQuaternion::getIdentity(), 1000,
+                           btVector3(0, 0, 20)});
+    return level;
+}
+
+Level SyntheticLevel() {
+    Level level;
+    const int cells = 100;  // 100 x 100 quads: 20,000 triangles
+    const float cell = 2.0f;
+    for (int z = 0; z <= cells; ++z)
+        for (int x = 0; x <= cells; ++x) {
+            float px = (x - cells / 2) * cell, pz = (z - cells / 2) * cell;
+            level.groundVertices.push_back(btVector3(px, 0.05f * std::sin(px * 0.3f) * std::cos(pz * 0.2f), pz));
+        }
+    for (int z = 0; z < cells; ++z)
+        for (int x = 0; x < cells; ++x) {
+            int a = z * (cells + 1) + x, b = a + 1, c = a + cells + 1, d = c + 1;
+            level.groundIndices.insert(level.groundIndices.end(), {a, c, b, b, c, d});
+        }
+    level.boxes.push_back({btVector3(0, 0.5f, 20), btVector3(6, 0.4f, 10), btQuaternion(btVector3(1, 0, 0), -0.25f)});
+    level.boxes.push_back({btVector3(15, 0.0f, 0), btVector3(14, 0.4f, 4)});  // the wall's floor
+    AddWall(level, btVector3(15, 0.2f, 0));
+    level.releaseWallAtStep = 1000;
+    for (int i = 0; i < 10; ++i)
+        level.boxes.push_back({btVector3(-20.0f + i * 4, 3, 40), btVector3(3, 3, 0.3f), btQuaternion::getIdentity(), 0,
+                               btVector3(0, 0, 0), true});
+    for (int i = 0; i < 5; ++i) level.movers.push_back({btVector3(-30, 1.0f + i, -20.0f + i * 8), btVector3(4, 0.5f, 4), false, i * 1.3f});
+    for (int i = 0; i < 3; ++i) level.movers.push_back({btVector3(30, 2.5f, -10.0f + i * 10), btVector3(0.6f, 4, 0.6f), true, i * 2.1f});
+    for (int i = 0; i < 3; ++i) level.spheres.push_back({btVector3(-10.0f + i * 10, 1.01f, -40), 1.0f, 50, btVector3(1, 0, 6)});
+    level.vehicle = true;
+    return level;
+}
+
+// ---- through our engine -----------------------------------------------------------------------------------
+
+Vec3 V(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+Quat Q(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q.w()}; }
+
+struct Mover : Component {
+    MoverSpec spec;
+    int steps = 0;
+    void FixedUpdate() override {
+        btTransform t = spec.At(static_cast<float>(++steps) * kStep);
+        transform().SetPositionAndRotation(V(t.getOrigin()), Q(t.getRotation()));
+    }
+};
+
+struct Driver : Component {
+    std::vector<WheelCollider*> wheels;
+    int steps = 0;
+    void FixedUpdate() override {
+        float t = static_cast<float>(++steps) * kStep;
+        for (std::size_t i = 0; i < wheels.size(); ++i) {
+            wheels[i]->motorTorque = i >= 2 ? 350.0f : 0.0f;
+            wheels[i]->steerAngle = i < 2 ? 12.0f * std::sin(t * 0.4f) : 0.0f;
+        }
+    }
+};
+
+// The wall trigger's effect: every brick turns dynamic at the given step.
+struct WallRelease : Component {
+    std::vector<Rigidbody*> bricks;
+    int atStep = -1, steps = 0;
+    void FixedUpdate() override {
+        if (++steps == atStep)
+            for (Rigidbody* rb : bricks) rb->isKinematic = false;
+    }
+};
+
+struct EngineSide {
+    Engine engine{EngineConfig{.seed = 1, .logToStderr = false}};
+    PhysicsWorld* world;
+    explicit EngineSide(const Level& level) {
+        world = &PhysicsWorld::Install(engine);
+        world->SetSubSteps(kSubSteps);
+        auto* release = engine.CreateObject("Wall")->AddComponent<WallRelease>();
+        release->atStep = level.releaseWallAtStep;
+        if (!level.groundVertices.empty()) {
+            Object* g = engine.CreateObject("Ground");
+            std::vector<Vec3> v;
+            for (auto& p : level.groundVertices) v.push_back(V(p));
+            std::vector<std::uint32_t> idx(level.groundIndices.begin(), level.groundIndices.end());
+            g->AddComponent<MeshCollider>()->SetMesh(std::move(v), std::move(idx));
+        }
+        for (const BoxSpec& b : level.boxes) {
+            Object* o = engine.CreateObject("Box");
+            o->transform().SetPositionAndRotation(V(b.position), Q(b.rotation));
+            auto* c = o->AddComponent<BoxCollider>();
+            c->size = V(b.size);
+            c->isTrigger = b.trigger;
+            if (b.mass > 0) {
+                auto* rb = o->AddComponent<Rigidbody>();
+                rb->mass = b.mass;
+                rb->velocity = V(b.velocity);
+                rb->angularDrag = 0;
+                if (b.brick && level.releaseWallAtStep > 0) {
+                    rb->isKinematic = true;
+                    release->bricks.push_back(rb);
+                }
+            }
+        }
+        for (const MoverSpec& m : level.movers) {
+            Object* o = engine.CreateObject("Mover");
+            btTransform t = m.At(0);
+            o->transform().SetPositionAndRotation(V(t.getOrigin()), Q(t.getRotation()));
+            o->AddComponent<BoxCollider>()->size = V(m.size);
+            o->AddComponent<Rigidbody>()->isKinematic = true;
+            o->AddComponent<Mover>()->spec = m;
+        }
+        for (const SphereSpec& s : level.spheres) {
+            Object* o = engine.CreateObject("Sphere");
+            o->transform().SetPosition(V(s.position));
+            o->AddComponent<SphereCollider>()->radius = s.radius;
+            auto* rb = o->AddComponent<Rigidbody>();
+            rb->mass = s.mass;
+            rb->velocity = V(s.velocity);
+            rb->maxAngularVelocity = 100;
+        }
+        if (level.vehicle) {
+            Object* car = engine.CreateObject("Car");
+            car->transform().SetPosition(V(level.vehicleAt));
+            car->AddComponent<BoxCollider>()->size = {1.6f, 0.5f, 3.6f};
+            car->AddComponent<Rigidbody>()->mass = 1000;
+            auto* driver = car->AddComponent<Driver>();
+            for (Vec3 p : {Vec3{-0.8f, 0, 1.3f}, Vec3{0.8f, 0, 1.3f}, Vec3{-0.8f, 0, -1.3f}, Vec3{0.8f, 0, -1.3f}}) {
+                Object* w = car->CreateChild("Wheel");
+                w->transform().SetLocalPosition(p);
+                auto* wc = w->AddComponent<WheelCollider>();
+                wc->radius = 0.35f;
+                wc->suspensionDistance = 0.3f;
+                driver->wheels.push_back(wc);
+            }
+        }
+        engine.Frame(0.0f);
+    }
+    void Step() {
+        engine.Frame(kStep);
+        if (std::getenv("SD_BENCH_TRACE") && engine.time().frameCount() % 250 == 0)
+            std::printf("  step %d: %d bodies awake\n", static_cast<int>(engine.time().frameCount()), world->ActiveBodyCount());
+    }
+};
+
+// ---- Bullet on its own ---------------------------------------------------------------------------------
+
+struct RawSide {
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    std::vector<std::unique_ptr<btCollisionShape>> shapes;
+    std::vector<std::unique_ptr<btCollisionObject>> objects;
+    std::unique_ptr<btTriangleIndexVertexArray> mesh;
+    std::vector<int> indices;
+    std::vector<btVector3> vertices;
+    std::vector<std::pair<btRigidBody*, MoverSpec>> movers;
+    std::vector<std::pair<btRigidBody*, float>> bricks;
+    int releaseAt = -1;
+    std::unique_ptr<btVehicleRaycaster> raycaster;
+    std::unique_ptr<btRaycastVehicle> vehicle;
+    btRaycastVehicle::btVehicleTuning tuning;
+    int steps = 0;
+
+    btRigidBody* AddBody(btCollisionShape* shape, const btTransform& pose, float mass) {
+        btVector3 inertia(0, 0, 0);
+        if (mass > 0) shape->calculateLocalInertia(mass, inertia);
+        btRigidBody::btRigidBodyConstructionInfo ci(mass, nullptr, shape, inertia);
+        ci.m_startWorldTransform = pose;
+        auto body = std::make_unique<btRigidBody>(ci);
+        btRigidBody* raw = body.get();
+        body->setSleepingThresholds(0.2f, 0.2f);
+        world.addRigidBody(raw);
+        objects.push_back(std::move(body));
+        return raw;
+    }
+
+    explicit RawSide(const Level& level) : releaseAt(level.releaseWallAtStep) {
+        world.setGravity(btVector3(0, -9.81f, 0));
+        world.getSolverInfo().m_numIterations = 10;
+        if (!level.groundVertices.empty()) {
+            vertices = level.groundVertices;
+            indices = level.groundIndices;
+            mesh = std::make_unique<btTriangleIndexVertexArray>(static_cast<int>(indices.size() / 3), indices.data(),
+                                                                 3 * sizeof(int), static_cast<int>(vertices.size()),
+                                                                 &vertices[0][0], sizeof(btVector3));
+            shapes.push_back(std::make_unique<btBvhTriangleMeshShape>(mesh.get(), true, true));
+            AddBody(shapes.back().get(), btTransform::getIdentity(), 0);
+        }
+        for (const BoxSpec& b : level.boxes) {
+            shapes.push_back(std::make_unique<btBoxShape>(b.size * 0.5f));
+            btTransform pose(b.rotation, b.position);
+            if (b.trigger) {
+                auto o = std::make_unique<btCollisionObject>();
+                o->setCollisionShape(shapes.back().get());
+                o->setWorldTransform(pose);
+                o->setCollisionFlags(btCollisionObject::CF_NO_CONTACT_RESPONSE | btCollisionObject::CF_KINEMATIC_OBJECT);
+                world.addCollisionObject(o.get());
+                objects.push_back(std::move(o));
+                continue;
+            }
+            bool held = b.brick && level.releaseWallAtStep > 0;
+            btRigidBody* rb = AddBody(shapes.back().get(), pose, held ? 0.0f : b.mass);
+            if (held) {
+                rb->setCollisionFlags(rb->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+                rb->setActivationState(DISABLE_DEACTIVATION);
+                bricks.emplace_back(rb, b.mass);
+            }
+            if (b.mass > 0) {
+                rb->setLinearVelocity(b.velocity);
+                float smallest = b.size[b.size.minAxis()];
+                rb->setCcdMotionThreshold(smallest * 0.5f);
+                rb->setCcdSweptSphereRadius(smallest * 0.4f);
+            }
+        }
+        for (const MoverSpec& m : level.movers) {
+            shapes.push_back(std::make_unique<btBoxShape>(m.size * 0.5f));
+            btRigidBody* rb = AddBody(shapes.back().get(), m.At(0), 0);
+            rb->setCollisionFlags(rb->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+            rb->setActivationState(DISABLE_DEACTIVATION);
+            movers.emplace_back(rb, m);
+        }
+        for (const SphereSpec& s : level.spheres) {
+            shapes.push_back(std::make_unique<btSphereShape>(s.radius));
+            btRigidBody* rb = AddBody(shapes.back().get(), btTransform(btQuaternion::getIdentity(), s.position), s.mass);
+            rb->setLinearVelocity(s.velocity);
+            rb->setCcdMotionThreshold(s.radius);
+            rb->setCcdSweptSphereRadius(s.radius * 0.8f);
+        }
+        if (level.vehicle) {
+            shapes.push_back(std::make_unique<btBoxShape>(btVector3(0.8f, 0.25f, 1.8f)));
+            btRigidBody* chassis = AddBody(shapes.back().get(), btTransform(btQuaternion::getIdentity(), level.vehicleAt), 1000);
+            chassis->setActivationState(DISABLE_DEACTIVATION);
+            raycaster = std::make_unique<btDefaultVehicleRaycaster>(&world);
+            tuning.m_suspensionStiffness = 35.0f;
+            tuning.m_suspensionDamping = 4.4f;
+            tuning.m_suspensionCompression = 2.3f;
+            tuning.m_frictionSlip = 1.0f;
+            tuning.m_maxSuspensionTravelCm = 30;
+            vehicle = std::make_unique<btRaycastVehicle>(tuning, chassis, raycaster.get());
+            vehicle->setCoordinateSystem(0, 1, 2);
+            world.addAction(vehicle.get());
+            for (btVector3 p : {btVector3(-0.8f, 0, 1.3f), btVector3(0.8f, 0, 1.3f), btVector3(-0.8f, 0, -1.3f),
+                                btVector3(0.8f, 0, -1.3f)})
+                vehicle->addWheel(p, btVector3(0, -1, 0), btVector3(-1, 0, 0), 0.3f, 0.35f, tuning, p.z() > 0);
+        }
+    }
+    void Step() {
+        float t = static_cast<float>(++steps) * kStep;
+        if (steps == releaseAt)
+            for (auto& [rb, mass] : bricks) {
+                world.removeRigidBody(rb);
+                btVector3 inertia;
+                rb->getCollisionShape()->calculateLocalInertia(mass, inertia);
+                rb->setMassProps(mass, inertia);
+                rb->setCollisionFlags(rb->getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT);
+                rb->forceActivationState(ACTIVE_TAG);
+                rb->updateInertiaTensor();
+                world.addRigidBody(rb);
+            }
+        if (vehicle) {
+            for (int i = 0; i < 4; ++i) {
+                vehicle->applyEngineForce(i >= 2 ? 350.0f / 0.35f : 0.0f, i);
+                vehicle->setSteeringValue(i < 2 ? 0.21f * std::sin(t * 0.4f) : 0.0f, i);
+            }
+        }
+        const float h = kStep / kSubSteps;
+        for (int s = 0; s < kSubSteps; ++s) {
+            float ts = t - kStep + h * static_cast<float>(s + 1);
+            for (auto& [rb, spec] : movers) rb->setWorldTransform(spec.At(ts));
+            world.stepSimulation(h, 0, h);
+        }
+    }
+};
+
+void Run(benchmark::State& state, const char* name, Level (*make)(), int steps) {
+    for (auto _ : state) {
+        Level level = make();
+        RawSide raw(level);
+        EngineSide eng(level);
+        Stats rawStats = Measure(steps, [&] { raw.Step(); });
+        Stats engineStats = Measure(steps, [&] { eng.Step(); });
+        Report(state, name, engineStats, rawStats);
+    }
+}
+
+void BM_BrickWallHit(benchmark::State& state) { Run(state, "brick wall hit by a 1 t box at 20 m/s", WallLevel, 500); }
+void BM_SyntheticLevel(benchmark::State& state) { Run(state, "synthetic level, 3,000 steps", SyntheticLevel, 3000); }
+
+BENCHMARK(BM_BrickWallHit)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SyntheticLevel)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
