@@ -9,6 +9,7 @@
 #include "app/Window.h"
 #include "engine/core/Engine.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/UiPass.h"
 
 namespace eng {
 
@@ -55,13 +56,19 @@ Devices::PollResult Devices::Poll() {
     return result;
 }
 
-float Devices::ToPixelsX(float x) const { return window_ ? x * window_->pixelScale() : x; }
+// Window coordinates (y down) to pixels of the UI's safe area (y up from its bottom-left corner).
+float Devices::ToPixelsX(float x) const {
+    if (!window_) return x;
+    int w = 0, h = 0;
+    window_->DrawableSize(w, h);
+    return x * window_->pixelScale() - UiSafeArea({static_cast<float>(w), static_cast<float>(h)}).x;
+}
 
 float Devices::ToPixelsY(float y) const {
     if (!window_) return y;
     int w = 0, h = 0;
     window_->DrawableSize(w, h);
-    return static_cast<float>(h) - y * window_->pixelScale();
+    return static_cast<float>(h) - y * window_->pixelScale() - UiSafeArea({static_cast<float>(w), static_cast<float>(h)}).y;
 }
 
 int Devices::FingerSlot(std::int64_t touchId, std::int64_t fingerId, bool create) {
@@ -141,7 +148,8 @@ void Devices::Handle(const SDL_Event& e, PollResult& result) {
         case SDL_FINGERUP: {
             int w = 1280, h = 720;
             if (window_) window_->DrawableSize(w, h);
-            Vec2 p{e.tfinger.x * static_cast<float>(w), (1 - e.tfinger.y) * static_cast<float>(h)};
+            Rect safe = UiSafeArea({static_cast<float>(w), static_cast<float>(h)});
+            Vec2 p{e.tfinger.x * static_cast<float>(w) - safe.x, (1 - e.tfinger.y) * static_cast<float>(h) - safe.y};
             int id = FingerSlot(e.tfinger.touchId, e.tfinger.fingerId, e.type == SDL_FINGERDOWN);
             if (id < 0) break;
             if (e.type == SDL_FINGERDOWN)

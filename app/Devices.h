@@ -16,7 +16,8 @@ class Window;
 // SDL's devices feeding the engine's input: keyboard by SDL key names, the mouse as a pointer and as the
 // first touch, touch fingers, game controllers (SDL's game-controller mappings, SDL_GAMECONTROLLERCONFIG and
 // the mappings-file hint honoured, plugged in and out while running), text typed. Also the window's keys:
-// F11 toggles fullscreen, F12 saves a screenshot. Positions are drawable pixels, y up from the bottom.
+// F11 toggles fullscreen, F12 saves a screenshot. Positions are drawable pixels, y up, from the bottom-left
+// corner of the UI's safe area (UiSafeArea), the space the canvases are laid out in.
 class Devices {
 public:
     struct Settings {

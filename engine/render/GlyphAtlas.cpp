@@ -29,13 +29,19 @@ TTF_Font* OpenFont(const char* file, std::string& tried) {
 }  // namespace
 
 GlyphAtlas::~GlyphAtlas() {
-    if (regular_) TTF_CloseFont(regular_);
-    if (bold_) TTF_CloseFont(bold_);
+    for (TTF_Font*& f : fonts_)
+        if (f) {
+            // Several faces may share one font when a file was missing.
+            for (TTF_Font*& g : fonts_)
+                if (&g != &f && g == f) g = nullptr;
+            TTF_CloseFont(f);
+            f = nullptr;
+        }
     if (ownsTtf_) TTF_Quit();
 }
 
 bool GlyphAtlas::Load(std::string* error) {
-    if (regular_) return true;
+    if (fonts_[0]) return true;
     if (!TTF_WasInit()) {
         if (TTF_Init() != 0) {
             if (error) *error = std::string("SDL2_ttf could not start: ") + TTF_GetError();
@@ -44,15 +50,22 @@ bool GlyphAtlas::Load(std::string* error) {
         ownsTtf_ = true;
     }
     std::string tried;
-    regular_ = OpenFont("DejaVuSans.ttf", tried);
-    if (!regular_) {
+    const char* files[4] = {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf", "DejaVuSansMono.ttf", "DejaVuSansMono-Bold.ttf"};
+    for (int i = 0; i < 4; ++i) fonts_[i] = OpenFont(files[i], tried);
+    if (!fonts_[0]) {
+        for (TTF_Font*& f : fonts_)
+            if (f) TTF_CloseFont(f), f = nullptr;
         if (error) *error = "font DejaVuSans.ttf not found; tried:" + tried + " (install fonts-dejavu-core)";
         return false;
     }
-    bold_ = OpenFont("DejaVuSans-Bold.ttf", tried);
-    if (!bold_) bold_ = nullptr;  // bold falls back to regular
-    ascent_ = TTF_FontAscent(regular_);
-    lineSkip_ = TTF_FontLineSkip(regular_);
+    // A missing face falls back to its regular one, then to Sans.
+    if (!fonts_[2]) fonts_[2] = fonts_[0];
+    if (!fonts_[1]) fonts_[1] = fonts_[0];
+    if (!fonts_[3]) fonts_[3] = fonts_[2];
+    for (int i = 0; i < 4; ++i) {
+        ascent_[i] = TTF_FontAscent(fonts_[i]);
+        lineSkip_[i] = TTF_FontLineSkip(fonts_[i]);
+    }
     pixels_.assign(static_cast<std::size_t>(kSize) * kSize, 0);
     for (int y = 0; y < 3; ++y)
         for (int x = 0; x < 3; ++x) pixels_[y * kSize + x] = 255;  // the white texel block
@@ -93,9 +106,9 @@ std::u32string GlyphAtlas::DecodeUtf8(std::string_view s) {
     return out;
 }
 
-GlyphAtlas::Glyph GlyphAtlas::Render(char32_t cp, bool bold) {
+GlyphAtlas::Glyph GlyphAtlas::Render(char32_t cp, Face face) {
     Glyph g;
-    TTF_Font* font = bold && bold_ ? bold_ : regular_;
+    TTF_Font* font = fonts_[static_cast<int>(face)];
     if (!font || cp > 0xFFFF * 17) return g;
     int minx, maxx, miny, maxy, advance;
     if (TTF_GlyphMetrics32(font, static_cast<Uint32>(cp), &minx, &maxx, &miny, &maxy, &advance) != 0) return g;
@@ -139,13 +152,13 @@ GlyphAtlas::Glyph GlyphAtlas::Render(char32_t cp, bool bold) {
     return g;
 }
 
-const GlyphAtlas::Glyph& GlyphAtlas::Get(char32_t cp, bool bold) {
-    std::uint64_t key = static_cast<std::uint64_t>(cp) | (bold ? (1ull << 40) : 0);
+const GlyphAtlas::Glyph& GlyphAtlas::Get(char32_t cp, Face face) {
+    std::uint64_t key = static_cast<std::uint64_t>(cp) | (static_cast<std::uint64_t>(face) << 40);
     auto it = glyphs_.find(key);
     if (it != glyphs_.end()) return it->second;
-    Glyph g = full_ ? Glyph{} : Render(cp, bold);
+    Glyph g = full_ ? Glyph{} : Render(cp, face);
     if (!g.valid && cp != U'?') {
-        const Glyph& q = Get(U'?', bold);  // missing glyphs show as a question mark
+        const Glyph& q = Get(U'?', face);  // missing glyphs show as a question mark
         return glyphs_.emplace(key, q).first->second;
     }
     return glyphs_.emplace(key, g).first->second;

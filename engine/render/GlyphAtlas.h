@@ -30,14 +30,19 @@ public:
     GlyphAtlas(const GlyphAtlas&) = delete;
     GlyphAtlas& operator=(const GlyphAtlas&) = delete;
 
-    // Opens the regular and bold fonts; false with a message naming the files tried.
-    bool Load(std::string* error);
-    bool loaded() const { return regular_ != nullptr; }
+    // DejaVu Sans for 3D labels; DejaVu Sans Mono for the UI, whose layout gives every character the same
+    // advance.
+    enum class Face { Sans, SansBold, Mono, MonoBold };
 
-    const Glyph& Get(char32_t codepoint, bool bold);
+    // Opens the fonts; false with a message naming the files tried.
+    bool Load(std::string* error);
+    bool loaded() const { return fonts_[0] != nullptr; }
+
+    const Glyph& Get(char32_t codepoint, bool bold) { return Get(codepoint, bold ? Face::SansBold : Face::Sans); }
+    const Glyph& Get(char32_t codepoint, Face face);
     // Line metrics at the bake size.
-    int ascent() const { return ascent_; }
-    int lineSkip() const { return lineSkip_; }
+    int ascent(Face face = Face::Sans) const { return ascent_[static_cast<int>(face)]; }
+    int lineSkip(Face face = Face::Sans) const { return lineSkip_[static_cast<int>(face)]; }
     // Width in pixels of one line of text at a pixel size.
     float Measure(std::string_view utf8, float pixelSize, bool bold);
     // The texture coordinates of a white texel, for solid shapes drawn with the text shader.
@@ -50,12 +55,11 @@ public:
     static std::u32string DecodeUtf8(std::string_view utf8);
 
 private:
-    Glyph Render(char32_t codepoint, bool bold);
+    Glyph Render(char32_t codepoint, Face face);
 
-    TTF_Font* regular_ = nullptr;
-    TTF_Font* bold_ = nullptr;
+    TTF_Font* fonts_[4] = {};
     bool ownsTtf_ = false;
-    int ascent_ = 0, lineSkip_ = 0;
+    int ascent_[4] = {}, lineSkip_[4] = {};
     std::vector<std::uint8_t> pixels_;
     std::unordered_map<std::uint64_t, Glyph> glyphs_;
     int shelfX_ = 4, shelfY_ = 4, shelfHeight_ = 0;

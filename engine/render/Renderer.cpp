@@ -327,6 +327,7 @@ void Renderer::DrawFrame() {
         ++stats_.cameras;
     }
     backend_->EndScene();
+    DrawUi(width_, height_);
     if (uiPass) uiPass(width_, height_);
     backend_->Present(presentToWindow);
 }

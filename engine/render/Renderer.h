@@ -8,6 +8,7 @@
 #include "engine/core/Engine.h"
 #include "engine/render/FramePlan.h"
 #include "engine/render/GlyphAtlas.h"
+#include "engine/render/TextGeometry.h"
 
 namespace eng {
 
@@ -77,7 +78,7 @@ public:
     const RenderStats& stats() const { return stats_; }
     QualityProfile quality() const;
 
-    // Draws canvases over the 3D view; set by the UI pass. Gets the pixel size of the frame.
+    // Draws over the UI canvases (debug overlays); gets the pixel size of the frame.
     std::function<void(int widthPx, int heightPx)> uiPass;
     GlyphAtlas& glyphs() { return glyphs_; }
     GLBackend* backend() { return backend_.get(); }
@@ -85,6 +86,7 @@ public:
 
 private:
     void CollectScene();
+    void DrawUi(int widthPx, int heightPx);  // UiPass.cpp
     FramePlan BuildPlan(const Camera& camera, float aspect);
 
     Engine& engine_;
@@ -99,6 +101,7 @@ private:
     std::vector<const TextMesh*> textMeshes_;
     const class RenderSettings* settings_ = nullptr;
     std::vector<const Camera*> cameras_;
+    std::vector<SpriteVertex> uiVertices_;
 };
 
 // Registers every render component with its fields (scene files set them) and operations.

@@ -1,0 +1,103 @@
+// The UI pass over a small canvas: shapes, fills, texts and the focus outline, compared with a golden.
+#include "tests/engine/render/RenderGolden.h"
+
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasScaler.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "engine/render/UiPass.h"
+
+namespace eng::test {
+namespace {
+
+Object* Element(Object* parent, const char* name, Vec2 anchorMin, Vec2 anchorMax, Vec2 pos, Vec2 size) {
+    Object* o = parent->CreateChild(name);
+    auto* rt = o->AddComponent<RectTransform>();
+    rt->anchorMin = anchorMin;
+    rt->anchorMax = anchorMax;
+    rt->sizeDelta = size;
+    rt->SetAnchoredPosition(pos);
+    return o;
+}
+
+Image* AddImage(Object* o, Color c, const char* sprite = "") {
+    auto* img = o->AddComponent<Image>();
+    img->color = c;
+    img->sprite = sprite;
+    return img;
+}
+
+Text* AddText(Object* o, const char* s, float size, TextAnchor a, Color c = Color::White()) {
+    auto* t = o->AddComponent<Text>();
+    t->text = s;
+    t->fontSize = size;
+    t->alignment = a;
+    t->color = c;
+    return t;
+}
+
+// A menu page: a title, a panel with a health bar and a radial timer, three buttons, the middle one focused.
+void BuildMenu(Engine& e) {
+    auto& ui = EventSystem::Install(e);
+    Object* canvasObj = e.CreateObject("Canvas");
+    canvasObj->AddComponent<RectTransform>();
+    canvasObj->AddComponent<Canvas>();
+    canvasObj->AddComponent<CanvasScaler>();
+    const Vec2 mid{0.5f, 0.5f};
+    Object* panel = Element(canvasObj, "Panel", mid, mid, {0, -20}, {760, 480});
+    AddImage(panel, {0.08f, 0.1f, 0.16f, 0.88f}, "Rounded");
+    AddText(Element(panel, "Title", {0, 1}, {1, 1}, {0, -50}, {-40, 70}), "STUNT DRIVE", 48, TextAnchor::MiddleCenter,
+            {1, 0.85f, 0.2f, 1});
+    Object* barBack = Element(panel, "HealthBack", mid, mid, {-90, 110}, {420, 28});
+    AddImage(barBack, {0.25f, 0.05f, 0.05f, 1});
+    auto* bar = AddImage(Element(barBack, "Health", {0, 0}, {1, 1}, {0, 0}, {0, 0}), {0.2f, 0.85f, 0.3f, 1});
+    bar->type = ImageType::Filled;
+    bar->fillAmount = 0.7f;
+    auto* timer = AddImage(Element(panel, "Timer", mid, mid, {240, 110}, {90, 90}), {0.3f, 0.6f, 1, 1}, "Knob");
+    timer->type = ImageType::Filled;
+    timer->fillMethod = FillMethod::Radial360;
+    timer->fillAmount = 0.6f;
+    AddText(Element(panel, "Cash", mid, mid, {-90, 60}, {420, 40}), "Cash: <color=#ffd020>1500</color>", 26,
+            TextAnchor::MiddleLeft);
+    const char* labels[] = {"PLAY", "GARAGE", "SETTINGS"};
+    Object* focused = nullptr;
+    for (int i = 0; i < 3; ++i) {
+        Object* b = Element(panel, labels[i], mid, mid, {-230.0f + i * 230, -120}, {200, 70});
+        auto* img = AddImage(b, {0.16f, 0.45f, 0.85f, 1}, "UISprite");
+        auto* btn = b->AddComponent<Button>();
+        btn->targetGraphic = img;
+        AddText(Element(b, "Label", {0, 0}, {1, 1}, {0, 0}, {0, 0}), labels[i], 28, TextAnchor::MiddleCenter);
+        if (i == 1) focused = b;
+    }
+    ui.SetSelectedGameObject(focused);
+}
+
+TEST_F(RenderGolden, UiPassMatchesGolden) {
+    renderer_->Resize(640, 360);
+    BuildMenu(engine);
+    Frames(2);
+    if (const char* shots = std::getenv("SD_SHOTS_DIR")) {
+        BuildFixtureScene(engine);  // the menu over the 3D scene, as the game shows it
+        Frames(30);
+        renderer_->Resize(1280, 720);
+        std::string error;
+        EXPECT_TRUE(renderer_->Screenshot(std::string(shots) + "/ui_pass.png", &error)) << error;
+        return;
+    }
+    ExpectMatchesGolden("ui_pass");
+    EXPECT_GT(renderer_->stats().uiElements, 10);
+}
+
+TEST(UiSafeAreaTest, FivePercentOnEverySide) {
+    Rect r = UiSafeArea({1920, 1080});
+    EXPECT_FLOAT_EQ(r.x, 96);
+    EXPECT_FLOAT_EQ(r.y, 54);
+    EXPECT_FLOAT_EQ(r.width, 1728);
+    EXPECT_FLOAT_EQ(r.height, 972);
+}
+
+}  // namespace
+}  // namespace eng::test
