@@ -145,8 +145,11 @@ TEST_F(AudioTest, SourcesKeepTheirStateWithOrWithoutADevice) {
             s->clip = "ButtonClick";  // 0.05 s
             obj->SetActive(true);
             c.act(*s, h);
-            EXPECT_EQ(s->isPlaying(), c.playing) << c.name << (device ? " (device)" : " (no device)");
-            if (c.time >= 0) EXPECT_NEAR(s->time(), c.time, 1e-3f) << c.name << (device ? " (device)" : " (no device)");
+            const std::string where = std::string(c.name) + (device ? " (device)" : " (no device)");
+            EXPECT_EQ(s->isPlaying(), c.playing) << where;
+            if (c.time >= 0) {
+                EXPECT_NEAR(s->time(), c.time, 1e-3f) << where;
+            }
             h.engine.Destroy(obj);
             h.Frames(1);
         }
