@@ -13,7 +13,7 @@
 // - playOnAwake plays each time the source is enabled; disabling the source or deactivating its object
 //   stops it. Changing `clip` while playing stops the source (isPlaying turns false at once).
 // - volume is clamped to 0 … 1 when heard; mute silences without stopping. Field changes reach the
-//   device at the end of the frame.
+//   device at the end of the frame. A pitch of 0 or below holds the sound where it is (no reverse play).
 #include <memory>
 #include <string>
 
