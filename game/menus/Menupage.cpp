@@ -11,10 +11,7 @@
 #include "game/menus/Upgradepage.h"
 #include "game/progress/Progress.h"
 
-#if __has_include("engine/audio/AudioSource.h")
-#define SD_MENUS_HAVE_AUDIO 1
 #include "engine/audio/AudioSource.h"
-#endif
 
 eng::Ref<Menupage> Menupage::Obj;
 std::string Menupage::Levelsunlocked = "Levelsunlocked";
@@ -70,13 +67,11 @@ void Menupage::Awake() {
 }
 
 void Menupage::Start() {
-#ifdef SD_MENUS_HAVE_AUDIO
     if (Menuaudiosouce) {
         menuui::SetClip(*Menuaudiosouce, Menuaudioclip);
         menuui::SetLoop(*Menuaudiosouce, true);
         menuui::Play(*Menuaudiosouce);
     }
-#endif
     log().Error(std::string("---- IsFromLevlComplete=") + TrueFalse(Isfromlevelcomplete) +
                 "::IsfromLevelFail=" + TrueFalse(Isfromelevelfail));
     if (Isfromlevelcomplete || Isfromelevelfail) {
@@ -123,16 +118,12 @@ void Menupage::CheckCash() {
 }
 
 void Menupage::PlayMusicAt(float volume) {
-#ifndef SD_MENUS_HAVE_AUDIO
-    return;
-#else
     if (!Menuaudiosouce) return;
     auto& source = *Menuaudiosouce;
     menuui::SetClip(source, Menuaudioclip);
     menuui::SetLoop(source, true);
     menuui::SetVolume(source, volume);
     if (!menuui::IsPlaying(source)) menuui::Play(source);
-#endif
 }
 
 void Menupage::Playmenusound() { PlayMusicAt(1.0f); }
@@ -142,9 +133,7 @@ void Menupage::PlayLevelselectionsound() { PlayMusicAt(0.6f); }
 SD_REGISTRATION(RegisterMenupage) {
     eng::Register<Menupage>("Menupage")
         .Field("Fadeobj", &Menupage::Fadeobj)
-#ifdef SD_MENUS_HAVE_AUDIO
         .Field("Menuaudiosouce", &Menupage::Menuaudiosouce)
-#endif
         .Field("Menuaudioclip", &Menupage::Menuaudioclip)
         .Field("Cashtext", &Menupage::Cashtext)
         .Field("moreGamesUrl", &Menupage::moreGamesUrl)

@@ -12,10 +12,7 @@
 #include "game/menus/Menupage.h"
 #include "game/progress/Progress.h"
 
-#if __has_include("engine/anim/Animator.h")
-#define SD_MENUS_HAVE_ANIM 1
 #include "engine/anim/Animator.h"
-#endif
 
 eng::Ref<Upgradepage> Upgradepage::Obj;
 int Upgradepage::playingCarNum = 0;
@@ -193,20 +190,16 @@ void Upgradepage::HideDataaa() {
 }
 
 void Upgradepage::Showcurrentvehicle() {
-#ifdef SD_MENUS_HAVE_ANIM
     auto animator = At(Allanimators, currentvehicle);
     if (!animator) return;
     animator->object().SetActive(true);
     menuui::Rebind(*animator);
     menuui::SetTrigger(*animator, "Inanim");
-#endif
 }
 
 void Upgradepage::Hideall() {
-#ifdef SD_MENUS_HAVE_ANIM
     for (auto& animator : Allanimators)
         if (animator) animator->object().SetActive(false);
-#endif
 }
 
 void Upgradepage::CheckCash() {
@@ -223,9 +216,7 @@ SD_REGISTRATION(RegisterUpgradepage) {
         .Field("currentvehicle", &Upgradepage::currentvehicle)
         .Field("Upgradevehicles", &Upgradepage::Upgradevehicles)
         .Field("Allvehicles", &Upgradepage::Allvehicles)
-#ifdef SD_MENUS_HAVE_ANIM
         .Field("Allanimators", &Upgradepage::Allanimators)
-#endif
         .Field("Parentobj", &Upgradepage::Parentobj)
         .Field("pos", &Upgradepage::pos)
         .Field("Vehiclenames", &Upgradepage::Vehiclenames)

@@ -1,0 +1,364 @@
+#!/usr/bin/env python3
+"""Writes assets/scenes/Menu.json from the menu's data files (assets/data/vehicles.json, levels.json,
+hints.json). The scene carries the data in its components' fields; run this after changing the data:
+
+    python3 tools/gen_menu_scene.py            # writes the scene
+    python3 tools/gen_menu_scene.py --check    # exit 1 when the checked-in scene is out of date
+"""
+import colorsys
+import json
+import pathlib
+import sys
+
+ROOT = pathlib.Path(__file__).resolve().parent.parent
+DATA = ROOT / "assets" / "data"
+OUT = ROOT / "assets" / "scenes" / "Menu.json"
+
+vehicles = json.loads((DATA / "vehicles.json").read_text())["vehicles"]
+levels = json.loads((DATA / "levels.json").read_text())["levels"]
+hints = json.loads((DATA / "hints.json").read_text())["hints"]
+assert len(vehicles) == 35 and vehicles[0]["template"] == "Car1"
+assert len(levels) == 15
+
+# ---- building blocks ---------------------------------------------------------------------------------
+
+def rect(size=(100, 100), anchor=(0.5, 0.5), anchor_max=None, pivot=(0.5, 0.5)):
+    return {"type": "RectTransform", "fields": {
+        "anchorMin": list(anchor), "anchorMax": list(anchor_max or anchor), "pivot": list(pivot),
+        "sizeDelta": list(size)}}
+
+
+def node(name, pos=(0, 0), size=(100, 100), comps=(), children=(), active=True, anchor=(0.5, 0.5),
+         anchor_max=None, pivot=(0.5, 0.5)):
+    o = {"name": name}
+    if not active:
+        o["active"] = False
+    if pos != (0, 0):
+        o["transform"] = {"position": [pos[0], pos[1], 0]}
+    o["components"] = [rect(size, anchor, anchor_max, pivot)] + list(comps)
+    if children:
+        o["children"] = list(children)
+    return o
+
+
+def full(name, comps=(), children=(), active=True):
+    return node(name, size=(0, 0), anchor=(0, 0), anchor_max=(1, 1), comps=comps, children=children,
+                active=active)
+
+
+def image(color=(1, 1, 1, 1), sprite="", raycast=True):
+    f = {"color": list(color)}
+    if sprite:
+        f["sprite"] = sprite
+    if not raycast:
+        f["raycastTarget"] = False
+    return {"type": "Image", "fields": f}
+
+
+def text(value, size=28, color=(1, 1, 1, 1), align="MiddleCenter"):
+    return {"type": "Text", "fields": {"text": value, "fontSize": size, "color": list(color),
+                                       "alignment": align, "raycastTarget": False}}
+
+
+def call(target, type_, op, arg=None):
+    c = {"target": target, "type": type_, "op": op}
+    if arg is not None:
+        c["arg"] = arg
+    return c
+
+
+def button(calls, graphic=None):
+    return {"type": "Button", "fields": {"onClick": list(calls)}}
+
+
+def label(value, size=28, color=(1, 1, 1, 1), box=(0, 0)):
+    return full("Label", comps=[text(value, size, color)])
+
+
+def push(name, pos, size, caption, calls, color=(0.16, 0.5, 0.9, 1), comps=(), active=True, caption_size=28):
+    return node(name, pos, size, comps=[image(color), button(calls)] + list(comps),
+                children=[label(caption, caption_size)], active=active)
+
+
+def cash_panel(page):
+    return node("CashPanel", (520, 315), (220, 56), comps=[image((0, 0, 0, 0.55))], children=[
+        node("CashIcon", (-80, 0), (40, 40), comps=[image((1, 0.82, 0.2, 1), "Coin", raycast=False)]),
+        node("CashText", (20, 0), (150, 50), comps=[text("0", 30, (1, 0.9, 0.35, 1))]),
+    ])
+
+
+def background(color):
+    return full("Background", comps=[image(color)])
+
+
+WHITE = (1, 1, 1, 1)
+BLUE = (0.16, 0.5, 0.9, 1)
+GREEN = (0.2, 0.72, 0.3, 1)
+ORANGE = (0.95, 0.55, 0.1, 1)
+GREY = (0.35, 0.38, 0.45, 1)
+RED = (0.85, 0.2, 0.2, 1)
+
+# ---- main menu ---------------------------------------------------------------------------------------
+M = "Canvas/MainMenu"
+main_menu = full("MainMenu", comps=[
+    {"type": "Menupage", "fields": {
+        "Fadeobj": "Canvas/Fade", "Menuaudioclip": "MenuMusic",
+        "Cashtext": M + "/CashPanel/CashText", "Menuaudiosouce": "MenuMusic"}},
+    {"type": "MenuTweener", "fields": {
+        "movefrom_obj": [M + "/Title"],
+        "fromLeft_obj": [M + "/Badge"],
+        "scalefrom_obj": [M + "/PlayButton", M + "/LevelsButton", M + "/SettingsButton"],
+        "fromDown_obj": [M + "/MoreGamesButton", M + "/QuitButton"],
+        "fromRight_obj": [M + "/CashPanel"]}},
+], children=[
+    background((0.08, 0.12, 0.22, 1)),
+    node("Title", (0, 220), (900, 120), comps=[text("STUNT DRIVE", 84, (1, 0.8, 0.2, 1))]),
+    node("Badge", (-430, 200), (160, 60), comps=[image(ORANGE, raycast=False),
+                                                {"type": "TweenObject", "fields": {"Yamount": 14, "Timme": 1.5}}],
+         children=[label("NEW!", 30)]),
+    push("PlayButton", (0, 60), (360, 90), "PLAY", [call(M, "Menupage", "ShowUpgradepage")], GREEN,
+         comps=[{"type": "ButtonHighLightScript", "fields": {}}], caption_size=44),
+    push("LevelsButton", (0, -50), (360, 76), "LEVELS", [call(M, "Menupage", "ShowLevelSelection")]),
+    push("SettingsButton", (0, -140), (360, 76), "SETTINGS", [call(M, "Menupage", "ShowSettingspage")]),
+    push("MoreGamesButton", (-200, -270), (300, 64), "MORE GAMES", [call(M, "Menupage", "ShowMoreGames")], GREY),
+    push("QuitButton", (200, -270), (300, 64), "QUIT", [call(M + "/QuitButton", "ExitGame", "QuitGame")], RED,
+         comps=[{"type": "ExitGame", "fields": {}}]),
+    cash_panel(M),
+])
+
+# ---- level selection ---------------------------------------------------------------------------------
+L = "Canvas/LevelSelection"
+tiles = []
+for i, lv in enumerate(levels):
+    n = lv["number"]
+    col, row = i % 5, i // 5
+    pos = (-560 + col * 130 + 60, 150 - row * 120)
+    tiles.append(node(f"Level{n}", pos, (116, 104), comps=[image((0.2, 0.3, 0.5, 1)),
+                                                            button([call(L, "Levelselection", "PlayGameLvl", n)])],
+                      children=[
+                          node("Reward", (0, -34), (110, 30), comps=[text(str(lv["reward"]), 20, (1, 0.9, 0.35, 1))]),
+                          node("Lock", (0, 0), (116, 104), comps=[image((0, 0, 0, 0.7), "Lock")],
+                               children=[label("LOCKED", 20, (1, 1, 1, 0.9))]),
+                          node("Number", (0, 10), (110, 50), comps=[text(str(n), 40)]),
+                      ]))
+level_selection = full("LevelSelection", comps=[
+    {"type": "Levelselection", "fields": {
+        "LvlSelectionScroller": L + "/Tiles/Scrollbar",
+        "All_levelObj": [f"{L}/Tiles/Content/Level{lv['number']}" for lv in levels],
+        "LevelRewardsTxt": [f"{L}/Tiles/Content/Level{lv['number']}/Reward" for lv in levels],
+        "Levelrewards": [lv["reward"] for lv in levels],
+        "Trackimage": L + "/Pager/Trackimage",
+        "Lockimage": L + "/Pager/Lockimage",
+        "Levelnumber": L + "/Pager/Levelnumber",
+        "Alllevelimgs": [lv["picture"] for lv in levels],
+        "Prevbtn": L + "/Pager/Prevbtn",
+        "Nextbtn": L + "/Pager/Nextbtn",
+        "col": [1, 1, 1, 1],
+        "Cashtext": L + "/CashPanel/CashText"}},
+    {"type": "Trackstweener", "fields": {
+        "movefrom_obj": [L + "/Title"],
+        "fromLeft_obj": [L + "/Tiles"],
+        "scalefrom_obj": [L + "/Pager/Trackimage"],
+        "fromDown_obj": [L + "/BackButton", L + "/GarageButton"],
+        "fromRight_obj": [L + "/CashPanel"]}},
+], active=True, children=[
+    background((0.1, 0.16, 0.14, 1)),
+    node("Title", (0, 300), (800, 80), comps=[text("SELECT LEVEL", 56, (1, 0.8, 0.2, 1))]),
+    node("Tiles", (-240, 20), (680, 400), comps=[image((0, 0, 0, 0.25), raycast=False)], children=[
+        node("Content", (240, -20), (680, 400), children=tiles),
+        node("Scrollbar", (0, -180), (640, 20), comps=[image((0.3, 0.3, 0.3, 1)),
+                                                    {"type": "Scrollbar", "fields": {
+                                                        "size": 0.2, "handleRect": L + "/Tiles/Scrollbar/Handle",
+                                                        "interactable": False}}],
+             children=[node("Handle", (0, 0), (128, 20), comps=[image((0.9, 0.9, 0.9, 1), raycast=False)])]),
+    ]),
+    node("Pager", (370, 30), (460, 380), children=[
+        node("Trackimage", (0, 30), (380, 230), comps=[image(WHITE, levels[0]["picture"]),
+                                                     button([call(L, "Levelselection", "PlayGame")])],
+             children=[node("PlayLabel", (0, -90), (200, 40), comps=[text("PLAY", 32)])]),
+        node("Lockimage", (0, 30), (380, 230), comps=[image((0, 0, 0, 0.65), "Lock", raycast=False)],
+             children=[label("LOCKED", 40)], active=False),
+        node("Levelnumber", (0, -130), (300, 56), comps=[text("LEVEL " + str(levels[0]["number"]), 40)]),
+        push("Prevbtn", (-210, 30), (60, 100), "<", [call(L, "Levelselection", "Prevclicked")], WHITE, caption_size=48),
+        push("Nextbtn", (210, 30), (60, 100), ">", [call(L, "Levelselection", "Nextclicked")], WHITE, caption_size=48),
+    ]),
+    push("BackButton", (-480, -300), (220, 64), "BACK", [call(L, "Levelselection", "ShowMenupage")], GREY),
+    push("GarageButton", (480, -300), (220, 64), "GARAGE", [call(L, "Levelselection", "ShowUpgradepagenow")], ORANGE),
+    cash_panel(L),
+])
+# Pager arrow labels should be dark on their white arrows.
+for child in level_selection["children"]:
+    if child["name"] == "Pager":
+        for c in child["children"]:
+            if c["name"] in ("Prevbtn", "Nextbtn"):
+                c["children"][0]["components"][1]["fields"]["color"] = [0.1, 0.1, 0.1, 1]
+
+# ---- garage ------------------------------------------------------------------------------------------
+G = "Canvas/Garage"
+
+
+def stat(name, y, caption):
+    return node(name + "Row", (0, y), (300, 44), children=[
+        node("Caption", (-60, 0), (170, 40), comps=[text(caption, 24, align="MiddleLeft")]),
+        node(name + "Percentage", (90, 0), (110, 40), comps=[text("0%", 26, (1, 0.9, 0.35, 1), align="MiddleRight")]),
+    ])
+
+
+garage = full("Garage", comps=[
+    {"type": "Upgradepage", "fields": {
+        "Upgradevehicles": [{"speed": v["speed"], "acceleration": v["acceleration"], "handling": v["handling"],
+                             "braking": v["braking"]} for v in vehicles],
+        "Allvehicles": [f"Showroom/Vehicle{i}" for i in range(len(vehicles))],
+        "Allanimators": [f"Showroom/Vehicle{i}" for i in range(len(vehicles))],
+        "Parentobj": "Showroom",
+        "Vehiclenames": [v["template"] for v in vehicles],
+        "VehicleNameToDisplay": [v["name"] for v in vehicles],
+        "Vehicleprices": [v["price"] for v in vehicles],
+        "Playbtn": G + "/Playbtn", "Buybtn": G + "/Buybtn", "LockImage": G + "/LockImage",
+        "Lockbackgrounimg": G + "/Lockbackgrounimg",
+        "Costtext": G + "/Costtext", "VehicleName": G + "/VehicleName",
+        "SpeedPercentage": G + "/Stats/SpeedRow/SpeedPercentage",
+        "AccelPercentage": G + "/Stats/AccelRow/AccelPercentage",
+        "BrakingPercentage": G + "/Stats/BrakingRow/BrakingPercentage",
+        "Prevbtn": G + "/Prevbtn", "Nextbtn": G + "/Nextbtn", "col": [1, 1, 1, 1],
+        "UnlockWatcObj": [G + "/UnlockedBanner", G + "/UnlockedRibbon"],
+        "Loadingset": "Canvas/Loading",
+        "Cashtext": G + "/CashPanel/CashText"}},
+    {"type": "Trackstweener", "fields": {
+        "movefrom_obj": [G + "/VehicleName"],
+        "fromLeft_obj": [G + "/Stats"],
+        "scalefrom_obj": [G + "/FreeVehicleButton"],
+        "fromDown_obj": [G + "/BackButton"],
+        "fromRight_obj": [G + "/CashPanel"]}},
+], children=[
+    node("Lockbackgrounimg", (0, -230), (1280, 150), comps=[image((0.5, 0.05, 0.05, 0.45), raycast=False)]),
+    node("VehicleName", (0, 290), (700, 70), comps=[text("", 48, (1, 0.8, 0.2, 1))]),
+    node("Stats", (-470, 120), (320, 170), comps=[image((0, 0, 0, 0.45), raycast=False)], children=[
+        stat("Speed", 50, "SPEED"), stat("Accel", 0, "ACCELERATION"), stat("Braking", -50, "BRAKING")]),
+    push("Prevbtn", (-560, -20), (80, 120), "<", [call(G, "Upgradepage", "Prevclicked")], WHITE, caption_size=56),
+    push("Nextbtn", (560, -20), (80, 120), ">", [call(G, "Upgradepage", "Nextclicked")], WHITE, caption_size=56),
+    push("Playbtn", (0, -250), (300, 84), "PLAY", [call(G, "Upgradepage", "Playbuttonclicked")], GREEN,
+         caption_size=40),
+    push("Buybtn", (170, -250), (240, 84), "BUY", [call(G, "Upgradepage", "Purchasebuttonclicked")], ORANGE,
+         caption_size=40),
+    push("LockImage", (-170, -250), (84, 84), "", [call(G, "Upgradepage", "Purchasebuttonclicked")],
+         (0.15, 0.15, 0.15, 0.9)),
+    node("Costtext", (-30, -250), (180, 60), comps=[text("", 36, (1, 0.9, 0.35, 1))]),
+    push("BackButton", (-480, -300), (220, 64), "BACK", [call(G, "Upgradepage", "ShowLevelselection")], GREY),
+    push("FreeVehicleButton", (480, -300), (260, 64), "FREE VEHICLE", [call("Canvas/WatchVideoPopup", "WatchVehicle", "Open")],
+         (0.6, 0.25, 0.85, 1), caption_size=24),
+    node("UnlockedBanner", (0, 200), (520, 70), comps=[image((0.2, 0.72, 0.3, 0.9), raycast=False)],
+         children=[label("VEHICLE UNLOCKED!", 36)], active=False),
+    node("UnlockedRibbon", (0, -170), (420, 40), comps=[text("Press PLAY to drive it", 26)], active=False),
+    cash_panel(G),
+])
+for child in garage["children"]:
+    if child["name"] in ("Prevbtn", "Nextbtn"):
+        child["children"][0]["components"][1]["fields"]["color"] = [0.1, 0.1, 0.1, 1]
+    if child["name"] == "LockImage":
+        child["components"][1]["fields"]["sprite"] = "Lock"
+
+# ---- settings ----------------------------------------------------------------------------------------
+S = "Canvas/Settings"
+settings = full("Settings", comps=[
+    {"type": "Settingspage", "fields": {
+        "Cashtext": S + "/CashPanel/CashText", "soundon": S + "/soundon", "soundoff": S + "/soundoff"}},
+    {"type": "Trackstweener", "fields": {
+        "movefrom_obj": [S + "/Title"], "scalefrom_obj": [S + "/soundon", S + "/soundoff"],
+        "fromDown_obj": [S + "/BackButton"], "fromRight_obj": [S + "/CashPanel"]}},
+], children=[
+    background((0.14, 0.1, 0.2, 1)),
+    node("Title", (0, 250), (800, 90), comps=[text("SETTINGS", 64, (1, 0.8, 0.2, 1))]),
+    node("SoundCaption", (0, 90), (600, 50), comps=[text("Sound", 36)]),
+    push("soundon", (0, -10), (380, 90), "SOUND IS OFF - TURN ON", [call(S, "Settingspage", "Soundonclicked")], GREY,
+         active=False, caption_size=26),
+    # Both controls start hidden: opening the page shows the one that matches the run's sound state.
+    push("soundoff", (0, -10), (380, 90), "SOUND IS ON - TURN OFF", [call(S, "Settingspage", "Soundoffclicked")], GREEN,
+         active=False, caption_size=26),
+    push("BackButton", (-480, -300), (220, 64), "BACK", [call(S, "Settingspage", "ShowMenupage")], GREY),
+    cash_panel(S),
+])
+
+# ---- watch-video popup, fade, loading -------------------------------------------------------------------
+W = "Canvas/WatchVideoPopup"
+popup = full("WatchVideoPopup", comps=[
+    {"type": "WatchVehicle", "fields": {"UnlockWatcObj": [W + "/Backdrop", W + "/Window"], "CloseBtn": W + "/CloseBtn"}},
+], children=[
+    full("Backdrop", comps=[image((0, 0, 0, 0.35))]),
+    node("Window", (0, -210), (700, 220), comps=[image((0.1, 0.1, 0.18, 0.95))], children=[
+        node("Title", (0, 70), (600, 50), comps=[text("FREE VEHICLE", 40, (1, 0.8, 0.2, 1))]),
+        node("Message", (0, 15), (640, 50), comps=[text("Watch a video to unlock this vehicle for free!", 26)]),
+        push("WatchButton", (0, -60), (320, 70), "WATCH VIDEO", [call(W, "WatchVehicle", "WatchVideoToUnlock")], GREEN,
+             caption_size=30),
+    ]),
+    push("CloseBtn", (320, -110), (64, 64), "X", [call(W, "WatchVehicle", "Close")], RED, active=False, caption_size=36),
+])
+
+fade = full("Fade", comps=[image((0, 0, 0, 0.75)), {"type": "Disableit", "fields": {"timetodisable": 0.9}}],
+            active=False)
+
+loading = full("Loading", comps=[image((0.05, 0.05, 0.08, 1)),
+                                 {"type": "LoadingPage", "fields": {"Hint_txt": "Canvas/Loading/Hint", "HelpText": hints}}],
+               active=False, children=[
+                   node("Title", (0, 60), (800, 100), comps=[text("LOADING...", 64, (1, 0.8, 0.2, 1))]),
+                   node("Hint", (0, -80), (1000, 100), comps=[text("", 30)]),
+               ])
+
+canvas = {"name": "Canvas", "layer": 5, "components": [
+    {"type": "Canvas", "fields": {"sortingOrder": 0}},
+    {"type": "CanvasScaler", "fields": {"uiScaleMode": "ScaleWithScreenSize", "referenceResolution": [1280, 720],
+                                        "matchWidthOrHeight": 0.5}},
+    {"type": "GraphicRaycaster", "fields": {}},
+], "children": [main_menu, level_selection, garage, settings, popup, fade, loading]}
+
+# ---- the 3D showroom -------------------------------------------------------------------------------------
+
+
+def paint(i, bike):
+    h = (i * 0.137) % 1.0
+    r, g, b = colorsys.hsv_to_rgb(h, 0.75, 0.9)
+    return [round(r, 3), round(g, 3), round(b, 3), 1]
+
+
+# The showroom entrance: "Inanim" plays the drive-in once, then the model rests.
+SHOWROOM_ANIMATOR = {
+    "parameters": [{"name": "Inanim", "type": "trigger"}],
+    "defaultState": "Rest", "ikPass": False,
+    "states": [{"name": "Rest", "length": 1.0, "loop": True}, {"name": "DriveIn", "length": 1.0, "loop": False}],
+    "transitions": [{"from": "*", "to": "DriveIn", "conditions": [{"param": "Inanim"}], "canTransitionToSelf": True},
+                    {"from": "DriveIn", "to": "Rest", "exitTime": 1.0}],
+}
+
+models = []
+for i, v in enumerate(vehicles):
+    bike = "Bike" in v["template"]
+    models.append({"name": f"Vehicle{i}", "active": False,
+                   "transform": {"position": [20 * i, 0, 0], "rotation": [0, 150, 0],
+                                 "scale": [1.6, 1.6, 1.6] if bike else [1, 1, 1]},
+                   "components": [{"type": "MeshFilter", "fields": {"mesh": "Motorbike" if bike else "Car"}},
+                                  {"type": "MeshRenderer", "fields": {"material": {"color": paint(i, bike)}}},
+                                  {"type": "Animator", "fields": {"controller": SHOWROOM_ANIMATOR}}]})
+
+scene = {"format": 1, "objects": [
+    {"name": "MenuCamera", "transform": {"position": [0, 2.2, -7.5], "rotation": [10, 0, 0]},
+     "components": [{"type": "Camera", "fields": {"fieldOfView": 50, "clearFlags": "SolidColor",
+                                                   "backgroundColor": [0.16, 0.17, 0.22, 1]}}]},
+    {"name": "Sun", "transform": {"rotation": [50, -30, 0]},
+     "components": [{"type": "Light", "fields": {"type": "Directional", "intensity": 1.1}}]},
+    {"name": "Floor", "transform": {"position": [0, -0.01, 0], "scale": [3, 1, 3]},
+     "components": [{"type": "MeshFilter", "fields": {"mesh": "Plane"}},
+                    {"type": "MeshRenderer", "fields": {"material": {"color": [0.3, 0.31, 0.35, 1]}}}]},
+    {"name": "Showroom", "components": [], "children": models},
+    {"name": "MenuMusic", "components": [{"type": "AudioSource", "fields": {"clip": "MenuMusic", "loop": True}}]},
+    canvas,
+]}
+
+text_out = json.dumps(scene, indent=1, ensure_ascii=False) + "\n"
+if "--check" in sys.argv:
+    current = OUT.read_text() if OUT.exists() else ""
+    if current != text_out:
+        print(f"{OUT.relative_to(ROOT)} is out of date: run tools/gen_menu_scene.py", file=sys.stderr)
+        sys.exit(1)
+    sys.exit(0)
+OUT.write_text(text_out)
+print(f"wrote {OUT.relative_to(ROOT)}")
