@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <numeric>
+#include <string>
 #include <vector>
 
 #include "engine/core/Engine.h"
@@ -37,14 +38,7 @@ struct Stats {
     double mean = 0, p99 = 0, max = 0;
 };
 
-Stats Measure(int steps, const std::function<void()>& step) {
-    std::vector<double> times;
-    times.reserve(static_cast<std::size_t>(steps));
-    for (int i = 0; i < steps; ++i) {
-        auto t0 = std::chrono::steady_clock::now();
-        step();
-        times.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
-    }
+Stats Summarise(std::vector<double> times) {
     Stats s;
     s.mean = std::accumulate(times.begin(), times.end(), 0.0) / static_cast<double>(times.size());
     std::sort(times.begin(), times.end());
@@ -108,7 +102,7 @@ struct Level {
     std::vector<MoverSpec> movers;
     std::vector<SphereSpec> spheres;
     bool vehicle = false;
-    btVector3 vehicleAt{0, 1.2f, -60};
+    btVector3 vehicleAt{0, 1.2f, -30};
     int releaseWallAtStep = -1;  // as the game's wall trigger does: bricks turn dynamic
 };
 
@@ -131,7 +125,7 @@ Level WallLevel() {
 Level SyntheticLevel() {
     Level level;
     const int cells = 100;  // 100 x 100 quads: 20,000 triangles
-    const float cell = 2.0f;
+    const float cell = 4.0f;
     for (int z = 0; z <= cells; ++z)
         for (int x = 0; x <= cells; ++x) {
             float px = (x - cells / 2) * cell, pz = (z - cells / 2) * cell;
@@ -151,7 +145,8 @@ Level SyntheticLevel() {
                                btVector3(0, 0, 0), true});
     for (int i = 0; i < 5; ++i) level.movers.push_back({btVector3(-30, 1.0f + i, -20.0f + i * 8), btVector3(4, 0.5f, 4), false, i * 1.3f});
     for (int i = 0; i < 3; ++i) level.movers.push_back({btVector3(30, 2.5f, -10.0f + i * 10), btVector3(0.6f, 4, 0.6f), true, i * 2.1f});
-    for (int i = 0; i < 3; ++i) level.spheres.push_back({btVector3(-10.0f + i * 10, 1.01f, -40), 1.0f, 50, btVector3(1, 0, 6)});
+    // Rolling along their own lanes, clear of the rest.
+    for (int i = 0; i < 3; ++i) level.spheres.push_back({btVector3(-80.0f + i * 10, 1.01f, -150), 1.0f, 50, btVector3(0, 0, 2)});
     level.vehicle = true;
     return level;
 }
@@ -176,8 +171,8 @@ struct Driver : Component {
     void FixedUpdate() override {
         float t = static_cast<float>(++steps) * kStep;
         for (std::size_t i = 0; i < wheels.size(); ++i) {
-            wheels[i]->motorTorque = i >= 2 ? 350.0f : 0.0f;
-            wheels[i]->steerAngle = i < 2 ? 12.0f * std::sin(t * 0.4f) : 0.0f;
+            wheels[i]->motorTorque = i >= 2 ? 250.0f : 0.0f;
+            wheels[i]->steerAngle = i < 2 ? 6.0f + 2.0f * std::sin(t * 0.4f) : 0.0f;  // circles the middle
         }
     }
 };
@@ -245,7 +240,9 @@ struct EngineSide {
             Object* car = engine.CreateObject("Car");
             car->transform().SetPosition(V(level.vehicleAt));
             car->AddComponent<BoxCollider>()->size = {1.6f, 0.5f, 3.6f};
-            car->AddComponent<Rigidbody>()->mass = 1000;
+            auto* carBody = car->AddComponent<Rigidbody>();
+            carBody->mass = 1000;
+            carBody->drag = 0.3f;
             auto* driver = car->AddComponent<Driver>();
             for (Vec3 p : {Vec3{-0.8f, 0, 1.3f}, Vec3{0.8f, 0, 1.3f}, Vec3{-0.8f, 0, -1.3f}, Vec3{0.8f, 0, -1.3f}}) {
                 Object* w = car->CreateChild("Wheel");
@@ -291,6 +288,7 @@ struct RawSide {
         if (mass > 0) shape->calculateLocalInertia(mass, inertia);
         btRigidBody::btRigidBodyConstructionInfo ci(mass, nullptr, shape, inertia);
         ci.m_startWorldTransform = pose;
+        ci.m_friction = 0.6f;  // the engine's default
         auto body = std::make_unique<btRigidBody>(ci);
         btRigidBody* raw = body.get();
         body->setSleepingThresholds(0.2f, 0.2f);
@@ -355,6 +353,7 @@ struct RawSide {
             shapes.push_back(std::make_unique<btBoxShape>(btVector3(0.8f, 0.25f, 1.8f)));
             btRigidBody* chassis = AddBody(shapes.back().get(), btTransform(btQuaternion::getIdentity(), level.vehicleAt), 1000);
             chassis->setActivationState(DISABLE_DEACTIVATION);
+            chassis->setDamping(0.26f, 0.05f);  // about the engine side's drag of 0.3 a second
             raycaster = std::make_unique<btDefaultVehicleRaycaster>(&world);
             tuning.m_suspensionStiffness = 35.0f;
             tuning.m_suspensionDamping = 4.4f;
@@ -368,6 +367,12 @@ struct RawSide {
                                 btVector3(0.8f, 0, -1.3f)})
                 vehicle->addWheel(p, btVector3(0, -1, 0), btVector3(-1, 0, 0), 0.3f, 0.35f, tuning, p.z() > 0);
         }
+    }
+    int Awake() const {
+        int n = 0;
+        for (auto& o : objects)
+            if (auto* rb = btRigidBody::upcast(o.get()); rb && rb->isActive() && !rb->isStaticOrKinematicObject()) ++n;
+        return n;
     }
     void Step() {
         float t = static_cast<float>(++steps) * kStep;
@@ -384,8 +389,8 @@ struct RawSide {
             }
         if (vehicle) {
             for (int i = 0; i < 4; ++i) {
-                vehicle->applyEngineForce(i >= 2 ? 350.0f / 0.35f : 0.0f, i);
-                vehicle->setSteeringValue(i < 2 ? 0.21f * std::sin(t * 0.4f) : 0.0f, i);
+                vehicle->applyEngineForce(i >= 2 ? 250.0f / 0.35f : 0.0f, i);
+                vehicle->setSteeringValue(i < 2 ? -(6.0f + 2.0f * std::sin(t * 0.4f)) * 0.017453293f : 0.0f, i);
             }
         }
         const float h = kStep / kSubSteps;
@@ -402,9 +407,42 @@ void Run(benchmark::State& state, const char* name, Level (*make)(), int steps) 
         Level level = make();
         RawSide raw(level);
         EngineSide eng(level);
-        Stats rawStats = Measure(steps, [&] { raw.Step(); });
-        Stats engineStats = Measure(steps, [&] { eng.Step(); });
-        Report(state, name, engineStats, rawStats);
+        // Step by step in turn, so that both see the same machine.
+        std::vector<double> rawTimes, engineTimes;
+        auto timed = [](std::vector<double>& out, auto&& step) {
+            auto t0 = std::chrono::steady_clock::now();
+            step();
+            out.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
+        };
+        // SD_BENCH_ONLY=engine or raw steps one side alone (for profiling).
+        const char* only = std::getenv("SD_BENCH_ONLY");
+        bool doRaw = !only || std::string(only) == "raw", doEngine = !only || std::string(only) == "engine";
+        for (int i = 0; i < steps; ++i) {
+            if (doRaw) timed(rawTimes, [&] { raw.Step(); });
+            if (doEngine) timed(engineTimes, [&] { eng.Step(); });
+            if (std::getenv("SD_BENCH_TRACE") && (i % 500 == 0 || (i > 1000 && i < 1500 && i % 50 == 0)))
+                std::printf("  step %d: awake engine %d raw %d; manifolds engine %d raw %d, objects engine %d raw %d\n", i,
+                            eng.world->ActiveBodyCount(), raw.Awake(),
+                            eng.world->bullet().getDispatcher()->getNumManifolds(),
+                            raw.world.getDispatcher()->getNumManifolds(), eng.world->bullet().getNumCollisionObjects(),
+                            raw.world.getNumCollisionObjects());
+            if (std::getenv("SD_BENCH_TRACE") && i % 250 == 0 && raw.vehicle) {
+                Object* car = eng.engine.Find("Car");
+                Vec3 p = car->transform().position();
+                btVector3 q = raw.vehicle->getRigidBody()->getWorldTransform().getOrigin();
+                std::printf("  car engine (%.1f %.2f %.1f) up %.2f raw (%.1f %.2f %.1f)\n", p.x, p.y, p.z,
+                            car->transform().up().y, q.x(), q.y(), q.z());
+            }
+        }
+        if (std::getenv("SD_BENCH_TRACE") && doRaw && doEngine)
+            for (int from = 0; from + 500 <= steps; from += 500) {
+                double e = 0, r = 0;
+                for (int i = from; i < from + 500; ++i) e += engineTimes[i], r += rawTimes[i];
+                std::printf("  steps %d-%d: engine %.1f us raw %.1f us\n", from, from + 500, e / 500, r / 500);
+            }
+        if (rawTimes.empty()) rawTimes.push_back(1);
+        if (engineTimes.empty()) engineTimes.push_back(1);
+        Report(state, name, Summarise(std::move(engineTimes)), Summarise(std::move(rawTimes)));
     }
 }
 
