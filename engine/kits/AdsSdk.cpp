@@ -1,6 +1,15 @@
 #include "engine/kits/AdsSdk.h"
 
+#include <cmath>
+
 #include "engine/core/Engine.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasScaler.h"
+#include "engine/ui/GraphicRaycaster.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 
 namespace eng {
 
@@ -45,6 +54,7 @@ bool AdsSdk::Begin(AdKind kind) {
     kind_ = kind;
     startedReal_ = engine_.time().unscaledTimeExact();
     startedFrame_ = engine_.time().frameCount();
+    UpdateLabels();
     if (Object* o = overlay_.get()) o->SetActive(true);
     return true;
 }
@@ -89,8 +99,88 @@ void AdsSdk::Tick() {
         End(kind_ == AdKind::Rewarded ? "completed" : "closed");
         return;
     }
+    UpdateLabels();
 }
 
-void AdsSdk::BuildOverlay() {}
+namespace {
+RectTransform* Stretch(Object* o) {
+    auto* r = o->AddComponent<RectTransform>();
+    r->anchorMin = {0, 0};
+    r->anchorMax = {1, 1};
+    r->sizeDelta = {0, 0};
+    return r;
+}
+Text* Label(Object* o, float size, TextAnchor alignment) {
+    auto* t = o->AddComponent<Text>();
+    t->fontSize = size;
+    t->alignment = alignment;
+    t->color = Color::White();
+    t->raycastTarget = false;
+    return t;
+}
+}  // namespace
+
+// A full-screen canvas over everything: a dark backdrop that swallows presses, the advert's title, its
+// countdown and a close control in the top-right corner (inside the TV-safe margin).
+void AdsSdk::BuildOverlay() {
+    Object* overlay = engine_.CreateObject("AdOverlay", front_.get());
+    overlay->SetActive(false);
+    Stretch(overlay);
+    auto* canvas = overlay->AddComponent<Canvas>();
+    canvas->sortingOrder = 32000;
+    overlay->AddComponent<CanvasScaler>();
+    overlay->AddComponent<GraphicRaycaster>();
+    overlay_ = overlay;
+
+    Object* backdrop = engine_.CreateObject("Backdrop", overlay);
+    Stretch(backdrop);
+    backdrop->AddComponent<Image>()->color = {0.05f, 0.05f, 0.08f, 0.96f};
+
+    Object* title = engine_.CreateObject("Title", overlay);
+    Stretch(title);
+    Label(title, 48, TextAnchor::MiddleCenter)->text = "Advertisement";
+    titleLabel_ = title;
+
+    Object* time = engine_.CreateObject("Countdown", overlay);
+    auto* tr = time->AddComponent<RectTransform>();
+    tr->anchorMin = {0.5f, 0.5f};
+    tr->anchorMax = {0.5f, 0.5f};
+    tr->sizeDelta = {600, 40};
+    tr->SetAnchoredPosition({0, -70});
+    Label(time, 24, TextAnchor::MiddleCenter);
+    timeLabel_ = time;
+
+    Object* close = engine_.CreateObject("Close", overlay);
+    auto* cr = close->AddComponent<RectTransform>();
+    cr->anchorMin = {1, 1};
+    cr->anchorMax = {1, 1};
+    cr->pivot = {1, 1};
+    cr->sizeDelta = {72, 72};
+    cr->SetAnchoredPosition({-64, -36});
+    close->AddComponent<Image>()->color = {0.85f, 0.85f, 0.85f, 1};
+    auto* button = close->AddComponent<Button>();
+    Ref<AdsFront> frontRef(front_->GetComponent<AdsFront>());
+    button->onClick.AddListener([frontRef] {
+        if (auto* f = frontRef.get(); f && f->sdk) f->sdk->Close();
+    });
+    Object* x = engine_.CreateObject("Label", close);
+    Stretch(x);
+    Label(x, 40, TextAnchor::MiddleCenter)->text = "X";
+    x->GetComponent<Text>()->color = {0.1f, 0.1f, 0.1f, 1};
+    closeButton_ = close;
+}
+
+void AdsSdk::UpdateLabels() {
+    if (auto* t = titleLabel_.get())
+        if (auto* label = t->GetComponent<Text>())
+            label->text = kind_ == AdKind::Rewarded ? "Rewarded video" : (kind_ == AdKind::AppOpen ? "Advertisement (app open)" : "Advertisement");
+    if (auto* t = timeLabel_.get())
+        if (auto* label = t->GetComponent<Text>()) {
+            double left = settings_.advertSeconds - (engine_.time().unscaledTimeExact() - startedReal_);
+            int seconds = static_cast<int>(std::ceil(std::max(0.0, left)));
+            label->text = kind_ == AdKind::Rewarded ? "Reward in " + std::to_string(seconds) + " s"
+                                                    : "Closes in " + std::to_string(seconds) + " s";
+        }
+}
 
 }  // namespace eng

@@ -70,6 +70,7 @@ private:
     bool Begin(AdKind kind);
     void End(const char* outcome);
     void BuildOverlay();
+    void UpdateLabels();
 
     Engine& engine_;
     AdsSettings settings_;

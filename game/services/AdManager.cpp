@@ -5,6 +5,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Registry.h"
 #include "engine/kits/Kits.h"
+#include "engine/kits/RewardedVideoButton.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Preferences.h"
 
@@ -58,6 +59,8 @@ void AdManager::RateUS() {
 }
 
 SD_REGISTRATION(RegisterAdManager) {
+    // The kits live in a static library; their scene types are registered with the game's.
+    eng::RegisterKitTypes();
     eng::Register<AdManager>("AdManager")
         .Field("PackageName", &AdManager::PackageName)
         .StaticField("_instance", &AdManager::_instance)

@@ -6,6 +6,8 @@
 
 #include "engine/kits/Kits.h"
 #include "engine/kits/MainThreadDispatcher.h"
+#include "engine/kits/RewardedVideoButton.h"
+#include "engine/ui/Button.h"
 #include "engine/platform/JavaBridge.h"
 #include "tests/support/EngineFixture.h"
 
@@ -153,6 +155,43 @@ TEST_F(KitsTest, AdvertsShowAnOverlayCloseAndReward) {
     // The front object survives a scene change.
     engine.DestroySceneObjects();
     EXPECT_NE(ads.front(), nullptr);
+}
+
+TEST_F(KitsTest, OverlayCloseControlAndTheSceneButton) {
+    Kits& k = Install();
+    auto& ads = k.ads();
+    ads.settings().advertSeconds = 30;
+    engine.BeginBatch();
+    auto* o = engine.CreateObject("WatchButton");
+    auto* button = o->AddComponent<Button>();
+    auto* offer = o->AddComponent<RewardedVideoButton>();
+    engine.EndBatch();
+    int completed = 0, skipped = 0;
+    offer->onCompleted.AddListener([&] { ++completed; });
+    offer->onSkipped.AddListener([&] { ++skipped; });
+
+    button->Press();
+    Frames(1);
+    ASSERT_NE(ads.overlay(), nullptr);
+    EXPECT_TRUE(ads.overlay()->activeInHierarchy());
+    auto* close = engine.Find("AdsSdk/AdOverlay/Close");
+    ASSERT_NE(close, nullptr);
+    close->GetComponent<Button>()->Press();
+    EXPECT_FALSE(ads.overlay()->activeSelf());
+    EXPECT_EQ(skipped, 1);
+
+    ads.settings().advertSeconds = 0;
+    button->Press();
+    Frames(2);
+    EXPECT_EQ(completed, 1);
+
+    // A video still running when its scene goes rewards nobody.
+    ads.settings().advertSeconds = 1;
+    button->Press();
+    engine.DestroySceneObjects();
+    RunSeconds(1.5f);
+    EXPECT_EQ(completed, 1);
+    EXPECT_EQ(ads.requests().back().outcome, "completed");
 }
 
 }  // namespace

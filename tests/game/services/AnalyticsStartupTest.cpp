@@ -37,7 +37,7 @@ protected:
 };
 
 TEST_F(AnalyticsStartup, OrderOfTheStartUp) {
-    GameRun run(dir.path(), {.version = "1.1"});
+    GameRun run(dir.path(), {.kits = {}, .version = "1.1"});
     run.prefs->SetString("app_version_last_seen", "1.0");
     Partnersdk::Service::OptIn();  // an earlier run's consent
     Partnersdk::Service::Reset();
@@ -85,7 +85,7 @@ TEST_F(AnalyticsStartup, AppUpdateRuleWithTheStoredVersion) {
     };
     for (const auto& c : cases) {
         eng::test::TempDir fresh;
-        GameRun run(fresh.path(), {.version = "1.1"});
+        GameRun run(fresh.path(), {.kits = {}, .version = "1.1"});
         if (c.stored) run.prefs->SetString("app_version_last_seen", c.stored);
         AddServices(run, [&](InitServiceOnStart& i) { i.sendAppUpdateEvent = c.sendAppUpdate; });
         run.Frames(2);
@@ -139,7 +139,9 @@ TEST_F(AnalyticsStartup, SwitchesStopOptionAndUnavailableDependencies) {
         auto lines = run.Lines(c.level);
         EXPECT_NE(std::find(lines.begin(), lines.end(), c.line), lines.end()) << c.name;
         EXPECT_EQ(s.controller->object().activeSelf(), c.consentShown) << c.name;
-        if (c.status) EXPECT_FALSE(run.Logged("Analytics dependencies are available. Initializing analytics..."));
+        if (c.status) {
+            EXPECT_FALSE(run.Logged("Analytics dependencies are available. Initializing analytics..."));
+        }
     }
 }
 

@@ -166,7 +166,9 @@ TEST_F(PartnerBridge, AcceptAndDeclineThroughTheForm) {
         EXPECT_FALSE(scene.formObject->activeSelf()) << c.name;
         EXPECT_EQ(scene.accepted, c.accept ? 1 : 0) << c.name;
         EXPECT_EQ(scene.declined, c.accept ? 0 : 1) << c.name;
-        if (c.accept) EXPECT_EQ(scene.callsWhenAccepted, after) << "ConsentAccepted comes after the calls";
+        if (c.accept) {
+            EXPECT_EQ(scene.callsWhenAccepted, after) << "ConsentAccepted comes after the calls";
+        }
         EXPECT_EQ(run.kits->partner()->optedIn(), c.opted);
         if (c.accept) {
             EXPECT_TRUE(run.kits->partner()->running());
@@ -199,10 +201,11 @@ TEST_F(PartnerBridge, AFailingPartnerCallIsLoggedAsAnExceptionAndTheGameGoesOn) 
         ASSERT_FALSE(exceptions.empty()) << c.name;
         EXPECT_NE(exceptions[0].find(c.inException), std::string::npos) << c.name << ": " << exceptions[0];
         EXPECT_FALSE(run.Logged("Service opted in")) << c.name;
-        if (c.partner.failure == eng::PartnerLibrarySettings::Failure::MissingLibrary)
+        if (c.partner.failure == eng::PartnerLibrarySettings::Failure::MissingLibrary) {
             EXPECT_EQ(exceptions.size(), 2u) << "a failed module fails every later use";
-        else
+        } else {
             EXPECT_TRUE(run.Logged("Service logging enabled"));
+        }
         EXPECT_EQ(run.kits->bridge()->liveHandles(), 0) << c.name;
         run.Frames(3);  // still running
         EXPECT_EQ(run.engine.time().frameCount(), 3u);
