@@ -4,7 +4,7 @@
 
 namespace eng {
 
-std::unique_ptr<OffscreenContext> OffscreenContext::Create(int width, int height, std::string* error) {
+std::unique_ptr<OffscreenContext> OffscreenContext::Create(int width, int height, std::string* error, Api api) {
     bool ownsVideo = false;
     if (!SDL_WasInit(SDL_INIT_VIDEO)) {
         ownsVideo = true;
@@ -22,6 +22,7 @@ std::unique_ptr<OffscreenContext> OffscreenContext::Create(int width, int height
     const Attempt attempts[] = {{SDL_GL_CONTEXT_PROFILE_CORE, 3, 3}, {SDL_GL_CONTEXT_PROFILE_ES, 3, 0}};
     std::string why;
     for (const Attempt& a : attempts) {
+        if (api == Api::GLES && a.profile != SDL_GL_CONTEXT_PROFILE_ES) continue;
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, a.profile);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, a.major);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, a.minor);
@@ -45,7 +46,7 @@ std::unique_ptr<OffscreenContext> OffscreenContext::Create(int width, int height
         return ctx;
     }
     if (ownsVideo) SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    if (error) *error = "no offscreen GL 3.3 or GLES 3.0 context: " + why;
+    if (error) *error = std::string("no offscreen ") + (api == Api::GLES ? "GLES 3.0" : "GL 3.3 or GLES 3.0") + " context: " + why;
     return nullptr;
 }
 

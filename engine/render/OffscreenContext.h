@@ -8,8 +8,10 @@ namespace eng {
 // for headless runs that want pictures, tests and benchmarks. GL 3.3 core, else GLES 3.0.
 class OffscreenContext {
 public:
-    // Null with a message when no context can be made here.
-    static std::unique_ptr<OffscreenContext> Create(int width, int height, std::string* error);
+    enum class Api { Any, GLES };
+    // Null with a message when no context can be made here. GLES asks for a GLES 3.0 context only (the
+    // phones' API), to check the shaders there.
+    static std::unique_ptr<OffscreenContext> Create(int width, int height, std::string* error, Api api = Api::Any);
     ~OffscreenContext();
     OffscreenContext(const OffscreenContext&) = delete;
     OffscreenContext& operator=(const OffscreenContext&) = delete;

@@ -13,6 +13,8 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Png.h"
 #include "engine/render/TextMesh.h"
+#include "engine/render/UiPass.h"
+#include "engine/ui/EventSystem.h"
 
 namespace eng {
 
@@ -99,6 +101,11 @@ void Renderer::DetachContext() { backend_.reset(); }
 void Renderer::Resize(int w, int h) {
     width_ = std::max(1, w);
     height_ = std::max(1, h);
+    // The UI lays out for its safe area; pointer positions come relative to it (see UiSafeArea).
+    if (auto* ui = engine_.Get<EventSystem>()) {
+        Rect safe = UiSafeArea({static_cast<float>(width_), static_cast<float>(height_)});
+        ui->SetScreenSize({safe.width, safe.height});
+    }
 }
 
 QualityProfile Renderer::quality() const {

@@ -33,7 +33,10 @@ void main() {
     mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
     vec4 world = model * vec4(aPos, 1.0);
     vWorld = world.xyz;
-    vNormal = transpose(inverse(mat3(model))) * aNormal;
+    // Model matrices are translation, rotation and scale only: dividing by the squared scale gives the
+    // inverse-transpose without inverting per vertex.
+    mat3 m = mat3(model);
+    vNormal = m * (aNormal / vec3(dot(m[0], m[0]), dot(m[1], m[1]), dot(m[2], m[2])));
     vUv = aUv * iUv.xy + iUv.zw;
     vColor = aColor * iColor;
     vEmission = iEmission.rgb;

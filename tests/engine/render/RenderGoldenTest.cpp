@@ -1,6 +1,8 @@
 // Offscreen pictures of the fixture scene compared with the golden one.
 #include "tests/engine/render/RenderGolden.h"
 
+#include "engine/render/GLBackend.h"
+
 namespace eng::test {
 namespace {
 
@@ -41,6 +43,35 @@ TEST_F(RenderGolden, DisabledRendererLeavesNoPixels) {
     r->SetEnabled(true);
     r->object().SetActive(false);
     EXPECT_EQ(centre(), 0);
+}
+
+// The same shaders on a GLES 3.0 context (the phones' API) draw the same picture.
+TEST(RenderGles, FixtureSceneOnGlesMatchesGolden) {
+    Headless h;
+    std::string error;
+    std::unique_ptr<OffscreenContext> ctx;
+    Renderer* renderer = nullptr;
+    {
+#if defined(__SANITIZE_ADDRESS__)
+        __lsan::ScopedDisabler mesaKeepsSome;
+#endif
+        ctx = OffscreenContext::Create(kWidth, kHeight, &error, OffscreenContext::Api::GLES);
+        if (!ctx) GTEST_SKIP() << "no offscreen GLES context here: " << error;
+        renderer = &Renderer::Install(h.engine);
+        renderer->presentToWindow = false;
+        ASSERT_TRUE(renderer->AttachContext(kWidth, kHeight, &error)) << error;
+    }
+    ASSERT_TRUE(renderer->backend()->isEs());
+    BuildFixtureScene(h.engine);
+    h.Frames(30);
+    renderer->DrawFrame();
+    std::vector<std::uint8_t> actual, expected;
+    int w = 0, hgt = 0, ew = 0, eh = 0;
+    ASSERT_TRUE(renderer->ReadPixels(actual, w, hgt));
+    ASSERT_TRUE(ReadPng(std::string(SD_GOLDEN_DIR) + "/fixture_scene.png", expected, ew, eh, &error)) << error;
+    Comparison c = Compare(actual, expected);
+    EXPECT_LE(c.differing, static_cast<int>(kDifferingShare * w * hgt)) << "largest difference " << c.maxChannelDiff;
+    renderer->DetachContext();
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "engine/render/GlyphAtlas.h"
 #include "engine/render/UiPass.h"
 
 namespace eng::test {
@@ -89,6 +90,36 @@ TEST_F(RenderGolden, UiPassMatchesGolden) {
     }
     ExpectMatchesGolden("ui_pass");
     EXPECT_GT(renderer_->stats().uiElements, 10);
+}
+
+// Without GL the pass still says what it would draw: shown canvases only, lower sorting orders first.
+TEST(UiPassTest, CanvasesDrawInSortingOrderAndHiddenOnesNot) {
+    Headless h;
+    EventSystem::Install(h.engine);
+    GlyphAtlas atlas;  // not loaded: shapes only
+    auto canvas = [&](const char* name, int order, Color c) {
+        Object* o = h.engine.CreateObject(name);
+        o->AddComponent<RectTransform>();
+        o->AddComponent<Canvas>()->sortingOrder = order;
+        AddImage(Element(o, "Fill", {0, 0}, {1, 1}, {0, 0}, {0, 0}), c);
+        return o;
+    };
+    canvas("Front", 5, Color::Red());
+    canvas("Back", 0, Color::Green());
+    Object* hidden = canvas("Hidden", 1, Color::Black());
+    hidden->GetComponent<Canvas>()->SetEnabled(false);
+    Object* off = canvas("Off", 2, Color::Black());
+    off->SetActive(false);
+    h.Frames(1);
+    std::vector<SpriteVertex> v;
+    UiPass pass(h.engine, atlas);
+    EXPECT_EQ(pass.Build({1280, 720}, v), 2);
+    ASSERT_EQ(v.size(), 12u);
+    EXPECT_EQ(v.front().g, 1);  // the back canvas first
+    EXPECT_EQ(v.back().r, 1);
+    // Drawn inside the safe area.
+    EXPECT_FLOAT_EQ(v.front().x, 64);
+    EXPECT_FLOAT_EQ(v.front().y, 36);
 }
 
 TEST(UiSafeAreaTest, FivePercentOnEverySide) {
