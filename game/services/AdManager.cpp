@@ -23,6 +23,8 @@ void AdManager::Awake() {
     }
     _instance = this;
     engine().DontDestroyOnLoad(&object());
+    // The advertising SDK's front object is there before anyone asks it for an advert.
+    eng::Kits::Ensure(engine());
     auto* prefs = engine().Get<eng::Preferences>();
     if (!prefs) return;
     if (prefs->GetInt("sessioncount") == 0) prefs->SetInt("sessioncount", 0);

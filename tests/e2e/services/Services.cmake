@@ -1,0 +1,14 @@
+# The services end to end: the partner consent form and the consent window on a fresh device, the next
+# start remembering the answer, and the update event after the stored version changed. The scenes are a
+# small fixture that places the services' prefabs the way the game's Splash and Menu do.
+set(svc_dir ${CMAKE_CURRENT_LIST_DIR})
+add_test(NAME e2e_services_consent_across_runs
+         COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:stuntdrive>
+                 "-DARGS=--headless|--assets|${CMAKE_CURRENT_BINARY_DIR}/services_assets"
+                 -DASSETS=${CMAKE_CURRENT_BINARY_DIR}/services_assets -DSCENES=${svc_dir}/scenes
+                 -DPREFABS=${PROJECT_SOURCE_DIR}/assets/prefabs/services
+                 "-DSCRIPTS=${svc_dir}/fresh_run_accepts.json|${svc_dir}/second_run_remembers.json|${svc_dir}/after_update.json"
+                 -DDATA=${CMAKE_CURRENT_BINARY_DIR}/data/services_consent -DCOUNT_EVENT=app_update -DCOUNT=1
+                 -P ${svc_dir}/RunSequence.cmake)
+set_tests_properties(e2e_services_consent_across_runs PROPERTIES LABELS e2e TIMEOUT 240
+                     ENVIRONMENT "DISPLAY=;WAYLAND_DISPLAY=;SDL_VIDEODRIVER=;ALSOFT_DRIVERS=null;SD_ADVERT_SECONDS=0;SD_PARTNER_ID_SEED=7")
