@@ -212,7 +212,8 @@ struct EngineSide {
                 auto* rb = o->AddComponent<Rigidbody>();
                 rb->mass = b.mass;
                 rb->velocity = V(b.velocity);
-                rb->angularDrag = 0;
+                rb->angularDrag = 0;  // as raw Bullet: no damping, no spin limit
+                rb->maxAngularVelocity = 0;
                 if (b.brick && level.releaseWallAtStep > 0) {
                     rb->isKinematic = true;
                     release->bricks.push_back(rb);
@@ -234,7 +235,8 @@ struct EngineSide {
             auto* rb = o->AddComponent<Rigidbody>();
             rb->mass = s.mass;
             rb->velocity = V(s.velocity);
-            rb->maxAngularVelocity = 100;
+            rb->maxAngularVelocity = 0;
+            rb->angularDrag = 0;
         }
         if (level.vehicle) {
             Object* car = engine.CreateObject("Car");

@@ -87,6 +87,7 @@ struct BodyState {
     Quat writtenRotation{};
     Vec3 writtenVelocity{}, writtenAngularVelocity{};
     bool written = false;
+    bool awakeAtStart = true;
     // Forces of this step, applied at every sub-step.
     btVector3 force{0, 0, 0}, torque{0, 0, 0};
     // Kinematic travel over the step.
@@ -157,9 +158,10 @@ struct PhysicsWorld::Impl {
     void DetachCollider(physics_detail::ColliderState& cs);
     void ForgetPairs(physics_detail::ColliderState& cs);
     void SubStep(int index, int count);
-    void CollectContacts(bool lastSubStep);
+    void CollectContacts();
     void WriteBack();
     void DeliverEvents();
+    bool Resting(const physics_detail::ColliderState& cs) const;
     void Dispatch(const std::vector<physics_detail::PendingEvent>& events);
     void UpdateRiders();
     btTransform BodyFrame(const physics_detail::BodyState& bs) const;

@@ -43,7 +43,7 @@ ColliderState* PhysicsWorld::Impl::ColliderAt(const btCollisionObject* object, i
     return bs->children[0];
 }
 
-void PhysicsWorld::Impl::CollectContacts(bool lastSubStep) {
+void PhysicsWorld::Impl::CollectContacts() {
     const int manifolds = dispatcher.getNumManifolds();
     for (int m = 0; m < manifolds; ++m) {
         btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(m);
@@ -51,8 +51,8 @@ void PhysicsWorld::Impl::CollectContacts(bool lastSubStep) {
         if (points == 0) continue;
         const btCollisionObject* o0 = manifold->getBody0();
         const btCollisionObject* o1 = manifold->getBody1();
-        // Resting pairs (both asleep or static) cannot change within the step: once is enough.
-        if (!lastSubStep && !o0->isActive() && !o1->isActive()) continue;
+        // Resting pairs (both asleep or static) cannot change: DeliverEvents carries them over.
+        if (!o0->isActive() && !o1->isActive()) continue;
         auto* i0 = static_cast<const ObjectInfo*>(o0->getUserPointer());
         auto* i1 = static_cast<const ObjectInfo*>(o1->getUserPointer());
         if (!i0 || !i1) continue;
@@ -150,8 +150,19 @@ Collision Seen(Collider& other, const PendingEvent& e, bool fromA) {
 
 }  // namespace
 
+bool PhysicsWorld::Impl::Resting(const ColliderState& cs) const {
+    if (cs.body && !cs.trigger) return cs.body->body && !cs.body->body->isActive();
+    return cs.object && !cs.object->isActive();
+}
+
 void PhysicsWorld::Impl::DeliverEvents() {
     std::sort(current.begin(), current.end());
+    current.erase(std::unique(current.begin(), current.end()), current.end());
+    // Pairs at rest were not gathered again; they still touch.
+    const std::size_t gathered = current.size();
+    for (const PairKey& k : pairs)
+        if (Resting(*k.a) && Resting(*k.b)) current.push_back(k);
+    std::inplace_merge(current.begin(), current.begin() + static_cast<std::ptrdiff_t>(gathered), current.end());
     current.erase(std::unique(current.begin(), current.end()), current.end());
     std::vector<PendingEvent> events = std::move(queued);
     queued.clear();

@@ -376,7 +376,7 @@ void PhysicsWorld::Impl::Sync() {
             bs.dirty = true;
         if (bs.dirty || !bs.body) {
             RebuildBody(bs);
-        } else {
+        } else if (bs.compound || !bs.triggers.empty() || !bs.wheels.empty()) {
             btTransform inverse = BodyFrame(bs).inverse();
             bool changed = false;
             for (ColliderState* cs : bs.solids) {
@@ -461,6 +461,7 @@ void PhysicsWorld::Impl::ApplyBodyFields(BodyState& bs) {
         if (pending.wake) body.activate(true);
         if (pending.sleep) body.setActivationState(ISLAND_SLEEPING);
     }
+    bs.awakeAtStart = body.isActive() || !bs.written;
     pending = {};
 }
 
@@ -511,7 +512,7 @@ void PhysicsWorld::Impl::SubStep(int index, int count) {
         body.setAngularVelocity(basis * (local * bs.localAngularMask));
     }
     subStepIndex = index;
-    CollectContacts(index == count - 1);
+    CollectContacts();
 }
 
 void PhysicsWorld::Impl::UpdateRiders() {
@@ -545,6 +546,7 @@ void PhysicsWorld::Impl::WriteBack() {
             bs.travelling = false;
         } else {
             btRigidBody& body = *bs.body;
+            if (!bs.awakeAtStart && !body.isActive()) continue;  // asleep all step: nothing moved
             const btTransform& frame = body.getWorldTransform();
             Quat q = FromBt(frame.getRotation()).Normalized();
             t.SetPositionAndRotation(FromBt(frame.getOrigin()) - q * rb.centerOfMass, q);

@@ -243,6 +243,21 @@ TEST_F(PhysicsTest, RaycastHonoursTheMaskAndReportsTheHit) {
     EXPECT_GE(hit.triangleIndex, 0);
 }
 
+TEST_F(PhysicsTest, RayStartingInsideAColliderPassesOutOfIt) {
+    // The character's probes start inside its own capsule and must see what is beyond it.
+    Object* character = engine.CreateObject("Character");
+    character->transform().SetPosition({0, 1, 0});
+    character->AddComponent<CharacterController>();
+    Object* box = Box("Crate", {0, 1, 0}, {1, 1, 1});
+    Box("Wall", {0, 1, 3}, {4, 4, 0.5f});
+    Frames(1);
+    RaycastHit hit;
+    ASSERT_TRUE(world->Raycast({0, 1, 0}, {0, 0, 1}, 10, kAllLayers, hit));
+    EXPECT_EQ(hit.collider->object().name, "Wall");
+    EXPECT_NEAR(hit.distance, 2.75f, 1e-3f);
+    (void)box;
+}
+
 TEST_F(PhysicsTest, TriggerEnterAndExitForEachKindOfVisitor) {
     struct Case {
         const char* name;
