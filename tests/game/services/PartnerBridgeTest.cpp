@@ -5,6 +5,7 @@
 #include "services/DesktopForm.h"
 #include "services/EmptyModule.h"
 #include "services/InitServiceOnStart.h"
+#include "services/Sample.h"
 #include "services/Service.h"
 #include "tests/game/services/GameRun.h"
 
@@ -224,6 +225,35 @@ TEST_F(PartnerBridge, WithoutAJavaVmTheEmptyModuleAnswers) {
     Service::OptIn();
     EXPECT_FALSE(Service::IsOptedIn());
     EXPECT_NE(dynamic_cast<Partnersdk::Modules::EmptyModule*>(Service::module.get()), nullptr);
+}
+
+TEST_F(PartnerBridge, SampleFollowsThePartnerStateUntilDisabled) {
+    GameRun run(dir.path());
+    run.engine.BeginBatch();
+    auto* o = run.engine.CreateObject("Sample");
+    auto* sample = o->AddComponent<Partnersdk::Sample>();
+    auto* app = run.Ui("App", o)->AddComponent<eng::Text>();
+    auto* service = run.Ui("Service", o)->AddComponent<eng::Text>();
+    auto* consent = run.Ui("Consent", o)->AddComponent<eng::Text>();
+    sample->AppText = app;
+    sample->ServiceText = service;
+    sample->ConsentText = consent;
+    run.engine.EndBatch();
+    EXPECT_EQ(app->text, "Sample App: " + run.kits->partner()->id());
+    EXPECT_EQ(service->text, "Service is not running");
+    EXPECT_EQ(consent->text, "Consent is not given");
+    Service::OptIn();
+    Service::Start("k");
+    run.Seconds(0.26f);
+    EXPECT_EQ(service->text, "Service is running");
+    EXPECT_EQ(consent->text, "Consent is given");
+    o->SetActive(false);
+    EXPECT_FALSE(sample->query);
+    Service::OptOut();
+    int queries = run.Count("Sample querying");
+    run.Seconds(1);
+    EXPECT_EQ(run.Count("Sample querying"), queries);
+    EXPECT_EQ(consent->text, "Consent is given");
 }
 
 }  // namespace
