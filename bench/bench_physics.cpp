@@ -256,6 +256,7 @@ struct EngineSide {
             }
         }
         engine.Frame(0.0f);
+        world->SyncTransforms();  // builds the shapes (the ground's tree) at load, as a level load would
     }
     void Step() {
         engine.Frame(kStep);
