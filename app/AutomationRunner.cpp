@@ -18,6 +18,9 @@
 #ifdef SD_HAS_RENDER
 #include "engine/render/Renderer.h"
 #endif
+#ifdef SD_HAS_AUDIO
+#include "engine/audio/Audio.h"
+#endif
 
 namespace app {
 
@@ -316,8 +319,15 @@ bool AutomationRunner::Observe(const Step& step, const Query& q, Json& value, st
             value = engine_.time().timeScale;
             return true;
         case QueryKind::ListenerVolume:
-            // The audio service is not part of this build yet; the check must not pass unseen.
+#ifdef SD_HAS_AUDIO
+            if (auto* audio = engine_.Get<eng::Audio>()) {
+                value = audio->listenerVolume();
+                return true;
+            }
+            error = "no audio service is installed in this run";
+#else
             error = "the listener volume needs the audio service, which this build does not have";
+#endif
             return false;
         case QueryKind::Selected: {
 #ifdef SD_HAS_UI

@@ -20,6 +20,21 @@
 #ifdef SD_HAS_TWEEN
 #include "engine/tween/Tweens.h"
 #endif
+#ifdef SD_HAS_ANIM
+#include "engine/anim/AnimatorSystem.h"
+#endif
+#ifdef SD_HAS_AUDIO
+#include "engine/audio/Audio.h"
+#endif
+#ifdef SD_HAS_RENDER
+#include "engine/render/Renderer.h"
+#endif
+#ifdef SD_HAS_KITS
+#include "engine/kits/Kits.h"
+#if __has_include("engine/kits/RewardedVideoButton.h")
+#include "engine/kits/RewardedVideoButton.h"
+#endif
+#endif
 
 namespace app {
 
@@ -31,6 +46,18 @@ void RegisterComponentTypes() {
 #endif
 #ifdef SD_HAS_UI
         eng::RegisterUiTypes();
+#endif
+#ifdef SD_HAS_ANIM
+        eng::RegisterAnimTypes();
+#endif
+#ifdef SD_HAS_AUDIO
+        eng::RegisterAudioTypes();
+#endif
+#ifdef SD_HAS_RENDER
+        eng::RegisterRenderTypes();
+#endif
+#if defined(SD_HAS_KITS) && __has_include("engine/kits/RewardedVideoButton.h")
+        eng::RegisterKitTypes();
 #endif
         // The game's files (and any test's) registered with SD_REGISTRATION.
         eng::RunRegistrations();
@@ -53,12 +80,29 @@ void InstallServices(eng::Engine& engine, const Options& options) {
 #ifdef SD_HAS_TWEEN
     eng::Tweens::Install(engine);
 #endif
-    // Services still to come join here, in this order: animation, audio (listener volume), the
-    // renderer (screenshots; headless it draws nothing), the kits.
+#ifdef SD_HAS_ANIM
+    eng::AnimatorSystem::Install(engine);
+#endif
+#ifdef SD_HAS_AUDIO
+    // Headless runs stay silent and never depend on a sound device; sources still keep their state.
+    eng::Audio::Install(engine, eng::AudioOptions{.openDevice = !options.headless, .deviceName = {}});
+#endif
+#ifdef SD_HAS_RENDER
+    // Without a GL context it draws nothing; a window or an offscreen context attaches later.
+    eng::Renderer::Install(engine);
+#endif
+#ifdef SD_HAS_KITS
+    std::vector<std::string> errors;
+    eng::KitSettings base;
+    base.dataDir = options.dataDir;
+    eng::KitSettings kits = eng::KitSettings::FromEnvironment(std::move(base), errors);
+    for (const auto& e : errors) engine.log().Error(e);
+    eng::Kits::Install(engine, std::move(kits));
+#endif
 }
 
 bool HasDisplay() {
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
         const char* v = std::getenv(name);
         if (v && *v) return true;
     }
@@ -67,15 +111,16 @@ bool HasDisplay() {
 
 int RunProgram(const Options& options, std::ostream& out, std::ostream& err) {
     Options o = options;
-    if (!o.headless && HasDisplay()) {
-        // The window comes with the renderer; until then a display still gets the headless run on request.
+    if (!o.headless && !HasDisplay()) o.headless = true;  // no display: headless, like a CI machine
+#ifndef SD_HAS_WINDOW
+    if (!o.headless) {
         err << "stuntdrive: this build has no window yet; run it with --headless\n";
         return 1;
     }
-    o.headless = true;  // no display: headless, like a CI machine
+#endif
     RegisterComponentTypes();
-    HeadlessSession session(o, out, err);
-    return session.Run();
+    GameRun run(o, out, err);
+    return run.Run();
 }
 
 }  // namespace app

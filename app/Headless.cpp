@@ -27,17 +27,19 @@ std::vector<std::string> LogHeader(const Options& o, const std::string& renderer
     return h;
 }
 
-HeadlessSession::HeadlessSession(Options options, std::ostream& out, std::ostream& err, bool logToStderr,
-                                 const ClassWideState* classWide)
+GameRun::GameRun(Options options, std::ostream& out, std::ostream& err, bool logToStderr,
+                 const ClassWideState* classWide)
     : options_(std::move(options)), out_(out), err_(err), logToStderr_(logToStderr), classWide_(classWide),
       capture_(std::make_shared<eng::CaptureSink>()) {}
 
-HeadlessSession::~HeadlessSession() {
-    // Game objects go before the services they may call while being destroyed.
+GameRun::~GameRun() {
+    // Game objects go before the services they may call while being destroyed, and the window's GL
+    // objects while its context lives.
     if (engine_) engine_->DestroySceneObjects();
+    window_.reset();
 }
 
-int HeadlessSession::Start(Script& script, bool& hasScript) {
+int GameRun::Start(Script& script, bool& hasScript) {
     hasScript = !options_.script.empty();
     if (hasScript) {
         std::string error;
@@ -62,17 +64,37 @@ int HeadlessSession::Start(Script& script, bool& hasScript) {
 
     engine_ = std::make_unique<eng::Engine>(eng::EngineConfig{.seed = options_.seed, .logToStderr = logToStderr_});
     engine_->log().AddSink(capture_);
+    if (classWide_) classWide_->Restore();
+    InstallServices(*engine_, options_);
+
+    // A window, or for a headless script that takes pictures, an offscreen context.
+    bool pictures = false;
+    for (const auto& s : script.steps) pictures = pictures || s.kind == StepKind::Screenshot;
+    std::string renderer = "none (headless, simulated clock)";
+    if (!options_.headless || pictures) {
+        window_ = OpenWindowRun(*engine_, options_, options_.headless, error);
+        if (!window_ && !options_.headless) {
+            err_ << "stuntdrive: " << error << "\n";
+            return 1;
+        }
+        if (!window_) {
+            // Still runs; its screenshot steps fail, naming why.
+            engine_->log().Warning("no offscreen context for screenshots: " + error);
+        } else {
+            renderer = WindowRendererName(*window_) + (options_.headless ? " (offscreen, simulated clock)" : "");
+        }
+    }
+
     fs::path logFile = options_.dataDir / "stuntdrive.log";
-    auto file = std::make_shared<eng::FileSink>(logFile.string(),
-                                                LogHeader(options_, "none (headless, simulated clock)", logFile));
+    auto file = std::make_shared<eng::FileSink>(logFile.string(), LogHeader(options_, renderer, logFile));
     if (file->ok())
         engine_->log().AddSink(fileSink_ = file);
     else
         engine_->log().Warning("the log file " + logFile.string() + " cannot be written; logging to standard error only");
+    return StartScene();
+}
 
-    if (classWide_) classWide_->Restore();
-    InstallServices(*engine_, options_);
-
+int GameRun::StartScene() {
 #ifdef SD_HAS_SCENE
     auto* scenes = engine_->Get<eng::SceneManager>();
     if (scenes->buildList().empty()) {
@@ -91,48 +113,22 @@ int HeadlessSession::Start(Script& script, bool& hasScript) {
         err_ << "stuntdrive: the first scene \"" << first << "\" does not load (see the log)\n";
         return 1;
     }
+    return 0;
 #else
     err_ << "stuntdrive: this build has no scene module, so there is nothing to run\n";
     return 1;
 #endif
-    return 0;
 }
 
-int HeadlessSession::Run() {
+int GameRun::Run() {
     Script script;
     bool hasScript = false;
     if (int code = Start(script, hasScript)) return code;
-    return Loop(std::move(script), hasScript);
-}
-
-int HeadlessSession::Loop(Script script, bool hasScript) {
-    eng::Engine& engine = *engine_;
     std::unique_ptr<AutomationRunner> runner;
-    if (hasScript) runner = std::make_unique<AutomationRunner>(engine, std::move(script), out_, err_);
+    if (hasScript) runner = std::make_unique<AutomationRunner>(*engine_, std::move(script), out_, err_);
+    Loop(runner.get());
 
-    auto lengthReached = [&]() -> std::string {
-        if (options_.frames && static_cast<long long>(frames_) >= *options_.frames)
-            return "the run ended after --frames " + std::to_string(*options_.frames);
-        if (options_.seconds && engine.time().unscaledTimeExact() >= *options_.seconds - 1e-6)
-            return "the run ended after --seconds " + fmt::format("{}", *options_.seconds);
-        return {};
-    };
-    // With no script and no length, the run lasts until the game quits.
-    for (;;) {
-        if (runner && runner->BeforeFrame() != AutomationRunner::State::Running) break;
-        if (std::string why = lengthReached(); !why.empty()) {
-            if (runner) runner->Stop(why);
-            break;
-        }
-        engine.Frame(kFrameSeconds);
-        ++frames_;
-        if (runner) runner->AfterFrame();
-        if (engine.app().quitRequested()) {
-            if (runner) runner->Stop("the game quit");
-            break;
-        }
-    }
-
+    eng::Engine& engine = *engine_;
     if (auto* prefs = engine.Get<eng::Preferences>()) prefs->Save();
     stateHash_ = StateHash(engine);
     if (options_.printStateHash) {
@@ -140,6 +136,49 @@ int HeadlessSession::Loop(Script script, bool hasScript) {
         out_.flush();
     }
     return runner ? runner->exitCode() : 0;
+}
+
+std::string GameRun::LengthReached() const {
+    if (options_.frames && static_cast<long long>(frames_) >= *options_.frames)
+        return "the run ended after --frames " + std::to_string(*options_.frames);
+    if (options_.seconds && engine_->time().unscaledTimeExact() >= *options_.seconds - 1e-6)
+        return fmt::format("the run ended after --seconds {}", *options_.seconds);
+    return {};
+}
+
+int GameRun::Loop(AutomationRunner* runner) {
+    eng::Engine& engine = *engine_;
+    const bool wallClock = !options_.headless && window_;
+    // With no script and no length, the run lasts until the game quits (or its window closes).
+    for (;;) {
+        float frameSeconds = kFrameSeconds;
+        if (wallClock) {
+            WindowPoll poll = PollWindow(*window_, engine);
+            if (poll.quit) {
+                if (runner) runner->Stop("the window was closed");
+                break;
+            }
+            if (poll.paused) {
+                PresentWindow(*window_, engine);
+                continue;
+            }
+            frameSeconds = poll.frameSeconds;
+        }
+        if (runner && runner->BeforeFrame() != AutomationRunner::State::Running) break;
+        if (std::string why = LengthReached(); !why.empty()) {
+            if (runner) runner->Stop(why);
+            break;
+        }
+        engine.Frame(frameSeconds);
+        ++frames_;
+        if (runner) runner->AfterFrame();
+        if (wallClock) PresentWindow(*window_, engine);
+        if (engine.app().quitRequested()) {
+            if (runner) runner->Stop("the game quit");
+            break;
+        }
+    }
+    return 0;
 }
 
 }  // namespace app

@@ -1,7 +1,8 @@
 #pragma once
-// A run of the game with no window and no GPU, on the simulated clock: frames of exactly 1/60 s, as
-// fast as the CPU goes, starting at build index 0 (or --scene). It ends after --seconds / --frames,
-// when the automation script ends, or when the game quits.
+// A run of the game. Headless (no window, no GPU): the simulated clock, frames of exactly 1/60 s as fast as
+// the CPU goes. With a window: the wall clock, SDL's devices, frames shown at the platform's rate. Both
+// start at build index 0 (or --scene) and end after --seconds / --frames, when the automation script
+// ends, or when the game quits.
 #include <cstdint>
 #include <iosfwd>
 #include <memory>
@@ -14,14 +15,19 @@
 
 namespace app {
 
-class HeadlessSession {
+class AutomationRunner;
+struct WindowRun;
+
+class GameRun {
 public:
     static constexpr float kFrameSeconds = 1.0f / 60.0f;
 
     // `classWide`, if given, is written back before the run so that runs in one process start alike.
-    HeadlessSession(Options options, std::ostream& out, std::ostream& err, bool logToStderr = true,
-                    const ClassWideState* classWide = nullptr);
-    ~HeadlessSession();
+    GameRun(Options options, std::ostream& out, std::ostream& err, bool logToStderr = true,
+            const ClassWideState* classWide = nullptr);
+    ~GameRun();
+    GameRun(const GameRun&) = delete;
+    GameRun& operator=(const GameRun&) = delete;
 
     // The exit code: 0 done (every expectation held), 1 a step failed or the game could not start,
     // 2 a malformed script or an unusable folder.
@@ -35,7 +41,9 @@ public:
 
 private:
     int Start(Script& script, bool& hasScript);
-    int Loop(Script script, bool hasScript);
+    int StartScene();
+    int Loop(AutomationRunner* runner);
+    std::string LengthReached() const;
 
     Options options_;
     std::ostream& out_;
@@ -45,12 +53,30 @@ private:
     std::unique_ptr<eng::Engine> engine_;
     std::shared_ptr<eng::CaptureSink> capture_;
     std::shared_ptr<eng::LogSink> fileSink_;
+    std::shared_ptr<WindowRun> window_;  // a window, or an offscreen context for screenshots
     std::uint64_t frames_ = 0;
     std::uint64_t stateHash_ = 0;
 };
 
+// Kept for the tests and tools that name the headless run.
+using HeadlessSession = GameRun;
+
 // The log file's first lines: version, renderer and paths.
 std::vector<std::string> LogHeader(const Options& options, const std::string& renderer,
                                    const std::filesystem::path& logFile);
+
+// ---- the window half of a run (GameSetup_Window.cpp); without a window build Open fails with a message.
+// Opens the window (or an offscreen context when `offscreen`) and attaches the engine's renderer.
+std::shared_ptr<WindowRun> OpenWindowRun(eng::Engine& engine, const Options& options, bool offscreen,
+                                         std::string& error);
+// The GL renderer's description, for the log header.
+std::string WindowRendererName(const WindowRun& window);
+struct WindowPoll {
+    bool quit = false;    // the window was closed
+    bool paused = false;  // the window lost its focus: hold the game
+    float frameSeconds = 0;  // wall-clock time since the last poll
+};
+WindowPoll PollWindow(WindowRun& window, eng::Engine& engine);
+void PresentWindow(WindowRun& window, eng::Engine& engine);
 
 }  // namespace app

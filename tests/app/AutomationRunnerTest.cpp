@@ -175,7 +175,7 @@ TEST_F(Runner, FailuresNameTheStepAndWhatWasSeen) {
         {R"({"expect": {"active": "Canvas/Hidden", "equals": true}})", "saw false"},
         {R"({"expect": {"scene": "Menu"}})", "no scene manager is installed in this run"},
         {R"({"expect": {"timeScale": 0.3}})", "saw 1.0"},
-        {R"({"expect": {"listenerVolume": 0}})", "the listener volume needs the audio service"},
+        {R"({"expect": {"listenerVolume": 0}})", "no audio service is installed in this run"},
         {R"({"expect": {"text": "Player", "equals": "x"}})", "\"Player\" has no text component"},
         {R"({"click": "Canvas/Hidden"})", "\"Canvas/Hidden\" is not active, so it cannot be clicked"},
         {R"({"screenshot": "x.png"})", "screenshot"},

@@ -1,14 +1,17 @@
 # Runs the program once (or twice, for DETERMINISM) and checks its exit code and output.
 #   cmake -DPROGRAM=… -DARGS="a;b" -DCODE=0 [-DOUT_MATCH=re] [-DERR_MATCH=re] [-DERR_NOMATCH=re]
-#         [-DDATA=dir] [-DDETERMINISM=1] -P RunCase.cmake
+#         [-DDATA=dir] [-DDETERMINISM=1] [-DMAKES_FILE=name] -P RunCase.cmake
+# The program runs in its data folder, so relative paths (screenshots) land there.
 # ARGS are separated by "|"; @DATA@ stands for a fresh data folder.
 cmake_minimum_required(VERSION 3.25)
 
 function(run_once data out err code)
   file(REMOVE_RECURSE "${data}")
+  file(MAKE_DIRECTORY "${data}")
   string(REPLACE "|" ";" args "${ARGS}")
   string(REPLACE "@DATA@" "${data}" args "${args}")
-  execute_process(COMMAND "${PROGRAM}" ${args} OUTPUT_VARIABLE o ERROR_VARIABLE e RESULT_VARIABLE c TIMEOUT 120)
+  execute_process(COMMAND "${PROGRAM}" ${args} OUTPUT_VARIABLE o ERROR_VARIABLE e RESULT_VARIABLE c TIMEOUT 120
+                  WORKING_DIRECTORY "${data}")
   set(${out} "${o}" PARENT_SCOPE)
   set(${err} "${e}" PARENT_SCOPE)
   set(${code} "${c}" PARENT_SCOPE)
@@ -27,6 +30,9 @@ if(DEFINED ERR_MATCH AND NOT err MATCHES "${ERR_MATCH}")
 endif()
 if(DEFINED ERR_NOMATCH AND err MATCHES "${ERR_NOMATCH}")
   message(FATAL_ERROR "standard error matches what it must not: ${ERR_NOMATCH}")
+endif()
+if(DEFINED MAKES_FILE AND NOT EXISTS "${DATA}/run1/${MAKES_FILE}")
+  message(FATAL_ERROR "the run did not write ${MAKES_FILE}")
 endif()
 if(DETERMINISM)
   run_once("${DATA}/run2" out2 err2 code2)
