@@ -41,9 +41,10 @@ def node(name, pos=(0, 0), size=(100, 100), comps=(), children=(), active=True, 
     return o
 
 
-def full(name, comps=(), children=(), active=True):
-    return node(name, size=(0, 0), anchor=(0, 0), anchor_max=(1, 1), comps=comps, children=children,
-                active=active)
+def full(name, comps=(), children=(), active=True, bleed=False):
+    # The UI lays out inside the TV-safe area; backdrops reach past it to the screen's edges.
+    return node(name, size=(160, 90) if bleed else (0, 0), anchor=(0, 0), anchor_max=(1, 1), comps=comps,
+                children=children, active=active)
 
 
 def image(color=(1, 1, 1, 1), sprite="", raycast=True):
@@ -88,7 +89,7 @@ def cash_panel(page):
 
 
 def background(color):
-    return full("Background", comps=[image(color)])
+    return full("Background", comps=[image(color)], bleed=True)
 
 
 WHITE = (1, 1, 1, 1)
@@ -96,6 +97,7 @@ BLUE = (0.16, 0.5, 0.9, 1)
 GREEN = (0.2, 0.72, 0.3, 1)
 ORANGE = (0.95, 0.55, 0.1, 1)
 GREY = (0.35, 0.38, 0.45, 1)
+DARK = (0.12, 0.14, 0.2, 1)
 RED = (0.85, 0.2, 0.2, 1)
 
 # ---- main menu ---------------------------------------------------------------------------------------
@@ -136,16 +138,19 @@ for i, lv in enumerate(levels):
     tiles.append(node(f"Level{n}", pos, (116, 104), comps=[image((0.2, 0.3, 0.5, 1)),
                                                             button([call(L, "Levelselection", "PlayGameLvl", n)])],
                       children=[
-                          node("Reward", (0, -34), (110, 30), comps=[text(str(lv["reward"]), 20, (1, 0.9, 0.35, 1))]),
-                          node("Lock", (0, 0), (116, 104), comps=[image((0, 0, 0, 0.7), "Lock")],
+                          # Child 1 of a tile is its lock overlay, drawn over the tile's face.
+                          full("Face", children=[
+                              node("Number", (0, 12), (110, 50), comps=[text(str(n), 40)]),
+                              node("Reward", (0, -34), (110, 30), comps=[text(str(lv["reward"]), 20, (1, 0.9, 0.35, 1))]),
+                          ]),
+                          node("Lock", (0, 0), (116, 104), comps=[image((0, 0, 0, 0.72), "Lock")],
                                children=[label("LOCKED", 20, (1, 1, 1, 0.9))]),
-                          node("Number", (0, 10), (110, 50), comps=[text(str(n), 40)]),
                       ]))
 level_selection = full("LevelSelection", comps=[
     {"type": "Levelselection", "fields": {
         "LvlSelectionScroller": L + "/Tiles/Scrollbar",
         "All_levelObj": [f"{L}/Tiles/Content/Level{lv['number']}" for lv in levels],
-        "LevelRewardsTxt": [f"{L}/Tiles/Content/Level{lv['number']}/Reward" for lv in levels],
+        "LevelRewardsTxt": [f"{L}/Tiles/Content/Level{lv['number']}/Face/Reward" for lv in levels],
         "Levelrewards": [lv["reward"] for lv in levels],
         "Trackimage": L + "/Pager/Trackimage",
         "Lockimage": L + "/Pager/Lockimage",
@@ -173,16 +178,16 @@ level_selection = full("LevelSelection", comps=[
              children=[node("Handle", (0, 0), (128, 20), comps=[image((0.9, 0.9, 0.9, 1), raycast=False)])]),
     ]),
     node("Pager", (370, 30), (460, 380), children=[
-        node("Trackimage", (0, 30), (380, 230), comps=[image(WHITE, levels[0]["picture"]),
+        node("Trackimage", (0, 30), (380, 230), comps=[image((0.25, 0.45, 0.7, 1), levels[0]["picture"]),
                                                      button([call(L, "Levelselection", "PlayGame")])],
-             children=[node("PlayLabel", (0, -90), (200, 40), comps=[text("PLAY", 32)])]),
+             children=[node("PlayLabel", (0, 0), (200, 60), comps=[text("PLAY", 48)])]),
         node("Lockimage", (0, 30), (380, 230), comps=[image((0, 0, 0, 0.65), "Lock", raycast=False)],
              children=[label("LOCKED", 40)], active=False),
         node("Levelnumber", (0, -130), (300, 56), comps=[text("LEVEL " + str(levels[0]["number"]), 40)]),
         push("Prevbtn", (-210, 30), (60, 100), "<", [call(L, "Levelselection", "Prevclicked")], WHITE, caption_size=48),
         push("Nextbtn", (210, 30), (60, 100), ">", [call(L, "Levelselection", "Nextclicked")], WHITE, caption_size=48),
     ]),
-    push("BackButton", (-480, -300), (220, 64), "BACK", [call(L, "Levelselection", "ShowMenupage")], GREY),
+    push("BackButton", (-480, -300), (220, 64), "BACK", [call(L, "Levelselection", "ShowMenupage")], DARK),
     push("GarageButton", (480, -300), (220, 64), "GARAGE", [call(L, "Levelselection", "ShowUpgradepagenow")], ORANGE),
     cash_panel(L),
 ])
@@ -231,7 +236,7 @@ garage = full("Garage", comps=[
         "fromDown_obj": [G + "/BackButton"],
         "fromRight_obj": [G + "/CashPanel"]}},
 ], children=[
-    node("Lockbackgrounimg", (0, -230), (1280, 150), comps=[image((0.5, 0.05, 0.05, 0.45), raycast=False)]),
+    node("Lockbackgrounimg", (0, -230), (1440, 150), comps=[image((0.5, 0.05, 0.05, 0.45), raycast=False)]),
     node("VehicleName", (0, 290), (700, 70), comps=[text("", 48, (1, 0.8, 0.2, 1))]),
     node("Stats", (-470, 120), (320, 170), comps=[image((0, 0, 0, 0.45), raycast=False)], children=[
         stat("Speed", 50, "SPEED"), stat("Accel", 0, "ACCELERATION"), stat("Braking", -50, "BRAKING")]),
@@ -241,10 +246,10 @@ garage = full("Garage", comps=[
          caption_size=40),
     push("Buybtn", (170, -250), (240, 84), "BUY", [call(G, "Upgradepage", "Purchasebuttonclicked")], ORANGE,
          caption_size=40),
-    push("LockImage", (-170, -250), (84, 84), "", [call(G, "Upgradepage", "Purchasebuttonclicked")],
-         (0.15, 0.15, 0.15, 0.9)),
+    push("LockImage", (-170, -250), (84, 84), "LOCKED", [call(G, "Upgradepage", "Purchasebuttonclicked")],
+         (0.15, 0.15, 0.15, 0.9), caption_size=16),
     node("Costtext", (-30, -250), (180, 60), comps=[text("", 36, (1, 0.9, 0.35, 1))]),
-    push("BackButton", (-480, -300), (220, 64), "BACK", [call(G, "Upgradepage", "ShowLevelselection")], GREY),
+    push("BackButton", (-480, -300), (220, 64), "BACK", [call(G, "Upgradepage", "ShowLevelselection")], DARK),
     push("FreeVehicleButton", (480, -300), (260, 64), "FREE VEHICLE", [call("Canvas/WatchVideoPopup", "WatchVehicle", "Open")],
          (0.6, 0.25, 0.85, 1), caption_size=24),
     node("UnlockedBanner", (0, 200), (520, 70), comps=[image((0.2, 0.72, 0.3, 0.9), raycast=False)],
@@ -275,7 +280,7 @@ settings = full("Settings", comps=[
     # Both controls start hidden: opening the page shows the one that matches the run's sound state.
     push("soundoff", (0, -10), (380, 90), "SOUND IS ON - TURN OFF", [call(S, "Settingspage", "Soundoffclicked")], GREEN,
          active=False, caption_size=26),
-    push("BackButton", (-480, -300), (220, 64), "BACK", [call(S, "Settingspage", "ShowMenupage")], GREY),
+    push("BackButton", (-480, -300), (220, 64), "BACK", [call(S, "Settingspage", "ShowMenupage")], DARK),
     cash_panel(S),
 ])
 
@@ -284,7 +289,7 @@ W = "Canvas/WatchVideoPopup"
 popup = full("WatchVideoPopup", comps=[
     {"type": "WatchVehicle", "fields": {"UnlockWatcObj": [W + "/Backdrop", W + "/Window"], "CloseBtn": W + "/CloseBtn"}},
 ], children=[
-    full("Backdrop", comps=[image((0, 0, 0, 0.35))]),
+    full("Backdrop", comps=[image((0, 0, 0, 0.35))], bleed=True),
     node("Window", (0, -210), (700, 220), comps=[image((0.1, 0.1, 0.18, 0.95))], children=[
         node("Title", (0, 70), (600, 50), comps=[text("FREE VEHICLE", 40, (1, 0.8, 0.2, 1))]),
         node("Message", (0, 15), (640, 50), comps=[text("Watch a video to unlock this vehicle for free!", 26)]),
@@ -295,11 +300,11 @@ popup = full("WatchVideoPopup", comps=[
 ])
 
 fade = full("Fade", comps=[image((0, 0, 0, 0.75)), {"type": "Disableit", "fields": {"timetodisable": 0.9}}],
-            active=False)
+            active=False, bleed=True)
 
 loading = full("Loading", comps=[image((0.05, 0.05, 0.08, 1)),
                                  {"type": "LoadingPage", "fields": {"Hint_txt": "Canvas/Loading/Hint", "HelpText": hints}}],
-               active=False, children=[
+               active=False, bleed=True, children=[
                    node("Title", (0, 60), (800, 100), comps=[text("LOADING...", 64, (1, 0.8, 0.2, 1))]),
                    node("Hint", (0, -80), (1000, 100), comps=[text("", 30)]),
                ])

@@ -43,7 +43,7 @@ TEST_F(LevelSelection, OpeningShowsLocksScrollRewardAndArrows) {
                                       ":::currentLevel=" + std::to_string(c.current)));
         EXPECT_FLOAT_EQ(Alpha("Prevbtn"), c.current == 1 ? 0.5f : 1.0f);
         EXPECT_FLOAT_EQ(Alpha("Nextbtn"), c.current == 15 ? 0.5f : 1.0f);
-        EXPECT_EQ(TextOf(Path("Tiles/Content/Level3/Reward")), std::to_string(page.Levelrewards[2]));
+        EXPECT_EQ(TextOf(Path("Tiles/Content/Level3/Face/Reward")), std::to_string(page.Levelrewards[2]));
     }
 }
 
