@@ -100,10 +100,10 @@ std::string PartnerLibrary::NewId() {
         a = (std::uint64_t(rd()) << 32) ^ rd();
         b = (std::uint64_t(rd()) << 32) ^ rd();
     }
-    char buf[40];
-    std::snprintf(buf, sizeof buf, "%08llx-%04llx-%04llx-%012llx", (unsigned long long)(a >> 32),
+    char buf[48];
+    std::snprintf(buf, sizeof buf, "%08llx-%04llx-%04llx-%04llx-%012llx", (unsigned long long)(a >> 32),
                   (unsigned long long)((a >> 16) & 0xffff), (unsigned long long)(a & 0xffff),
-                  (unsigned long long)(b & 0xffffffffffffull));
+                  (unsigned long long)(b >> 48), (unsigned long long)(b & 0xffffffffffffull));
     return buf;
 }
 

@@ -12,3 +12,17 @@ add_test(NAME e2e_services_consent_across_runs
                  -P ${svc_dir}/RunSequence.cmake)
 set_tests_properties(e2e_services_consent_across_runs PROPERTIES LABELS e2e TIMEOUT 240
                      ENVIRONMENT "DISPLAY=;WAYLAND_DISPLAY=;SDL_VIDEODRIVER=;ALSOFT_DRIVERS=null;SD_ADVERT_SECONDS=0;SD_PARTNER_ID_SEED=7")
+
+# The pictures of the consent form, the consent window and the diagnostics overlay, from an offscreen
+# context (the screenshot steps fail the run when no picture is written).
+if(TARGET sd_app_window)
+  add_test(NAME e2e_services_screenshots
+           COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:stuntdrive>
+                   "-DARGS=--headless|--assets|${CMAKE_CURRENT_BINARY_DIR}/services_shots_assets"
+                   -DASSETS=${CMAKE_CURRENT_BINARY_DIR}/services_shots_assets -DSCENES=${svc_dir}/scenes
+                   -DPREFABS=${PROJECT_SOURCE_DIR}/assets/prefabs/services
+                   "-DSCRIPTS=${svc_dir}/screenshots.json"
+                   -DDATA=${CMAKE_CURRENT_BINARY_DIR}/data/services_shots -P ${svc_dir}/RunSequence.cmake)
+  set_tests_properties(e2e_services_screenshots PROPERTIES LABELS e2e TIMEOUT 240
+                       ENVIRONMENT "DISPLAY=;WAYLAND_DISPLAY=;SDL_VIDEODRIVER=;ALSOFT_DRIVERS=null;SD_ADVERT_SECONDS=0;ASAN_OPTIONS=detect_leaks=0")
+endif()
