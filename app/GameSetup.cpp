@@ -68,7 +68,8 @@ void InstallServices(eng::Engine& engine, const Options& options) {
     engine.SetApplication(std::make_shared<eng::DesktopApplication>(options.headless, &engine.log()));
     eng::Preferences::Install(engine, options.dataDir);
 #ifdef SD_HAS_SCENE
-    eng::SceneManager::Install(engine, options.assetsDir);
+    // The simulated clock replays exactly only if background loads switch at a fixed frame.
+    eng::SceneManager::Install(engine, options.assetsDir).waitForBackgroundLoads = options.headless;
 #endif
 #ifdef SD_HAS_PHYSICS
     eng::PhysicsWorld::Install(engine);

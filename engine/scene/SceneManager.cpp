@@ -216,6 +216,8 @@ void SceneManager::Update() {
         if (op->parsed_.load(std::memory_order_acquire) && op->worker_.joinable()) op->worker_.join();
     std::erase_if(retired_, [](const auto& op) { return !op->worker_.joinable(); });
 
+    if (waitForBackgroundLoads && pendingAsync_ && !asyncSwitchQueued_ && pendingAsync_->worker_.joinable())
+        pendingAsync_->worker_.join();  // it stores parsed_ last, so the switch below is queued now
     if (!pendingAsync_ || asyncSwitchQueued_ || !pendingAsync_->parsed_.load(std::memory_order_acquire)) return;
     asyncSwitchQueued_ = true;
     engine_.RunAtEndOfFrame([this, alive = std::weak_ptr<bool>(alive_)] {

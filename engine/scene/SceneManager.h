@@ -90,6 +90,11 @@ public:
     // The file of a scene in the build list: `<assets>/scenes/<name>.json`.
     std::filesystem::path SceneFile(std::string_view name) const;
 
+    // On the simulated clock (headless runs) a background load must not depend on the worker's speed:
+    // set, the frame's update waits for the worker, so the switch always comes at the same frame and a
+    // seed and a script replay exactly.
+    bool waitForBackgroundLoads = false;
+
     // System hook: hands a finished background load to the end of the frame.
     void Update() override;
 

@@ -52,6 +52,10 @@ void E2eProbe::Load(std::string scene) {
     if (auto* scenes = engine().Get<eng::SceneManager>()) scenes->LoadScene(scene);
 }
 
+void E2eProbe::LoadInBackground(std::string scene) {
+    if (auto* scenes = engine().Get<eng::SceneManager>()) scenes->LoadSceneAsync(scene);
+}
+
 void E2eProbe::Quit() { engine().app().Quit(); }
 
 void E2eProbe::Press() {
@@ -76,6 +80,7 @@ void RegisterE2eProbe() {
         .Op("Add", &E2eProbe::Add)
         .Op("Say", &E2eProbe::Say)
         .Op("Load", &E2eProbe::Load)
+        .Op("LoadInBackground", &E2eProbe::LoadInBackground)
         .Op("Quit", &E2eProbe::Quit)
         .Op("Press", &E2eProbe::Press);
 }

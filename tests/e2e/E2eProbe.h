@@ -30,6 +30,7 @@ public:
     void Add(int amount);
     void Say(std::string text);
     void Load(std::string scene);
+    void LoadInBackground(std::string scene);
     void Quit();
     void Press();
 };
