@@ -298,9 +298,11 @@ void PhysicsWorld::Impl::RebuildBody(BodyState& bs) {
         if ((c & FreezeRotation) == FreezeRotation) {
             body.setAngularFactor(0);
         } else if (c & FreezeRotation) {
-            // Frozen axes are the body's own: no turning impulse can act about them.
+            // Frozen axes are the body's own: no turning impulse can act about them. Bullet's gyroscopic
+            // term divides by the inertia, so it goes too.
             body.setInvInertiaDiagLocal(body.getInvInertiaDiagLocal() * bs.localAngularMask);
             body.updateInertiaTensor();
+            body.setFlags(body.getFlags() & ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY);
         }
         if (rb.collisionDetectionMode != CollisionDetectionMode::Discrete && !parts.empty()) {
             btVector3 lo, hi;

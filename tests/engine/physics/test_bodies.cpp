@@ -309,6 +309,34 @@ TEST_F(PhysicsTest, TriggerEnterAndExitForEachKindOfVisitor) {
     }
 }
 
+TEST_F(PhysicsTest, CompoundBodyReportsEachChildCollider) {
+    // Two differently tagged parts of one body pass a trigger one after the other, and touch the ground.
+    Object* zone = Box("Zone", {0, 1, 0}, {1, 2, 1}, "Ring");
+    zone->GetComponent<BoxCollider>()->isTrigger = true;
+    auto* zoneProbe = zone->AddComponent<EventProbe>();
+    Object* train = engine.CreateObject("Train");
+    train->transform().SetPosition({-4, 1, 0});
+    Rigidbody* rb = Body(train, 10);
+    rb->useGravity = false;
+    rb->isKinematic = true;
+    const char* tags[] = {"Front", "Back"};
+    for (int i = 0; i < 2; ++i) {
+        Object* car = train->CreateChild(tags[i]);
+        car->tag = tags[i];
+        car->transform().SetLocalPosition({i == 0 ? 1.0f : -1.0f, 0, 0});
+        car->AddComponent<BoxCollider>()->size = {0.5f, 0.5f, 0.5f};
+    }
+    for (int i = 0; i < 60; ++i) {
+        train->transform().Translate({0.15f, 0, 0}, Space::World);
+        Frames(1);
+    }
+    EXPECT_EQ(zoneProbe->events, (std::vector<std::string>{"enter Front", "exit Front", "enter Back", "exit Back"}));
+    RaycastHit hit;
+    ASSERT_TRUE(world->Raycast({20, 1, 0}, {-1, 0, 0}, 30, kAllLayers, hit, QueryTriggerInteraction::Ignore));
+    EXPECT_EQ(hit.collider->object().tag, "Front");
+    EXPECT_EQ(hit.rigidbody, rb);
+}
+
 TEST_F(PhysicsTest, LeavingColliderLeavesItsTriggers) {
     struct Case {
         const char* name;

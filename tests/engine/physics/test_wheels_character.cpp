@@ -60,6 +60,37 @@ TEST_F(WheelTest, LoadedWheelRestsAtTheSpringTarget) {
     }
 }
 
+TEST_F(WheelTest, WeightIsSharedByTheWheelsAroundTheCentreOfMass) {
+    world->SetGravity({});
+    struct Case {
+        const char* name;
+        std::vector<Vec3> wheels;
+        Vec3 centerOfMass;
+        std::vector<float> expected;
+    };
+    const std::vector<Case> cases = {
+        {"four corners", {{-1, 0, 1.5f}, {1, 0, 1.5f}, {-1, 0, -1.5f}, {1, 0, -1.5f}}, {}, {250, 250, 250, 250}},
+        // A motorbike: two wheels on its centre plane, the centre of mass a third of the way to the front.
+        {"bike", {{0, 0, 0.9f}, {0, 0, -0.6f}}, {0, -0.6f, 0.4f}, {666.67f, 333.33f}},
+        {"one wheel", {{0, 0, 0}}, {}, {1000}},
+    };
+    for (const Case& c : cases) {
+        Object* o = engine.CreateObject(c.name);
+        Rigidbody* rb = Body(o, 1000);
+        rb->centerOfMass = c.centerOfMass;
+        std::vector<WheelCollider*> made;
+        for (Vec3 p : c.wheels) {
+            Object* w = o->CreateChild("Wheel");
+            w->transform().SetLocalPosition(p);
+            made.push_back(w->AddComponent<WheelCollider>());
+        }
+        Frames(1);
+        for (std::size_t i = 0; i < made.size(); ++i) EXPECT_NEAR(made[i]->sprungMass(), c.expected[i], 0.5f) << c.name << " " << i;
+        engine.Destroy(o);
+        Frames(1);
+    }
+}
+
 TEST_F(WheelTest, MotorDrivesBrakeStopsLateralPushSlips) {
     Ground(0, {400, 1, 400});
     Rigidbody* rb = Car();
@@ -94,6 +125,46 @@ TEST_F(WheelTest, MotorDrivesBrakeStopsLateralPushSlips) {
     EXPECT_GT(std::abs(hit.sidewaysSlip), 0.3f);
     RunSeconds(2);
     EXPECT_LT(std::abs(rb->velocity.x), 0.2f);  // and the tyres stop the slide
+}
+
+TEST_F(WheelTest, MotorbikeWithRollFrozenRidesUpright) {
+    // The game's motorbike: two wheels on the centre plane, roll frozen, a low centre of mass, heavy
+    // wheel colliders and stiff springs.
+    Ground(0, {400, 1, 400});
+    Object* bike = engine.CreateObject("Bike");
+    bike->transform().SetPosition({0, 0.9f, 0});
+    bike->AddComponent<BoxCollider>()->size = {0.4f, 0.6f, 1.6f};
+    Rigidbody* rb = Body(bike, 250);
+    rb->constraints = FreezeRotationZ;
+    rb->centerOfMass = {0, -0.6f, 0};
+    std::vector<WheelCollider*> two;
+    for (float z : {0.8f, -0.8f}) {
+        Object* w = bike->CreateChild("WheelCollider");
+        w->transform().SetLocalPosition({0, -0.3f, z});
+        w->SetLayer(11);
+        auto* wc = w->AddComponent<WheelCollider>();
+        wc->radius = 0.3f;
+        wc->mass = 1000;
+        wc->suspensionDistance = 0.2f;
+        wc->suspensionSpring = {35000, 4000, 0.5f};
+        wc->forwardFriction = {0.4f, 1, 0.8f, 0.5f, 1};
+        wc->sidewaysFriction = {0.2f, 1, 0.5f, 0.75f, 1};
+        two.push_back(wc);
+    }
+    RunSeconds(2);
+    ASSERT_TRUE(two[0]->isGrounded() && two[1]->isGrounded());
+    for (int i = 0; i < 250; ++i) {
+        two[1]->motorTorque = 600;
+        two[0]->steerAngle = 5;
+        Frames(1);
+    }
+    EXPECT_GT(rb->velocity.Length(), 3.0f);
+    EXPECT_GT(bike->transform().up().y, 0.95f);  // neither rolled over nor flipped
+    EXPECT_GT(two[1]->rpm(), 50.0f);
+    // The character's probes leave the wheel layer out; the bike's own rays never see its wheels anyway.
+    RaycastHit hit;
+    EXPECT_FALSE(world->Raycast(two[1]->transform().position() + Vec3{0, 0.5f, 0}, {0, -1, 0}, 0.4f, ~(1 << 11), hit) &&
+                 hit.collider == two[1]);
 }
 
 TEST_F(WheelTest, SteeredCarTurns) {
