@@ -1,8 +1,12 @@
 #include "game/level/Disableit.h"
 
-void Disableit::OnEnable() { Invoke("Disableobjectnow", timetodisable); }
+void Disableit::OnEnable() {
+    Invoke("Disableobjectnow", timetodisable);
+}
 
-void Disableit::Disableobjectnow() { object().SetActive(false); }
+void Disableit::Disableobjectnow() {
+    object().SetActive(false);
+}
 
 SD_REGISTRATION(RegisterDisableit) {
     eng::Register<Disableit>("Disableit")

@@ -4,7 +4,7 @@
 // Draws the eye to a button: after a delay, an endless wobble of its scale — only if the button is at
 // full size by then (an entrance still growing it means no wobble).
 class ButtonHighLightScript : public eng::Component {
-public:
+  public:
     float changeAmount = 0.1f;
     float totalTime = 0.25f;  // half a punch
     float delayTime = 2;
@@ -12,6 +12,6 @@ public:
 
     void Start() override;
 
-private:
+  private:
     eng::Routine StartWithDelay();
 };

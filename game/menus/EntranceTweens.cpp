@@ -16,14 +16,16 @@ void StartEntrance(eng::Engine& engine, const EntranceGroups& g, const EntranceD
     for (const auto& o : g.movefrom_obj) {
         if (o) {
             const eng::Vec3 p = o->transform().position();
-            tweens.MoveFrom(*o, {p.x, p.y + val, p.z}, kSeconds, eng::Space::World, eng::Axes::Y).SetDelay(delay);
+            tweens.MoveFrom(*o, {p.x, p.y + val, p.z}, kSeconds, eng::Space::World, eng::Axes::Y)
+                .SetDelay(delay);
         }
         delay += 0.1f;
     }
     for (const auto& o : g.fromLeft_obj) {
         if (o) {
             const eng::Vec3 p = o->transform().position();
-            tweens.MoveFrom(*o, {p.x - val, p.y, p.z}, kSeconds, eng::Space::World, eng::Axes::X).SetDelay(delay);
+            tweens.MoveFrom(*o, {p.x - val, p.y, p.z}, kSeconds, eng::Space::World, eng::Axes::X)
+                .SetDelay(delay);
         }
         delay += 0.1f;
     }
@@ -36,7 +38,8 @@ void StartEntrance(eng::Engine& engine, const EntranceGroups& g, const EntranceD
     for (const auto& o : g.fromDown_obj) {
         if (o) {
             const eng::Vec3 p = o->transform().position();
-            tweens.MoveFrom(*o, {p.x, p.y - val, p.z}, kSeconds, eng::Space::World, eng::Axes::Y).SetDelay(delay);
+            tweens.MoveFrom(*o, {p.x, p.y - val, p.z}, kSeconds, eng::Space::World, eng::Axes::Y)
+                .SetDelay(delay);
         }
         delay += 0.1f;
     }
@@ -44,7 +47,8 @@ void StartEntrance(eng::Engine& engine, const EntranceGroups& g, const EntranceD
     for (const auto& o : g.fromRight_obj) {
         if (o) {
             const eng::Vec3 p = o->transform().position();
-            tweens.MoveFrom(*o, {p.x + kFromRightDistance, p.y, p.z}, kSeconds, eng::Space::World, eng::Axes::X)
+            tweens
+                .MoveFrom(*o, {p.x + kFromRightDistance, p.y, p.z}, kSeconds, eng::Space::World, eng::Axes::X)
                 .SetDelay(delay);
         }
         delay += 0.2f;
@@ -53,7 +57,8 @@ void StartEntrance(eng::Engine& engine, const EntranceGroups& g, const EntranceD
 
 std::vector<eng::Ref<eng::Object>> AllElements(const EntranceGroups& g) {
     std::vector<eng::Ref<eng::Object>> out;
-    for (const auto* list : {&g.movefrom_obj, &g.fromLeft_obj, &g.scalefrom_obj, &g.fromDown_obj, &g.fromRight_obj})
+    for (const auto* list :
+         {&g.movefrom_obj, &g.fromLeft_obj, &g.scalefrom_obj, &g.fromDown_obj, &g.fromRight_obj})
         for (const auto& o : *list)
             if (o) out.push_back(o);
     return out;

@@ -17,10 +17,10 @@ struct EntranceGroups {
 
 // First delays of the groups; each entry adds its step to the group's delay (in single precision).
 struct EntranceDelays {
-    float drop;        // movefrom_obj, then fromLeft_obj continues the same sequence
-    float grow;        // scalefrom_obj
-    float rise;        // fromDown_obj
-    float fromRight;   // fromRight_obj, in steps of 0.2
+    float drop;       // movefrom_obj, then fromLeft_obj continues the same sequence
+    float grow;       // scalefrom_obj
+    float rise;       // fromDown_obj
+    float fromRight;  // fromRight_obj, in steps of 0.2
 };
 
 void StartEntrance(eng::Engine& engine, const EntranceGroups& groups, const EntranceDelays& delays);

@@ -56,7 +56,8 @@ void Levelselection::CheckLevelstatus() {
     if (Trackimage) menuui::SetInteractable(Trackimage->object(), !locked);
 
     Levelreward = RewardOf(Currentlevel);
-    log().Error("LevelReward=" + std::to_string(Levelreward) + ":::currentLevel=" + std::to_string(Currentlevel));
+    log().Error("LevelReward=" + std::to_string(Levelreward) +
+                ":::currentLevel=" + std::to_string(Currentlevel));
 
     if (Prevbtn) {
         col = menuui::ColorOf(*Prevbtn);
@@ -115,7 +116,9 @@ void Levelselection::ShowMenupage() {
     Menupage::ShowFadeimage();
 }
 
-void Levelselection::Hidepage() { object().SetActive(false); }
+void Levelselection::Hidepage() {
+    object().SetActive(false);
+}
 
 void Levelselection::Checkcash() {
     if (Cashtext) menuui::SetText(*Cashtext, std::to_string(Menupage::Getcash(engine())));

@@ -15,7 +15,7 @@ class Scrollbar;
 // and a pager of one large picture at a time, stepped with Prev and Next. Levels up to the stored
 // "Levelsunlocked" are playable. The chosen level and its reward cross into the gameplay scene.
 class Levelselection : public eng::Component {
-public:
+  public:
     static eng::Ref<Levelselection> Obj;
     static int Currentlevel;  // 1-based
     static int Levelreward;
@@ -46,7 +46,7 @@ public:
     void Hidepage();
     void Checkcash();
 
-private:
+  private:
     int StoredUnlocked(int defaultValue) const;
     void ShowPagerLevel();
     // The reward of a level number, 0 for a number outside the table.

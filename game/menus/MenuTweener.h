@@ -3,6 +3,6 @@
 
 // A page's entrance, played once before the first frame of the scene.
 class MenuTweener : public eng::Component, public EntranceGroups {
-public:
+  public:
     void Start() override;
 };

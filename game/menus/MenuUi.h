@@ -17,11 +17,21 @@ class Animator;
 
 namespace menuui {
 
-inline void SetText(eng::Text& text, std::string value) { text.text = std::move(value); }
-inline eng::Color ColorOf(const eng::Image& image) { return image.color; }
-inline void SetColor(eng::Image& image, eng::Color c) { image.color = c; }
-inline void SetSprite(eng::Image& image, const std::string& sprite) { image.sprite = sprite; }
-inline void SetScroll(eng::Scrollbar& bar, float value) { bar.SetValue(value); }
+inline void SetText(eng::Text& text, std::string value) {
+    text.text = std::move(value);
+}
+inline eng::Color ColorOf(const eng::Image& image) {
+    return image.color;
+}
+inline void SetColor(eng::Image& image, eng::Color c) {
+    image.color = c;
+}
+inline void SetSprite(eng::Image& image, const std::string& sprite) {
+    image.sprite = sprite;
+}
+inline void SetScroll(eng::Scrollbar& bar, float value) {
+    bar.SetValue(value);
+}
 
 // The button on the object (if any) takes presses or not.
 inline void SetInteractable(eng::Object& object, bool interactable) {
@@ -33,7 +43,8 @@ inline void SetInteractable(eng::Object& object, bool interactable) {
 inline void ShowControl(eng::Image& image, bool show) {
     image.SetEnabled(show);
     if (auto* button = image.object().GetComponent<eng::Button>()) button->SetEnabled(show);
-    for (auto& child : image.object().children()) child->SetActive(show);
+    for (auto& child : image.object().children())
+        child->SetActive(show);
 }
 
 void SetClip(eng::AudioSource& source, const std::string& clip);

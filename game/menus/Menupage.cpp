@@ -21,7 +21,9 @@ bool Menupage::Isfromlevelcomplete = false;
 bool Menupage::Isfromelevelfail = false;
 
 namespace {
-const char* TrueFalse(bool b) { return b ? "True" : "False"; }
+const char* TrueFalse(bool b) {
+    return b ? "True" : "False";
+}
 
 // The balance has no bounds of its own, but an int must not wrap round.
 int SaturatingAdd(int a, long long b) {
@@ -34,17 +36,21 @@ void Menupage::Initialzedata(eng::Engine& engine) {
     auto* prefs = progress::Prefs(engine);
     if (!prefs) return;
     if (!prefs->HasKey(Levelsunlocked)) prefs->SetInt(Levelsunlocked, 1);
-    if (!prefs->HasKey(Vehiclesunlocked)) prefs->SetString(Vehiclesunlocked, progress::WithVehicleUnlocked({}, 0, TotalUpgrades));
+    if (!prefs->HasKey(Vehiclesunlocked))
+        prefs->SetString(Vehiclesunlocked, progress::WithVehicleUnlocked({}, 0, TotalUpgrades));
     if (!prefs->HasKey(Totalcash)) prefs->SetInt(Totalcash, 0);
 }
 
 void Menupage::Addcash(eng::Engine& engine, int cashtobeadded) {
     Initialzedata(engine);
-    if (auto* prefs = progress::Prefs(engine)) prefs->SetInt(Totalcash, SaturatingAdd(prefs->GetInt(Totalcash), cashtobeadded));
+    if (auto* prefs = progress::Prefs(engine))
+        prefs->SetInt(Totalcash, SaturatingAdd(prefs->GetInt(Totalcash), cashtobeadded));
 }
 
 void Menupage::Deductcash(eng::Engine& engine, int cashtobeadded) {
-    if (auto* prefs = progress::Prefs(engine)) prefs->SetInt(Totalcash, SaturatingAdd(prefs->GetInt(Totalcash), -static_cast<long long>(cashtobeadded)));
+    if (auto* prefs = progress::Prefs(engine))
+        prefs->SetInt(Totalcash,
+                      SaturatingAdd(prefs->GetInt(Totalcash), -static_cast<long long>(cashtobeadded)));
     // The main menu page may be gone (another scene, or destroyed): then there is no text to refresh.
     if (Obj) Obj->CheckCash();
 }
@@ -54,7 +60,9 @@ int Menupage::Getcash(eng::Engine& engine) {
     return prefs ? prefs->GetInt(Totalcash) : 0;
 }
 
-bool Menupage::GetAvailablecash(eng::Engine& engine, int Checkcash) { return Getcash(engine) >= Checkcash; }
+bool Menupage::GetAvailablecash(eng::Engine& engine, int Checkcash) {
+    return Getcash(engine) >= Checkcash;
+}
 
 void Menupage::ShowFadeimage() {
     if (Obj && Obj->Fadeobj) Obj->Fadeobj->SetActive(true);
@@ -111,7 +119,9 @@ void Menupage::ShowMenupagenow() {
     Playmenusound();
 }
 
-void Menupage::Hidepage() { object().SetActive(false); }
+void Menupage::Hidepage() {
+    object().SetActive(false);
+}
 
 void Menupage::CheckCash() {
     if (Cashtext) menuui::SetText(*Cashtext, std::to_string(Getcash(engine())));
@@ -126,9 +136,15 @@ void Menupage::PlayMusicAt(float volume) {
     if (!menuui::IsPlaying(source)) menuui::Play(source);
 }
 
-void Menupage::Playmenusound() { PlayMusicAt(1.0f); }
-void Menupage::Playupgradesound() { PlayMusicAt(0.6f); }
-void Menupage::PlayLevelselectionsound() { PlayMusicAt(0.6f); }
+void Menupage::Playmenusound() {
+    PlayMusicAt(1.0f);
+}
+void Menupage::Playupgradesound() {
+    PlayMusicAt(0.6f);
+}
+void Menupage::PlayLevelselectionsound() {
+    PlayMusicAt(0.6f);
+}
 
 SD_REGISTRATION(RegisterMenupage) {
     eng::Register<Menupage>("Menupage")

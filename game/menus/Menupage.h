@@ -13,7 +13,7 @@ class AudioClip;
 // ways to the other pages. Its class-wide part is the progress store's cash and key operations, which
 // also serve the gameplay scene (they touch no page there, except Deductcash's guarded refresh).
 class Menupage : public eng::Component {
-public:
+  public:
     static eng::Ref<Menupage> Obj;
 
     // Key names; every use of these three keys goes through them.
@@ -58,6 +58,6 @@ public:
     void Showachievements() {}
     void ShowLeaderboard() {}
 
-private:
+  private:
     void PlayMusicAt(float volume);
 };

@@ -21,7 +21,9 @@ void Settingspage::ShowSettingsPage() {
     }
 }
 
-void Settingspage::SetListenerVolume(float volume) { menuui::SetListenerVolume(engine(), volume); }
+void Settingspage::SetListenerVolume(float volume) {
+    menuui::SetListenerVolume(engine(), volume);
+}
 
 void Settingspage::Soundoffclicked() {
     if (soundon) soundon->SetActive(false);
@@ -45,7 +47,9 @@ void Settingspage::ShowMenupage() {
     if (Menupage::Obj) Menupage::Obj->ShowMenupagenow();
 }
 
-void Settingspage::Hidepage() { object().SetActive(false); }
+void Settingspage::Hidepage() {
+    object().SetActive(false);
+}
 
 void Settingspage::CheckCash() {
     if (Cashtext) menuui::SetText(*Cashtext, std::to_string(Menupage::Getcash(engine())));

@@ -8,7 +8,7 @@ class Text;
 // The settings page: one switch for all sound of the run, through the global listener volume. Not
 // saved: every run starts with sound on.
 class Settingspage : public eng::Component {
-public:
+  public:
     static eng::Ref<Settingspage> Obj;
     static bool Ismute;
 
@@ -25,6 +25,6 @@ public:
     void Hidepage();
     void CheckCash();
 
-private:
+  private:
     void SetListenerVolume(float volume);
 };

@@ -4,7 +4,7 @@
 
 // An endless glide of its object to an offset and back (by default).
 class TweenObject : public eng::Component {
-public:
+  public:
     eng::Ease eastypee = eng::Ease::InOutCubic;
     eng::Loop loptype = eng::Loop::PingPong;
     float Xamount = 0;

@@ -23,7 +23,9 @@ template <class T>
 T At(const std::vector<T>& table, int i, T fallback = {}) {
     return i >= 0 && i < static_cast<int>(table.size()) ? table[i] : fallback;
 }
-int LastVehicle() { return Menupage::TotalUpgrades - 1; }
+int LastVehicle() {
+    return Menupage::TotalUpgrades - 1;
+}
 }  // namespace
 
 std::string Upgradepage::Percentage(float rating) {
@@ -41,7 +43,9 @@ void Upgradepage::Awake() {
     object().SetActive(false);
 }
 
-void Upgradepage::Start() { ShowUnlockParts(false); }
+void Upgradepage::Start() {
+    ShowUnlockParts(false);
+}
 
 void Upgradepage::LateUpdate() {
     if (!Parentobj) return;
@@ -131,7 +135,8 @@ void Upgradepage::Purchasebuttonclicked() {
     if (!Menupage::GetAvailablecash(engine(), price)) return;
     Menupage::Deductcash(engine(), price);
     if (auto* prefs = progress::Prefs(engine()))
-        prefs->SetString(Menupage::Vehiclesunlocked, progress::WithVehicleUnlocked(unlocked, i, Menupage::TotalUpgrades));
+        prefs->SetString(Menupage::Vehiclesunlocked,
+                         progress::WithVehicleUnlocked(unlocked, i, Menupage::TotalUpgrades));
     CheckVehicle();
     CheckCash();
 }
@@ -149,7 +154,8 @@ void Upgradepage::PlaYnow() {
     Menupage::ShowFadeimage();
     if (Loadingset) Loadingset->SetActive(true);
     const int i = std::clamp(currentvehicle, 0, LastVehicle());
-    if (i < static_cast<int>(Vehiclenames.size())) Instantiateplayervehilce::Selectedvehiclename = Vehiclenames[i];
+    if (i < static_cast<int>(Vehiclenames.size()))
+        Instantiateplayervehilce::Selectedvehiclename = Vehiclenames[i];
     log().Error("Goto ingame  " + Instantiateplayervehilce::Selectedvehiclename);
     playingCarNum = i;
     if (auto* scenes = engine().Get<eng::SceneManager>())
@@ -165,7 +171,9 @@ void Upgradepage::ShowLevelselection() {
     Menupage::ShowFadeimage();
 }
 
-void Upgradepage::Hidepage() { object().SetActive(false); }
+void Upgradepage::Hidepage() {
+    object().SetActive(false);
+}
 
 void Upgradepage::ShowArrows(bool show) {
     if (Prevbtn) Prevbtn->object().SetActive(show);

@@ -15,7 +15,7 @@ class Animator;
 // either Play (unlocked) or a price, Buy and a lock. Its PlaYnow starts the chosen level with the vehicle
 // on show by loading the gameplay scene in the background.
 class Upgradepage : public eng::Component {
-public:
+  public:
     // The four ratings of one vehicle, 0 … 1.
     struct Vehicles {
         float speed = 0;
@@ -75,7 +75,7 @@ public:
     // The ratings as the page writes them: × 100, up to 7 significant digits, then "%".
     static std::string Percentage(float rating);
 
-private:
+  private:
     eng::Routine DisableObj(eng::Ref<eng::Object> aa);
     void ShowArrows(bool show);
     void ShowUnlockParts(bool show);

@@ -7,7 +7,7 @@
 // The watch-video popup: offers one of the first five locked vehicles, picked at random, and unlocks
 // it when the rewarded video has been watched (WatchVideoToUnlock, bound to the video's reward).
 class WatchVehicle : public eng::Component {
-public:
+  public:
     static eng::Ref<WatchVehicle> mee;
 
     std::vector<eng::Ref<eng::Object>> UnlockWatcObj;  // the popup's visible parts
@@ -24,7 +24,7 @@ public:
     void WatchVideoToUnlock();
     void Close();
 
-private:
+  private:
     void HideParts();
     void ShowGarageArrows(bool show);
 };

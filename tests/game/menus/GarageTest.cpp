@@ -7,7 +7,9 @@ using menutest::MenuScene;
 
 constexpr const char* G = "Canvas/Garage";
 
-std::string Path(const char* part) { return std::string(G) + "/" + part; }
+std::string Path(const char* part) {
+    return std::string(G) + "/" + part;
+}
 
 TEST(UpgradepagePercentage, WritesTheRatingTimesAHundredInGeneralFormat) {
     struct Case {
@@ -15,11 +17,12 @@ TEST(UpgradepagePercentage, WritesTheRatingTimesAHundredInGeneralFormat) {
         const char* shown;
     };
     const Case cases[] = {{0.85f, "85%"}, {0.4f, "40%"}, {0.123f, "12.3%"}, {1.0f, "100%"}, {0.0f, "0%"}};
-    for (const auto& c : cases) EXPECT_EQ(Upgradepage::Percentage(c.rating), c.shown) << c.rating;
+    for (const auto& c : cases)
+        EXPECT_EQ(Upgradepage::Percentage(c.rating), c.shown) << c.rating;
 }
 
 class Garage : public MenuScene {
-protected:
+  protected:
     bool Shown(const char* part) {
         auto* image = ImageAt(Path(part));
         return image && image->enabled();
@@ -27,7 +30,8 @@ protected:
     float Alpha(const char* part) { return ImageAt(Path(part))->color.a; }
     int ActiveModels() {
         int n = 0;
-        for (auto& m : Upgradepage::Obj->Allvehicles) n += m && m->activeSelf();
+        for (auto& m : Upgradepage::Obj->Allvehicles)
+            n += m && m->activeSelf();
         return n;
     }
 };
@@ -42,7 +46,8 @@ TEST_F(Garage, FreshRunShowsPlayOnVehicleZeroAndBuyWithItsPriceOnVehicleOne) {
     EXPECT_FALSE(Shown("LockImage"));
     EXPECT_EQ(TextOf(Path("Costtext")), "");
     EXPECT_EQ(TextOf(Path("VehicleName")), g.VehicleNameToDisplay[0]);
-    EXPECT_EQ(TextOf(Path("Stats/SpeedRow/SpeedPercentage")), Upgradepage::Percentage(g.Upgradevehicles[0].speed));
+    EXPECT_EQ(TextOf(Path("Stats/SpeedRow/SpeedPercentage")),
+              Upgradepage::Percentage(g.Upgradevehicles[0].speed));
     EXPECT_FLOAT_EQ(Alpha("Prevbtn"), 0.5f);
     EXPECT_FLOAT_EQ(Alpha("Nextbtn"), 1.0f);
 
@@ -72,7 +77,8 @@ TEST_F(Garage, BrowsingToTheLastVehicleAndBack) {
     RunSeconds(2.0f);
     EXPECT_NEAR(g.Parentobj->transform().position().x, -680.0f, 0.5f);
 
-    for (int i = 0; i < 40; ++i) Press(Path("Prevbtn"));
+    for (int i = 0; i < 40; ++i)
+        Press(Path("Prevbtn"));
     EXPECT_EQ(g.currentvehicle, 0);
     EXPECT_FLOAT_EQ(Alpha("Prevbtn"), 0.5f);
     RunSeconds(0.5f);
@@ -119,7 +125,8 @@ TEST_F(Garage, PurchaseRule) {
         EXPECT_EQ(Shown("Playbtn"), c.bought || c.owned);
         EXPECT_EQ(TextOf(Path("CashPanel/CashText")), std::to_string(prefs->GetInt("Totalcash")));
         if (c.bought) {  // Deductcash refreshed the main menu's balance as well
-            EXPECT_EQ(TextOf("Canvas/MainMenu/CashPanel/CashText"), std::to_string(prefs->GetInt("Totalcash")));
+            EXPECT_EQ(TextOf("Canvas/MainMenu/CashPanel/CashText"),
+                      std::to_string(prefs->GetInt("Totalcash")));
         }
         Upgradepage::playingCarNum = 0;
     }
@@ -183,7 +190,8 @@ TEST_F(Garage, WatchVideoOfferWithASeed) {
             EXPECT_EQ(Upgradepage::Obj->currentvehicle, w.MVal);
             EXPECT_TRUE(Active("Canvas/WatchVideoPopup/Window"));
             EXPECT_FALSE(Active(Path("Nextbtn")));
-            EXPECT_EQ(prefs->GetString("Vehiclesunlocked"), c.stored) << "nothing is unlocked before the video";
+            EXPECT_EQ(prefs->GetString("Vehiclesunlocked"), c.stored)
+                << "nothing is unlocked before the video";
             EXPECT_FALSE(Active("Canvas/WatchVideoPopup/CloseBtn"));
             RunSeconds(5.05f);
             EXPECT_TRUE(Active("Canvas/WatchVideoPopup/CloseBtn"));

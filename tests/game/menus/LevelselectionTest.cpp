@@ -5,14 +5,19 @@ namespace {
 using menutest::MenuScene;
 
 constexpr const char* L = "Canvas/LevelSelection";
-std::string Path(const std::string& part) { return std::string(L) + "/" + part; }
+std::string Path(const std::string& part) {
+    return std::string(L) + "/" + part;
+}
 
 class LevelSelection : public MenuScene {
-protected:
-    bool TileLocked(int level) { return Active(Path("Tiles/Content/Level" + std::to_string(level) + "/Lock")); }
+  protected:
+    bool TileLocked(int level) {
+        return Active(Path("Tiles/Content/Level" + std::to_string(level) + "/Lock"));
+    }
     float Alpha(const char* arrow) { return ImageAt(Path(std::string("Pager/") + arrow))->color.a; }
     bool PagerPlayable() {
-        return Find(Path("Pager/Trackimage"))->GetComponent<eng::Button>()->interactable && !Active(Path("Pager/Lockimage"));
+        return Find(Path("Pager/Trackimage"))->GetComponent<eng::Button>()->interactable &&
+               !Active(Path("Pager/Lockimage"));
     }
 };
 
@@ -24,7 +29,10 @@ TEST_F(LevelSelection, OpeningShowsLocksScrollRewardAndArrows) {
         int rewardIndex;
     };
     const Case cases[] = {
-        {1, 1, 0.0f, 0}, {4, 4, 3.0f / 15, 3}, {8, 8, 7.0f / 15, 7}, {15, 15, 1.0f, 14},
+        {1, 1, 0.0f, 0},
+        {4, 4, 3.0f / 15, 3},
+        {8, 8, 7.0f / 15, 7},
+        {15, 15, 1.0f, 14},
         // Every level completed: the last level is shown and playable; nothing reads past the tables.
         {16, 15, 1.0f, 14},
     };
@@ -36,7 +44,8 @@ TEST_F(LevelSelection, OpeningShowsLocksScrollRewardAndArrows) {
         auto& page = *Levelselection::Obj;
         EXPECT_EQ(Levelselection::Currentlevel, c.current);
         EXPECT_NEAR(Find(Path("Tiles/Scrollbar"))->GetComponent<eng::Scrollbar>()->value, c.scroll, 1e-6);
-        for (int level = 1; level <= 15; ++level) EXPECT_EQ(TileLocked(level), level > c.stored) << level;
+        for (int level = 1; level <= 15; ++level)
+            EXPECT_EQ(TileLocked(level), level > c.stored) << level;
         EXPECT_TRUE(PagerPlayable());
         EXPECT_EQ(Levelselection::Levelreward, page.Levelrewards[c.rewardIndex]);
         EXPECT_TRUE(capture->Contains("LevelReward=" + std::to_string(page.Levelrewards[c.rewardIndex]) +
@@ -57,7 +66,8 @@ TEST_F(LevelSelection, NextToALockedLevelLocksThePager) {
     EXPECT_EQ(TextOf(Path("Pager/Levelnumber")), "LEVEL 5");
     EXPECT_EQ(ImageAt(Path("Pager/Trackimage"))->sprite, page.Alllevelimgs[4]);
     EXPECT_FALSE(PagerPlayable());
-    EXPECT_TRUE(capture->Contains("LevelReward=" + std::to_string(page.Levelrewards[4]) + ":::currentLevel=5"));
+    EXPECT_TRUE(
+        capture->Contains("LevelReward=" + std::to_string(page.Levelrewards[4]) + ":::currentLevel=5"));
     Press(Path("Pager/Trackimage"));
     EXPECT_FALSE(capture->Contains("Goto ingame")) << "a locked level cannot be started from the pager";
     Press(Path("Pager/Prevbtn"));
@@ -71,7 +81,8 @@ TEST_F(LevelSelection, PrevAndNextStopAtTheEnds) {
     ASSERT_NO_FATAL_FAILURE(OpenLevelSelection());
     Press(Path("Pager/Nextbtn"));
     EXPECT_EQ(Levelselection::Currentlevel, 15);
-    for (int i = 0; i < 20; ++i) Press(Path("Pager/Prevbtn"));
+    for (int i = 0; i < 20; ++i)
+        Press(Path("Pager/Prevbtn"));
     EXPECT_EQ(Levelselection::Currentlevel, 1);
     EXPECT_FLOAT_EQ(Alpha("Prevbtn"), 0.5f);
 }

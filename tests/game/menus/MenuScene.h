@@ -38,7 +38,7 @@ inline void ResetCrossSceneState() {
 }
 
 class MenuScene : public eng::test::EngineFixture {
-protected:
+  protected:
     static void SetUpTestSuite() {
         setenv("ALSOFT_DRIVERS", "null", 0);  // silent audio, no device needed
         eng::RunRegistrations();
@@ -57,11 +57,13 @@ protected:
     void LoadMenu() {
         if (!scenes->LoadSceneNow("Menu")) {
             std::string lines;
-            for (auto& l : capture->Lines()) lines += l.text + "\n";
+            for (auto& l : capture->Lines())
+                lines += l.text + "\n";
             FAIL() << "the menu scene does not load:\n" << lines;
         }
         Frames(1);
-        ASSERT_TRUE(Menupage::Obj && Levelselection::Obj && Upgradepage::Obj && Settingspage::Obj && WatchVehicle::mee);
+        ASSERT_TRUE(Menupage::Obj && Levelselection::Obj && Upgradepage::Obj && Settingspage::Obj &&
+                    WatchVehicle::mee);
     }
     eng::Object* Find(const std::string& path) { return engine.Find(path, true); }
     bool Active(const std::string& path) {

@@ -8,7 +8,8 @@ using menutest::MenuScene;
 TEST_F(MenuScene, OnlyTheMainMenuIsShownAtStartAndTheKeysExist) {
     ASSERT_NO_FATAL_FAILURE(LoadMenu());
     EXPECT_TRUE(Active("Canvas/MainMenu"));
-    for (const char* page : {"Canvas/LevelSelection", "Canvas/Garage", "Canvas/Settings", "Canvas/Fade", "Canvas/Loading"})
+    for (const char* page :
+         {"Canvas/LevelSelection", "Canvas/Garage", "Canvas/Settings", "Canvas/Fade", "Canvas/Loading"})
         EXPECT_FALSE(Active(page)) << page;
     EXPECT_EQ(prefs->GetInt("Levelsunlocked"), 1);
     EXPECT_EQ(prefs->GetString("Vehiclesunlocked"), "1" + std::string(34, '0'));
@@ -25,17 +26,33 @@ TEST_F(MenuScene, PageTransitionsShowTheFadeAtOnceAndSwapPagesAfterHalfASecond) 
         std::string from, to;
     };
     const Case cases[] = {
-        {"main menu to level selection", {}, "Canvas/MainMenu/LevelsButton", "Canvas/MainMenu", "Canvas/LevelSelection"},
+        {"main menu to level selection",
+         {},
+         "Canvas/MainMenu/LevelsButton",
+         "Canvas/MainMenu",
+         "Canvas/LevelSelection"},
         {"main menu to garage", {}, "Canvas/MainMenu/PlayButton", "Canvas/MainMenu", "Canvas/Garage"},
         {"main menu to settings", {}, "Canvas/MainMenu/SettingsButton", "Canvas/MainMenu", "Canvas/Settings"},
-        {"garage Play to level selection", {"Canvas/MainMenu/PlayButton"}, "Canvas/Garage/Playbtn", "Canvas/Garage",
+        {"garage Play to level selection",
+         {"Canvas/MainMenu/PlayButton"},
+         "Canvas/Garage/Playbtn",
+         "Canvas/Garage",
          "Canvas/LevelSelection"},
-        {"garage back to main menu", {"Canvas/MainMenu/PlayButton"}, "Canvas/Garage/BackButton", "Canvas/Garage",
+        {"garage back to main menu",
+         {"Canvas/MainMenu/PlayButton"},
+         "Canvas/Garage/BackButton",
+         "Canvas/Garage",
          "Canvas/MainMenu"},
-        {"level selection back to garage", {"Canvas/MainMenu/LevelsButton"}, "Canvas/LevelSelection/BackButton",
-         "Canvas/LevelSelection", "Canvas/Garage"},
-        {"level selection garage control", {"Canvas/MainMenu/LevelsButton"}, "Canvas/LevelSelection/GarageButton",
-         "Canvas/LevelSelection", "Canvas/Garage"},
+        {"level selection back to garage",
+         {"Canvas/MainMenu/LevelsButton"},
+         "Canvas/LevelSelection/BackButton",
+         "Canvas/LevelSelection",
+         "Canvas/Garage"},
+        {"level selection garage control",
+         {"Canvas/MainMenu/LevelsButton"},
+         "Canvas/LevelSelection/GarageButton",
+         "Canvas/LevelSelection",
+         "Canvas/Garage"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -76,7 +93,8 @@ TEST_F(MenuScene, ArrivingFromALevelResultOpensTheGarageOnTheVehicleLastPlayed) 
         bool complete, fail;
         bool garage;
     };
-    const Case cases[] = {{true, false, true}, {false, true, true}, {true, true, true}, {false, false, false}};
+    const Case cases[] = {
+        {true, false, true}, {false, true, true}, {true, true, true}, {false, false, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.complete) + std::to_string(c.fail));
         Menupage::Isfromlevelcomplete = c.complete;
@@ -137,10 +155,10 @@ TEST_F(MenuScene, OneMusicRunsThroughTheMenuAtThePagesVolumes) {
         float volume;
     };
     const Step steps[] = {
-        {"Canvas/MainMenu/PlayButton", 0.6f},         // garage
-        {"Canvas/Garage/Playbtn", 0.6f},              // level selection
-        {"Canvas/LevelSelection/BackButton", 0.6f},   // garage
-        {"Canvas/Garage/BackButton", 1.0f},           // main menu
+        {"Canvas/MainMenu/PlayButton", 0.6f},        // garage
+        {"Canvas/Garage/Playbtn", 0.6f},             // level selection
+        {"Canvas/LevelSelection/BackButton", 0.6f},  // garage
+        {"Canvas/Garage/BackButton", 1.0f},          // main menu
     };
     for (const auto& s : steps) {
         SCOPED_TRACE(s.press);
@@ -151,7 +169,8 @@ TEST_F(MenuScene, OneMusicRunsThroughTheMenuAtThePagesVolumes) {
         for (int frame = 0; frame < 60; ++frame) {
             Frames(1);
             ASSERT_TRUE(music->isPlaying());
-            EXPECT_TRUE(music->time() > previous || previous > length - 0.05f) << previous << " -> " << music->time();
+            EXPECT_TRUE(music->time() > previous || previous > length - 0.05f)
+                << previous << " -> " << music->time();
             previous = music->time();
         }
         EXPECT_FLOAT_EQ(music->volume, s.volume);

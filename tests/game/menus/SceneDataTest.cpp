@@ -47,7 +47,8 @@ TEST_F(MenuScene, SceneCarriesTheRosterTheLevelsAndTheHints) {
     for (std::size_t i = 0; i < levels.size(); ++i) {
         EXPECT_EQ(page.Levelrewards[i], levels[i].at("reward").get<int>());
         EXPECT_EQ(page.Alllevelimgs[i], levels[i].at("picture").get<std::string>());
-        EXPECT_EQ(page.All_levelObj[i]->transform().GetChild(1)->object().name, "Lock") << "child 1 is the lock overlay";
+        EXPECT_EQ(page.All_levelObj[i]->transform().GetChild(1)->object().name, "Lock")
+            << "child 1 is the lock overlay";
     }
 
     auto* loading = Find("Canvas/Loading")->GetComponent<LoadingPage>();

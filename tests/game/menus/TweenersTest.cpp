@@ -5,14 +5,14 @@
 #include "engine/tween/Tweens.h"
 #include "game/menus/ButtonHighLightScript.h"
 #include "game/menus/MenuTweener.h"
-#include "game/menus/TweenObject.h"
 #include "game/menus/Trackstweener.h"
+#include "game/menus/TweenObject.h"
 #include "tests/support/EngineFixture.h"
 
 namespace {
 
 class Tweeners : public eng::test::EngineFixture {
-protected:
+  protected:
     static void SetUpTestSuite() { eng::RunRegistrations(); }
     eng::Object* Element(const std::string& name, eng::Object* parent, eng::Vec3 at = {0, 0, 0}) {
         auto* o = engine.CreateObject(name, parent);
@@ -20,15 +20,18 @@ protected:
         return o;
     }
     // Runs frame by frame and notes, per element, the first time it has left its start value.
-    std::vector<float> StartTimes(const std::vector<eng::Object*>& elements, float seconds, bool scale = false) {
+    std::vector<float> StartTimes(const std::vector<eng::Object*>& elements, float seconds,
+                                  bool scale = false) {
         std::vector<eng::Vec3> first;
-        for (auto* e : elements) first.push_back(scale ? e->transform().localScale() : e->transform().position());
+        for (auto* e : elements)
+            first.push_back(scale ? e->transform().localScale() : e->transform().position());
         std::vector<float> started(elements.size(), -1);
         const float t0 = engine.time().time();
         while (engine.time().time() - t0 < seconds) {
             Frames(1);
             for (std::size_t i = 0; i < elements.size(); ++i) {
-                eng::Vec3 now = scale ? elements[i]->transform().localScale() : elements[i]->transform().position();
+                eng::Vec3 now =
+                    scale ? elements[i]->transform().localScale() : elements[i]->transform().position();
                 eng::Vec3 d = now - first[i];
                 if (started[i] < 0 && eng::Dot(d, d) > 1e-6f) started[i] = engine.time().time() - t0;
             }
@@ -65,15 +68,18 @@ TEST_F(Tweeners, MenuTweenerStaggersItsGroups) {
             tw->fromLeft_obj.push_back(all.back());
         }
         Frames(1);  // start: every element jumps to its start value at once
-        for (int i = 0; i < c.drops; ++i) EXPECT_NEAR(all[i]->transform().position().y, 510.0f, 1e-3f);
-        for (int i = c.drops; i < c.drops + c.lefts; ++i) EXPECT_NEAR(all[i]->transform().position().x, -495.0f, 1e-3f);
+        for (int i = 0; i < c.drops; ++i)
+            EXPECT_NEAR(all[i]->transform().position().y, 510.0f, 1e-3f);
+        for (int i = c.drops; i < c.drops + c.lefts; ++i)
+            EXPECT_NEAR(all[i]->transform().position().x, -495.0f, 1e-3f);
         auto started = StartTimes(all, 2.0f);
         for (std::size_t i = 0; i < all.size(); ++i) {
             EXPECT_GE(started[i], c.expected[i] - 0.021f) << all[i]->name;
             EXPECT_LE(started[i], c.expected[i] + kFrameSlack) << all[i]->name;
         }
         RunSeconds(1.0f);
-        for (int i = 0; i < c.drops; ++i) EXPECT_NEAR(all[i]->transform().position().y, 10.0f, 1e-3f);
+        for (int i = 0; i < c.drops; ++i)
+            EXPECT_NEAR(all[i]->transform().position().y, 10.0f, 1e-3f);
         engine.Destroy(page);
         Frames(1);
     }

@@ -8,7 +8,7 @@
 namespace {
 
 class Progress : public eng::test::EngineFixture {
-protected:
+  protected:
     static void SetUpTestSuite() { eng::RunRegistrations(); }
     void SetUp() override {
         prefs = &eng::Preferences::Install(engine, dataDir.path());
@@ -99,7 +99,10 @@ TEST_F(Progress, UnlockedVehicleString) {
         {"10000000000000000000000000000000000", 2, false, "101" + std::string(32, '0')},
         {"10000000000000000000000000000000000", 34, false, "1" + pad33 + "1"},
         // A short string reads its missing vehicles as locked and is padded before it is written.
-        {"11", 5, false, "11000" "1" + std::string(29, '0')},
+        {"11", 5, false,
+         "11000"
+         "1" +
+             std::string(29, '0')},
         {"", 0, false, kDefaultUnlocked},
         // Other characters are locked but kept.
         {"1x", 1, false, "11" + pad33},
