@@ -50,7 +50,8 @@ void BM_AnalyticsEventAppended(benchmark::State& state) {
     eng::AnalyticsSdk sdk(dispatcher, dir, {});
     sdk.SetUserId("bench");
     for (auto _ : state) {
-        sdk.LogEvent("internet_failure", {{"endpoint", std::string("score")}, {"status_code", std::int64_t{404}}});
+        sdk.LogEvent("internet_failure",
+                     {{"endpoint", std::string("score")}, {"status_code", std::int64_t{404}}});
         if (sdk.capture().size() > 10000) sdk.ClearCapture();
     }
     std::filesystem::remove_all(dir);

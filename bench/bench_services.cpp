@@ -17,7 +17,8 @@ void BM_LogViewerLine(benchmark::State& state) {
     auto* viewer = o->AddComponent<DebugLogViewer>();
     viewer->maxLogLines = static_cast<int>(state.range(0));
     engine.EndBatch();
-    for (int i = 0; i < 100; ++i) engine.log().Info("warming the queue up with a line of typical length");
+    for (int i = 0; i < 100; ++i)
+        engine.log().Info("warming the queue up with a line of typical length");
     for (auto _ : state) {
         engine.log().Info("Analytics userId set to: c11f6531-eb66-d9a7-67547a34c162");
         benchmark::DoNotOptimize(label->text.data());

@@ -15,9 +15,12 @@ namespace eng {
 
 const char* AdKindName(AdKind kind) {
     switch (kind) {
-        case AdKind::Interstitial: return "interstitial";
-        case AdKind::AppOpen: return "app-open";
-        case AdKind::Rewarded: return "rewarded";
+        case AdKind::Interstitial:
+            return "interstitial";
+        case AdKind::AppOpen:
+            return "app-open";
+        case AdKind::Rewarded:
+            return "rewarded";
     }
     return "?";
 }
@@ -42,7 +45,8 @@ AdsSdk::~AdsSdk() {
 
 std::vector<std::string> AdsSdk::RequestNames() const {
     std::vector<std::string> out;
-    for (const auto& r : requests_) out.emplace_back(AdKindName(r.kind));
+    for (const auto& r : requests_)
+        out.emplace_back(AdKindName(r.kind));
     return out;
 }
 
@@ -59,8 +63,12 @@ bool AdsSdk::Begin(AdKind kind) {
     return true;
 }
 
-void AdsSdk::ShowInterstitial() { Begin(AdKind::Interstitial); }
-void AdsSdk::ShowAppOpen() { Begin(AdKind::AppOpen); }
+void AdsSdk::ShowInterstitial() {
+    Begin(AdKind::Interstitial);
+}
+void AdsSdk::ShowAppOpen() {
+    Begin(AdKind::AppOpen);
+}
 
 void AdsSdk::ShowRewarded(std::function<void()> completed, std::function<void()> skipped) {
     if (!Begin(AdKind::Rewarded)) return;
@@ -173,7 +181,9 @@ void AdsSdk::BuildOverlay() {
 void AdsSdk::UpdateLabels() {
     if (auto* t = titleLabel_.get())
         if (auto* label = t->GetComponent<Text>())
-            label->text = kind_ == AdKind::Rewarded ? "Rewarded video" : (kind_ == AdKind::AppOpen ? "Advertisement (app open)" : "Advertisement");
+            label->text = kind_ == AdKind::Rewarded
+                              ? "Rewarded video"
+                              : (kind_ == AdKind::AppOpen ? "Advertisement (app open)" : "Advertisement");
     if (auto* t = timeLabel_.get())
         if (auto* label = t->GetComponent<Text>()) {
             double left = settings_.advertSeconds - (engine_.time().unscaledTimeExact() - startedReal_);

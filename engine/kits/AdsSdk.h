@@ -25,8 +25,8 @@ const char* AdKindName(AdKind kind);
 
 struct AdRequest {
     AdKind kind;
-    float realTime;    // when it was asked for
-    bool shown;        // false: another advert was on screen
+    float realTime;       // when it was asked for
+    bool shown;           // false: another advert was on screen
     std::string outcome;  // "completed", "closed", "skipped", "" while it runs or when not shown
 };
 
@@ -34,13 +34,13 @@ class AdsSdk;
 
 // The component on the front object: times the advert in real time and owns the overlay.
 class AdsFront : public Component {
-public:
+  public:
     void Update() override;
     AdsSdk* sdk = nullptr;
 };
 
 class AdsSdk {
-public:
+  public:
     AdsSdk(Engine& engine, AdsSettings settings);
     ~AdsSdk();
     AdsSdk(const AdsSdk&) = delete;
@@ -66,7 +66,7 @@ public:
     // Called by the front every frame.
     void Tick();
 
-private:
+  private:
     bool Begin(AdKind kind);
     void End(const char* outcome);
     void BuildOverlay();

@@ -88,7 +88,9 @@ void AnalyticsSdk::SetUserId(std::string userId) {
     userId_ = std::move(userId);
 }
 
-void AnalyticsSdk::LogEvent(std::string name) { LogEvent(std::move(name), {}); }
+void AnalyticsSdk::LogEvent(std::string name) {
+    LogEvent(std::move(name), {});
+}
 
 void AnalyticsSdk::LogEvent(std::string name, std::vector<AnalyticsParameter> params) {
     calls_.push_back("LogEvent(" + name + ")");
@@ -99,7 +101,8 @@ void AnalyticsSdk::LogEvent(std::string name, std::vector<AnalyticsParameter> pa
 
 std::vector<std::string> AnalyticsSdk::EventNames() const {
     std::vector<std::string> out;
-    for (const auto& e : capture_) out.push_back(e.name);
+    for (const auto& e : capture_)
+        out.push_back(e.name);
     return out;
 }
 
@@ -112,14 +115,16 @@ void AnalyticsSdk::Append(const AnalyticsEvent& e) {
     nlohmann::ordered_json params = nlohmann::ordered_json::object();
     for (const auto& p : e.params)
         std::visit([&](const auto& v) { params[p.name] = v; }, p.value);
-    nlohmann::ordered_json line = {{"time", UtcNow()}, {"user_id", e.userId}, {"name", e.name}, {"params", params}};
+    nlohmann::ordered_json line = {
+        {"time", UtcNow()}, {"user_id", e.userId}, {"name", e.name}, {"params", params}};
     std::error_code ec;
     std::filesystem::create_directories(dir_, ec);
     std::ofstream out(eventsFile_, std::ios::binary | std::ios::app);
     if (out) out << line.dump() << "\n";
     if (!out && log_ && !writeFailureLogged_) {
         writeFailureLogged_ = true;
-        log_->Warning("Analytics: could not append to " + eventsFile_.string() + "; events are kept in memory only");
+        log_->Warning("Analytics: could not append to " + eventsFile_.string() +
+                      "; events are kept in memory only");
     }
 }
 

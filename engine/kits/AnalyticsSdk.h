@@ -50,7 +50,7 @@ struct AnalyticsSettings {
 };
 
 class AnalyticsSdk {
-public:
+  public:
     AnalyticsSdk(MainThreadDispatcher& dispatcher, std::filesystem::path dataDir, AnalyticsSettings settings,
                  Log* log = nullptr);
 
@@ -67,13 +67,14 @@ public:
     // Every event asked for, in order.
     const std::vector<AnalyticsEvent>& capture() const { return capture_; }
     std::vector<std::string> EventNames() const;
-    // Every SDK call in order, as text: "SetAnalyticsCollectionEnabled(true)", "SetUserId(…)", "LogEvent(app_open)".
+    // Every SDK call in order, as text: "SetAnalyticsCollectionEnabled(true)", "SetUserId(…)",
+    // "LogEvent(app_open)".
     const std::vector<std::string>& calls() const { return calls_; }
     void ClearCapture();
     const std::filesystem::path& eventsFile() const { return eventsFile_; }
     AnalyticsSettings& settings() { return settings_; }
 
-private:
+  private:
     void Append(const AnalyticsEvent& e);
 
     MainThreadDispatcher& dispatcher_;

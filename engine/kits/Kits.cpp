@@ -33,7 +33,8 @@ KitSettings KitSettings::FromEnvironment(KitSettings s, std::vector<std::string>
             s.partner.failure = PartnerLibrarySettings::Failure::MissingLibrary;
         } else if (t == "none") {
             s.partner.failure = PartnerLibrarySettings::Failure::None;
-        } else if (t.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ") == std::string::npos) {
+        } else if (t.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ") ==
+                   std::string::npos) {
             s.partner.failure = PartnerLibrarySettings::Failure::ThrowingMethod;
             s.partner.failingMethod = t;
         } else {
@@ -46,7 +47,8 @@ KitSettings KitSettings::FromEnvironment(KitSettings s, std::vector<std::string>
         if (end && *end == 0 && n > 0)
             s.partner.idSeed = n;
         else
-            errors.push_back(std::string("SD_PARTNER_ID_SEED: expected a positive whole number, found \"") + v + "\"");
+            errors.push_back(std::string("SD_PARTNER_ID_SEED: expected a positive whole number, found \"") +
+                             v + "\"");
     }
     if (const char* v = Env("SD_ANALYTICS_STATUS")) {
         if (auto st = ParseDependencyStatus(v))
@@ -60,7 +62,8 @@ KitSettings KitSettings::FromEnvironment(KitSettings s, std::vector<std::string>
         if (end && *end == 0 && f >= 0 && f <= 600)
             s.ads.advertSeconds = f;
         else
-            errors.push_back(std::string("SD_ADVERT_SECONDS: expected seconds from 0 to 600, found \"") + v + "\"");
+            errors.push_back(std::string("SD_ADVERT_SECONDS: expected seconds from 0 to 600, found \"") + v +
+                             "\"");
     }
     return s;
 }
@@ -74,7 +77,8 @@ Kits& Kits::Ensure(Engine& engine) {
     if (auto* k = engine.Get<Kits>()) return *k;
     std::vector<std::string> errors;
     KitSettings s = KitSettings::FromEnvironment({}, errors);
-    for (const auto& e : errors) engine.log().Error("Kit settings: " + e);
+    for (const auto& e : errors)
+        engine.log().Error("Kit settings: " + e);
     return Install(engine, std::move(s));
 }
 
@@ -92,7 +96,8 @@ Kits::Kits(Engine& engine, KitSettings settings) : settings_(std::move(settings)
         partner_->Install(bridge_);
         JavaBridge::Attach(bridge_);
     }
-    analytics_ = std::make_unique<AnalyticsSdk>(*dispatcher_, settings_.dataDir, settings_.analytics, &engine.log());
+    analytics_ =
+        std::make_unique<AnalyticsSdk>(*dispatcher_, settings_.dataDir, settings_.analytics, &engine.log());
     ads_ = std::make_unique<AdsSdk>(engine, settings_.ads);
 }
 

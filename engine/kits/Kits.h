@@ -36,7 +36,7 @@ struct KitSettings {
 };
 
 class Kits {
-public:
+  public:
     // Installs every kit once per engine (a second call returns the first set).
     static Kits& Install(Engine& engine, KitSettings settings);
     // The installed kits, or a set installed now with the environment's settings.
@@ -55,7 +55,7 @@ public:
     MainThreadDispatcher& dispatcher() const { return *dispatcher_; }
     const KitSettings& settings() const { return settings_; }
 
-private:
+  private:
     KitSettings settings_;
     MainThreadDispatcher* dispatcher_;
     std::shared_ptr<JavaBridge> bridge_;

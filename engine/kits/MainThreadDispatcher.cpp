@@ -43,7 +43,8 @@ void MainThreadDispatcher::Drain() {
         tasks.swap(tasks_);
     }
     // Tasks posted while these run wait for the next frame.
-    for (auto& t : tasks) t();
+    for (auto& t : tasks)
+        t();
 }
 
 }  // namespace eng

@@ -12,7 +12,7 @@
 namespace eng {
 
 class MainThreadDispatcher : public System {
-public:
+  public:
     // Creates the dispatcher as an engine service and joins it to the frame loop (once per engine).
     static MainThreadDispatcher& Install(Engine& engine);
 
@@ -38,7 +38,7 @@ public:
     void BeginFrame() override { Drain(); }
     std::size_t pending() const;
 
-private:
+  private:
     mutable std::mutex mutex_;
     std::vector<std::function<void()>> tasks_;
     std::vector<std::thread> workers_;

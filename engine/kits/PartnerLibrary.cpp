@@ -13,7 +13,9 @@ namespace eng {
 namespace {
 using Json = nlohmann::json;
 
-std::string BoolText(bool b) { return b ? "true" : "false"; }
+std::string BoolText(bool b) {
+    return b ? "true" : "false";
+}
 
 // Writes next to the target and renames over it, so a crash leaves the old file or the new one.
 bool WriteAtomically(const std::filesystem::path& file, const std::string& text) {
@@ -28,7 +30,8 @@ bool WriteAtomically(const std::filesystem::path& file, const std::string& text)
         out.flush();
         if (!out) return false;
     }
-    std::filesystem::permissions(tmp, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+    std::filesystem::permissions(tmp,
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
                                  std::filesystem::perm_options::replace, ec);
     std::filesystem::rename(tmp, file, ec);
     return !ec;
@@ -46,7 +49,8 @@ PartnerLibrary::PartnerLibrary(std::filesystem::path dataDir, PartnerLibrarySett
 
 std::vector<std::string> PartnerLibrary::CallNames() const {
     std::vector<std::string> out;
-    for (const auto& c : calls_) out.push_back(c.method);
+    for (const auto& c : calls_)
+        out.push_back(c.method);
     return out;
 }
 
@@ -65,7 +69,9 @@ void PartnerLibrary::LoadState() {
         auto aside = stateFile_;
         aside += ".unreadable";
         std::filesystem::rename(stateFile_, aside, ec);
-        if (log_) log_->Error("PartnerSdk: " + stateFile_.string() + " could not be read; kept as " + aside.string());
+        if (log_)
+            log_->Error("PartnerSdk: " + stateFile_.string() + " could not be read; kept as " +
+                        aside.string());
         return;
     }
     state_.optedIn = j["optedIn"].get<bool>();
@@ -117,7 +123,8 @@ JavaValue PartnerLibrary::Run(const std::string& method, const std::vector<JavaV
                               std::vector<std::string> shownArgs, const std::function<JavaValue()>& body) {
     PartnerCall call{method, std::move(shownArgs), false};
     try {
-        if (settings_.failure == PartnerLibrarySettings::Failure::ThrowingMethod && settings_.failingMethod == method)
+        if (settings_.failure == PartnerLibrarySettings::Failure::ThrowingMethod &&
+            settings_.failingMethod == method)
             throw JavaException("java.lang.IllegalStateException", "PartnerSdk." + method + " failed");
         JavaValue v = body();
         calls_.push_back(call);
@@ -146,7 +153,8 @@ void PartnerLibrary::Install(const std::shared_ptr<JavaBridge>& bridge) {
     }
     using Args = std::vector<JavaValue>;
     auto m = [this](std::string name, std::string sig, std::function<JavaValue(const Args&)> body) {
-        return JavaMethod{name, sig, true, [this, name, body](const JavaRef&, const Args& a) { return body(a); }};
+        return JavaMethod{name, sig, true,
+                          [this, name, body](const JavaRef&, const Args& a) { return body(a); }};
     };
     JavaClassDef def{kClassName, "", {}, {}};
     def.methods = {
@@ -166,12 +174,14 @@ void PartnerLibrary::Install(const std::shared_ptr<JavaBridge>& bridge) {
         m("setLaunchOnBoot", "(Z)V",
           [this](const Args& a) {
               bool on = std::get<bool>(a[0]);
-              return Run("setLaunchOnBoot", a, {BoolText(on)}, [&]() -> JavaValue { return launchOnBoot_ = on, JavaValue{}; });
+              return Run("setLaunchOnBoot", a, {BoolText(on)},
+                         [&]() -> JavaValue { return launchOnBoot_ = on, JavaValue{}; });
           }),
         m("setBackground", "(Z)V",
           [this](const Args& a) {
               bool on = std::get<bool>(a[0]);
-              return Run("setBackground", a, {BoolText(on)}, [&]() -> JavaValue { return background_ = on, JavaValue{}; });
+              return Run("setBackground", a, {BoolText(on)},
+                         [&]() -> JavaValue { return background_ = on, JavaValue{}; });
           }),
         m("start", "(Ljava/lang/String;)V",
           [this](const Args& a) {
@@ -244,7 +254,8 @@ void PartnerLibrary::Install(const std::shared_ptr<JavaBridge>& bridge) {
         m("setEnableLogging", "(Z)V",
           [this](const Args& a) {
               bool on = std::get<bool>(a[0]);
-              return Run("setEnableLogging", a, {BoolText(on)}, [&]() -> JavaValue { return logging_ = on, JavaValue{}; });
+              return Run("setEnableLogging", a, {BoolText(on)},
+                         [&]() -> JavaValue { return logging_ = on, JavaValue{}; });
           }),
     };
     bridge->DefineClass(std::move(def));

@@ -31,7 +31,7 @@ struct PartnerCall {
 };
 
 class PartnerLibrary {
-public:
+  public:
     static constexpr const char* kClassName = "com.partnersdk.PartnerSdk";
     static constexpr const char* kRedacted = "<redacted>";
 
@@ -62,14 +62,14 @@ public:
     const std::filesystem::path& callsFile() const { return callsFile_; }
     PartnerLibrarySettings& settings() { return settings_; }
 
-private:
+  private:
     struct State {
         bool optedIn = false;
         bool running = false;
         std::string id;
     };
-    JavaValue Run(const std::string& method, const std::vector<JavaValue>& args, std::vector<std::string> shownArgs,
-                  const std::function<JavaValue()>& body);
+    JavaValue Run(const std::string& method, const std::vector<JavaValue>& args,
+                  std::vector<std::string> shownArgs, const std::function<JavaValue()>& body);
     void RequireInitialized(const std::string& method) const;
     void LoadState();
     void SaveState();

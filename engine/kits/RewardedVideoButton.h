@@ -10,7 +10,7 @@
 namespace eng {
 
 class RewardedVideoButton : public Component {
-public:
+  public:
     Event onCompleted;
     Event onSkipped;
 

@@ -22,7 +22,8 @@ bool SplitSignature(std::string_view sig, std::vector<std::string>& params, std:
     std::size_t i = 1;
     while (i < sig.size() && sig[i] != ')') {
         std::size_t start = i;
-        while (i < sig.size() && sig[i] == '[') ++i;
+        while (i < sig.size() && sig[i] == '[')
+            ++i;
         if (i >= sig.size()) return false;
         if (sig[i] == 'L') {
             auto end = sig.find(';', i);
@@ -53,13 +54,15 @@ JavaBridge::JavaBridge() {
     DefineClass({"android.app.Activity",
                  "android.content.Context",
                  {{"getApplicationContext", "()Landroid/content/Context;", false,
-                   [application](const JavaRef&, const std::vector<JavaValue>&) -> JavaValue { return application; }}},
+                   [application](const JavaRef&, const std::vector<JavaValue>&) -> JavaValue {
+                       return application;
+                   }}},
                  {}});
     auto activity = NewInstance("android.app.Activity");
-    DefineClass({kPlayerClass,
-                 "",
-                 {},
-                 {{"currentActivity", "Landroid/app/Activity;", [activity]() -> JavaValue { return activity; }}}});
+    DefineClass(
+        {kPlayerClass, "", {}, {{"currentActivity", "Landroid/app/Activity;", [activity]() -> JavaValue {
+                                     return activity;
+                                 }}}});
 }
 
 std::shared_ptr<JavaBridge> JavaBridge::Current() {
@@ -87,7 +90,9 @@ void JavaBridge::RemoveClass(std::string_view name) {
     std::erase_if(classes_, [&](const JavaClassDef& c) { return c.name == name; });
 }
 
-bool JavaBridge::HasClass(std::string_view name) const { return Find(name) != nullptr; }
+bool JavaBridge::HasClass(std::string_view name) const {
+    return Find(name) != nullptr;
+}
 
 const JavaClassDef* JavaBridge::Find(std::string_view name) const {
     for (const auto& c : classes_)
@@ -152,7 +157,8 @@ std::string JavaBridge::ArgsDescriptor(const std::vector<JavaValue>& args) const
                 if constexpr (std::is_same_v<V, float>) d += "F";
                 if constexpr (std::is_same_v<V, double>) d += "D";
                 if constexpr (std::is_same_v<V, std::string>) d += "Ljava/lang/String;";
-                if constexpr (std::is_same_v<V, JavaRef>) d += v ? Descriptor(v->className) : "Ljava/lang/Object;";
+                if constexpr (std::is_same_v<V, JavaRef>)
+                    d += v ? Descriptor(v->className) : "Ljava/lang/Object;";
             },
             a);
     }
@@ -174,11 +180,21 @@ bool JavaBridge::ArgsMatch(const std::string& signature, const std::vector<JavaV
         const JavaValue& a = args[i];
         bool ok = false;
         switch (p[0]) {
-            case 'Z': ok = std::holds_alternative<bool>(a); break;
-            case 'I': ok = std::holds_alternative<std::int32_t>(a); break;
-            case 'J': ok = std::holds_alternative<std::int64_t>(a); break;
-            case 'F': ok = std::holds_alternative<float>(a); break;
-            case 'D': ok = std::holds_alternative<double>(a); break;
+            case 'Z':
+                ok = std::holds_alternative<bool>(a);
+                break;
+            case 'I':
+                ok = std::holds_alternative<std::int32_t>(a);
+                break;
+            case 'J':
+                ok = std::holds_alternative<std::int64_t>(a);
+                break;
+            case 'F':
+                ok = std::holds_alternative<float>(a);
+                break;
+            case 'D':
+                ok = std::holds_alternative<double>(a);
+                break;
             case 'L':
                 if (p == "Ljava/lang/String;") {
                     ok = std::holds_alternative<std::string>(a);
@@ -186,7 +202,8 @@ bool JavaBridge::ArgsMatch(const std::string& signature, const std::vector<JavaV
                     ok = !*r || IsAssignable((*r)->className, Dotted(p.substr(1, p.size() - 2)));
                 }
                 break;
-            default: break;
+            default:
+                break;
         }
         if (!ok) return false;
     }
@@ -208,41 +225,62 @@ JavaValue JavaBridge::Invoke(std::string_view className, const JavaRef& self, st
                 return m.body(self, args);
             } catch (JavaException& e) {
                 if (e.stackTrace().empty())
-                    e.SetStackTrace("\tat " + std::string(c->name) + "." + std::string(method) + "(Native Method)");
+                    e.SetStackTrace("\tat " + std::string(c->name) + "." + std::string(method) +
+                                    "(Native Method)");
                 throw;
             } catch (const std::exception& e) {
-                throw JavaException("java.lang.RuntimeException", e.what(),
-                                    "\tat " + std::string(c->name) + "." + std::string(method) + "(Native Method)");
+                throw JavaException(
+                    "java.lang.RuntimeException", e.what(),
+                    "\tat " + std::string(c->name) + "." + std::string(method) + "(Native Method)");
             }
         }
         if (!self) break;  // static methods are looked up on the class itself
         owner = c->base;
     }
     std::string shown = resultDescriptor == "L" ? "Ljava/lang/Object;" : std::string(resultDescriptor);
-    throw JavaException("java.lang.NoSuchMethodError",
-                        std::string(self ? "" : "static ") + std::string(method) + ArgsDescriptor(args) + shown);
+    throw JavaException(
+        "java.lang.NoSuchMethodError",
+        std::string(self ? "" : "static ") + std::string(method) + ArgsDescriptor(args) + shown);
 }
 
-JavaValue JavaBridge::GetStatic(std::string_view className, std::string_view field, std::string_view descriptor) {
+JavaValue JavaBridge::GetStatic(std::string_view className, std::string_view field,
+                                std::string_view descriptor) {
     RequireClass(className);
     const JavaClassDef* c = Find(className);
     for (const auto& f : c->staticFields) {
         if (f.name != field) continue;
-        bool ok = descriptor == "L" ? (!f.signature.empty() && f.signature[0] == 'L') : f.signature == descriptor;
+        bool ok =
+            descriptor == "L" ? (!f.signature.empty() && f.signature[0] == 'L') : f.signature == descriptor;
         if (ok) return f.get();
     }
     throw JavaException("java.lang.NoSuchFieldError", std::string(field));
 }
 
 namespace detail {
-JavaValue ToJava(bool v) { return v; }
-JavaValue ToJava(std::int32_t v) { return v; }
-JavaValue ToJava(std::int64_t v) { return v; }
-JavaValue ToJava(float v) { return v; }
-JavaValue ToJava(double v) { return v; }
-JavaValue ToJava(const std::string& v) { return v; }
-JavaValue ToJava(const char* v) { return std::string(v ? v : ""); }
-JavaValue ToJava(const JavaObject& v) { return v.instance(); }
+JavaValue ToJava(bool v) {
+    return v;
+}
+JavaValue ToJava(std::int32_t v) {
+    return v;
+}
+JavaValue ToJava(std::int64_t v) {
+    return v;
+}
+JavaValue ToJava(float v) {
+    return v;
+}
+JavaValue ToJava(double v) {
+    return v;
+}
+JavaValue ToJava(const std::string& v) {
+    return v;
+}
+JavaValue ToJava(const char* v) {
+    return std::string(v ? v : "");
+}
+JavaValue ToJava(const JavaObject& v) {
+    return v.instance();
+}
 }  // namespace detail
 
 JavaObject::JavaObject(std::shared_ptr<JavaBridge> bridge, JavaRef instance)
@@ -251,7 +289,9 @@ JavaObject::JavaObject(std::shared_ptr<JavaBridge> bridge, JavaRef instance)
 }
 
 JavaObject::JavaObject(JavaObject&& o) noexcept
-    : bridge_(std::move(o.bridge_)), instance_(std::move(o.instance_)), handle_(std::exchange(o.handle_, 0)) {}
+    : bridge_(std::move(o.bridge_)),
+      instance_(std::move(o.instance_)),
+      handle_(std::exchange(o.handle_, 0)) {}
 
 JavaObject& JavaObject::operator=(JavaObject&& o) noexcept {
     if (this != &o) {
@@ -271,7 +311,8 @@ void JavaObject::Dispose() {
 }
 
 JavaBridge& JavaObject::Bridge() const {
-    if (!bridge_ || !instance_) throw JavaException("java.lang.NullPointerException", "call on a released object");
+    if (!bridge_ || !instance_)
+        throw JavaException("java.lang.NullPointerException", "call on a released object");
     return *bridge_;
 }
 
@@ -291,7 +332,8 @@ void JavaClass::Dispose() {
 }
 
 JavaBridge& JavaClass::Bridge() const {
-    if (!bridge_ || !handle_) throw JavaException("java.lang.NullPointerException", "call on a released class");
+    if (!bridge_ || !handle_)
+        throw JavaException("java.lang.NullPointerException", "call on a released class");
     return *bridge_;
 }
 

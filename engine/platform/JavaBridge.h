@@ -3,12 +3,11 @@
 // its own, where stand-in classes (the partner library, the engine's player class) are defined in C++.
 // Both sides look the same to the game:
 //
-//   eng::JavaClass player(bridge, eng::JavaBridge::kPlayerClass);           // a handle, released at scope end
-//   eng::JavaObject activity = player.GetStatic<eng::JavaObject>("currentActivity");
-//   eng::JavaObject context = activity.Call<eng::JavaObject>("getApplicationContext");
-//   eng::JavaClass sdk(bridge, "com.partnersdk.PartnerSdk");
-//   sdk.CallStatic("initialize", context);                                  // throws eng::JavaException
-//   bool opted = sdk.CallStatic<bool>("isOptedIn");
+//   eng::JavaClass player(bridge, eng::JavaBridge::kPlayerClass);           // a handle, released at scope
+//   end eng::JavaObject activity = player.GetStatic<eng::JavaObject>("currentActivity"); eng::JavaObject
+//   context = activity.Call<eng::JavaObject>("getApplicationContext"); eng::JavaClass sdk(bridge,
+//   "com.partnersdk.PartnerSdk"); sdk.CallStatic("initialize", context);                                  //
+//   throws eng::JavaException bool opted = sdk.CallStatic<bool>("isOptedIn");
 //
 // Every handle (class or object) is a counted reference that is released when the handle goes, so the
 // releases of a block of calls happen in reverse order, also when a call throws. Java exceptions reach
@@ -33,11 +32,12 @@ struct JavaInstance {
 using JavaRef = std::shared_ptr<JavaInstance>;
 
 // A value crossing the bridge: void, boolean, int, long, float, double, String or an object (null allowed).
-using JavaValue = std::variant<std::monostate, bool, std::int32_t, std::int64_t, float, double, std::string, JavaRef>;
+using JavaValue =
+    std::variant<std::monostate, bool, std::int32_t, std::int64_t, float, double, std::string, JavaRef>;
 
 // A Java exception (or a linkage error) surfaced on the native side.
 class JavaException : public std::runtime_error {
-public:
+  public:
     JavaException(std::string javaClass, std::string message, std::string stackTrace = {});
     const std::string& javaClass() const { return javaClass_; }
     const std::string& message() const { return message_; }
@@ -45,7 +45,7 @@ public:
     const std::string& stackTrace() const { return stackTrace_; }
     void SetStackTrace(std::string trace) { stackTrace_ = std::move(trace); }
 
-private:
+  private:
     std::string javaClass_, message_, stackTrace_;
 };
 
@@ -79,7 +79,7 @@ struct JavaHandleEvent {
 };
 
 class JavaBridge : public std::enable_shared_from_this<JavaBridge> {
-public:
+  public:
     // The engine's player class: its static field `currentActivity` holds the running activity, whose
     // getApplicationContext() gives the application context.
     static constexpr const char* kPlayerClass = "com.stuntdrive.engine.GamePlayer";
@@ -120,9 +120,10 @@ public:
     static std::string Descriptor(std::string_view dottedClass);
     bool IsAssignable(std::string_view fromClass, std::string_view toClass) const;
 
-private:
+  private:
     const JavaClassDef* Find(std::string_view name) const;
-    bool ArgsMatch(const std::string& signature, const std::vector<JavaValue>& args, std::string_view result) const;
+    bool ArgsMatch(const std::string& signature, const std::vector<JavaValue>& args,
+                   std::string_view result) const;
     std::string ArgsDescriptor(const std::vector<JavaValue>& args) const;
 
     std::vector<JavaClassDef> classes_;
@@ -181,7 +182,7 @@ JavaValue ToJava(const JavaObject& v);
 
 // A counted reference to a Java object. Move-only; released when it goes or on Dispose().
 class JavaObject {
-public:
+  public:
     JavaObject() = default;
     JavaObject(std::shared_ptr<JavaBridge> bridge, JavaRef instance);
     JavaObject(JavaObject&& o) noexcept;
@@ -214,7 +215,7 @@ public:
         }
     }
 
-private:
+  private:
     JavaBridge& Bridge() const;
     std::shared_ptr<JavaBridge> bridge_;
     JavaRef instance_;
@@ -224,7 +225,7 @@ private:
 // A counted reference to a Java class, found by its dotted name. Throws java.lang.NoClassDefFoundError
 // when the class is not there (a library that is not packaged).
 class JavaClass {
-public:
+  public:
     JavaClass(std::shared_ptr<JavaBridge> bridge, std::string name);
     JavaClass(JavaClass&& o) noexcept;
     JavaClass& operator=(JavaClass&&) = delete;
@@ -236,15 +237,16 @@ public:
 
     template <class R = void, class... A>
     R CallStatic(std::string_view method, const A&... args) {
-        return JavaObject::Finish<R>(bridge_, Bridge().Invoke(name_, nullptr, method, {detail::ToJava(args)...},
-                                                              detail::JavaKind<R>::d));
+        return JavaObject::Finish<R>(
+            bridge_,
+            Bridge().Invoke(name_, nullptr, method, {detail::ToJava(args)...}, detail::JavaKind<R>::d));
     }
     template <class R>
     R GetStatic(std::string_view field) {
         return JavaObject::Finish<R>(bridge_, Bridge().GetStatic(name_, field, detail::JavaKind<R>::d));
     }
 
-private:
+  private:
     JavaBridge& Bridge() const;
     std::shared_ptr<JavaBridge> bridge_;
     std::string name_;

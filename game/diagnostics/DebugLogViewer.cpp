@@ -6,10 +6,14 @@
 
 const char* DebugLogViewer::TypeName(eng::LogLevel level) {
     switch (level) {
-        case eng::LogLevel::Info: return "Log";
-        case eng::LogLevel::Warning: return "Warning";
-        case eng::LogLevel::Error: return "Error";
-        case eng::LogLevel::Exception: return "Exception";
+        case eng::LogLevel::Info:
+            return "Log";
+        case eng::LogLevel::Warning:
+            return "Warning";
+        case eng::LogLevel::Error:
+            return "Error";
+        case eng::LogLevel::Exception:
+            return "Exception";
     }
     return "Log";
 }
@@ -17,7 +21,9 @@ const char* DebugLogViewer::TypeName(eng::LogLevel level) {
 void DebugLogViewer::Awake() {
     if (logText) return;
     logText = GetComponentInChildren<eng::Text>(false);
-    if (!logText) log().Error("LogText not found! Please ensure there's a Text component in the children of DebugLogViewer.");
+    if (!logText)
+        log().Error(
+            "LogText not found! Please ensure there's a Text component in the children of DebugLogViewer.");
 }
 
 void DebugLogViewer::OnEnable() {
@@ -38,7 +44,8 @@ void DebugLogViewer::OnDisable() {
 void DebugLogViewer::HandleLog(const std::string& logString, const std::string&, eng::LogLevel type) {
     logQueue.push_back(std::string("[") + TypeName(type) + "] " + logString);
     const std::size_t cap = static_cast<std::size_t>(std::max(0, maxLogLines));
-    if (logQueue.size() > cap) logQueue.erase(logQueue.begin(), logQueue.end() - static_cast<std::ptrdiff_t>(cap));
+    if (logQueue.size() > cap)
+        logQueue.erase(logQueue.begin(), logQueue.end() - static_cast<std::ptrdiff_t>(cap));
     UpdateLogText();
 }
 

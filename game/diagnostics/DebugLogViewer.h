@@ -11,7 +11,7 @@ class Text;
 
 // Shows the last lines of the game's log in a label: "[Log] hello", "[Warning] …", "[Error] …".
 class DebugLogViewer : public eng::Component {
-public:
+  public:
     eng::Ref<eng::Text> logText;
     int maxLogLines = 50;
     std::vector<std::string> logQueue;  // oldest first
@@ -23,7 +23,7 @@ public:
     // The name a log level is shown with.
     static const char* TypeName(eng::LogLevel level);
 
-private:
+  private:
     void HandleLog(const std::string& logString, const std::string& stackTrace, eng::LogLevel type);
     void UpdateLogText();
     int subscription_ = 0;

@@ -21,9 +21,13 @@ void DiagnosticsToggle::Update() {
     if (input().GetKeyDown("F3")) Toggle();
 }
 
-bool DiagnosticsToggle::shown() const { return overlay && overlay->enabled(); }
+bool DiagnosticsToggle::shown() const {
+    return overlay && overlay->enabled();
+}
 
-void DiagnosticsToggle::Toggle() { shown() ? Hide() : Show(); }
+void DiagnosticsToggle::Toggle() {
+    shown() ? Hide() : Show();
+}
 
 void DiagnosticsToggle::Show() {
     if (auto* c = overlay.get()) c->SetEnabled(true);

@@ -9,7 +9,7 @@ class Canvas;
 // is switched, not its object, so the viewer keeps collecting lines while hidden. One overlay serves the
 // whole run: it survives scene changes and a later copy removes itself.
 class DiagnosticsToggle : public eng::Component {
-public:
+  public:
     eng::Ref<eng::Canvas> overlay;
     static eng::Ref<DiagnosticsToggle> instance;
     // Set from the command line (--diagnostics): the overlay starts shown.

@@ -10,7 +10,8 @@
 
 void FPSHUD::Start() {
     if (!GetComponent<eng::Text>()) {
-        log().Info("FPSHUD needs a UI Text component on its object to show the frame rate; switching it off.");
+        log().Info(
+            "FPSHUD needs a UI Text component on its object to show the frame rate; switching it off.");
         SetEnabled(false);
         return;
     }

@@ -4,7 +4,7 @@
 // Turns the label on its object into a frame-rate display averaged over half a second: green at 30 or
 // more, red below (and then refreshed every frame until the average climbs back).
 class FPSHUD : public eng::Component {
-public:
+  public:
     float updateInterval = 0.5f;
     float accum = 0;
     int frames = 0;

@@ -11,7 +11,7 @@ class Controller;
 // Start-up settings: the partner SDK's logging, a 60 fps target with vertical sync off, and an optional
 // frame-rate label it makes itself.
 class StartupConfigurator : public eng::Component {
-public:
+  public:
     bool enableSDKLogs = false;
     bool setTarget60FPS = true;
     bool showFPSCounter = false;
@@ -23,6 +23,6 @@ public:
     void Start() override;
     void Update() override;
 
-private:
+  private:
     void CreateFPSDisplay();
 };

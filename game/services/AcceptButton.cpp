@@ -4,10 +4,13 @@
 
 namespace Partnersdk::Forms::Components {
 
-void AcceptButton::HandleClick() { Clicked.Invoke(); }
+void AcceptButton::HandleClick() {
+    Clicked.Invoke();
+}
 
 }  // namespace Partnersdk::Forms::Components
 
 SD_REGISTRATION(RegisterAcceptButton) {
-    eng::Register<Partnersdk::Forms::Components::AcceptButton, Partnersdk::Forms::Components::BaseButton>("AcceptButton");
+    eng::Register<Partnersdk::Forms::Components::AcceptButton, Partnersdk::Forms::Components::BaseButton>(
+        "AcceptButton");
 }

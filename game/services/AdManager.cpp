@@ -38,7 +38,9 @@ void AdManager::ShowInterstitial() {
     log().Error("Show Ad");
 }
 
-void AdManager::RequestInterstitial() { CancelInvoke("RequestInterstitial"); }
+void AdManager::RequestInterstitial() {
+    CancelInvoke("RequestInterstitial");
+}
 
 std::string AdManager::StorePageUrl(const std::string& packageName) {
     static const char* hex = "0123456789ABCDEF";

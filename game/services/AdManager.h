@@ -10,7 +10,7 @@ class Engine;
 // The game's one entry point for interstitial adverts and the rate-us link. Survives scene changes and
 // counts the runs in which it woke.
 class AdManager : public eng::Component {
-public:
+  public:
     std::string PackageName;
     static eng::Ref<AdManager> _instance;
 

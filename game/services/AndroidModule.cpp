@@ -5,7 +5,9 @@
 namespace Partnersdk::Modules {
 
 namespace {
-eng::JavaClass Partner() { return eng::JavaClass(eng::JavaBridge::Current(), AndroidModule::serviceClass); }
+eng::JavaClass Partner() {
+    return eng::JavaClass(eng::JavaBridge::Current(), AndroidModule::serviceClass);
+}
 }  // namespace
 
 AndroidModule::AndroidModule() {
@@ -26,13 +28,29 @@ bool AndroidModule::Start(const std::string& api_key) {
     return partner.CallStatic<bool>("isOptedIn");
 }
 
-void AndroidModule::Stop() { Partner().CallStatic("stop"); }
-std::string AndroidModule::Identify() { return Partner().CallStatic<std::string>("getId"); }
-bool AndroidModule::IsRunning() { return Partner().CallStatic<bool>("isRunning"); }
-void AndroidModule::OptIn() { Partner().CallStatic("optIn"); }
-void AndroidModule::OptOut() { Partner().CallStatic("optOut"); }
-bool AndroidModule::IsOptedIn() { return Partner().CallStatic<bool>("isOptedIn"); }
-void AndroidModule::Log() { Partner().CallStatic("setEnableLogging", true); }
-void AndroidModule::Mute() { Partner().CallStatic("setEnableLogging", false); }
+void AndroidModule::Stop() {
+    Partner().CallStatic("stop");
+}
+std::string AndroidModule::Identify() {
+    return Partner().CallStatic<std::string>("getId");
+}
+bool AndroidModule::IsRunning() {
+    return Partner().CallStatic<bool>("isRunning");
+}
+void AndroidModule::OptIn() {
+    Partner().CallStatic("optIn");
+}
+void AndroidModule::OptOut() {
+    Partner().CallStatic("optOut");
+}
+bool AndroidModule::IsOptedIn() {
+    return Partner().CallStatic<bool>("isOptedIn");
+}
+void AndroidModule::Log() {
+    Partner().CallStatic("setEnableLogging", true);
+}
+void AndroidModule::Mute() {
+    Partner().CallStatic("setEnableLogging", false);
+}
 
 }  // namespace Partnersdk::Modules

@@ -7,7 +7,7 @@ namespace Partnersdk::Modules {
 // library (application context, launch on boot, background); every operation takes a fresh handle to the
 // class for its own call and releases it before returning, also when the call throws.
 class AndroidModule : public IModule {
-public:
+  public:
     static constexpr const char* serviceClass = "com.partnersdk.PartnerSdk";
 
     AndroidModule();  // throws eng::JavaException

@@ -5,7 +5,9 @@
 
 namespace Partnersdk::Forms::Components {
 
-void BaseButton::Awake() { button = GetComponent<eng::Button>(); }
+void BaseButton::Awake() {
+    button = GetComponent<eng::Button>();
+}
 
 void BaseButton::OnEnable() {
     auto* b = button.get();

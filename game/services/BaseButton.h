@@ -11,7 +11,7 @@ namespace Partnersdk::Forms::Components {
 // A button of the consent form: listens to the UI button on its own object while enabled, so hiding and
 // showing the form never doubles the subscription.
 class BaseButton : public eng::Component {
-public:
+  public:
     eng::Event Clicked;
     eng::Ref<eng::Button> button;
 
@@ -19,10 +19,10 @@ public:
     void OnEnable() override;
     void OnDisable() override;
 
-protected:
+  protected:
     virtual void HandleClick() = 0;
 
-private:
+  private:
     eng::Event::ListenerId listener_ = 0;
 };
 

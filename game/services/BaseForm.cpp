@@ -22,8 +22,12 @@ void BaseForm::Awake() {
     }
 }
 
-void BaseForm::Show() { object().SetActive(true); }
-void BaseForm::Hide() { object().SetActive(false); }
+void BaseForm::Show() {
+    object().SetActive(true);
+}
+void BaseForm::Hide() {
+    object().SetActive(false);
+}
 
 }  // namespace Partnersdk::Forms
 

@@ -12,7 +12,7 @@ class DeclineButton;
 // The partner SDK's consent form: an accept and a decline button somewhere under it; the answer is
 // raised as Accepted or Declined.
 class BaseForm : public eng::Component {
-public:
+  public:
     eng::Event Accepted;
     eng::Event Declined;
     eng::Ref<Components::AcceptButton> accept;
@@ -22,7 +22,7 @@ public:
     void Show();
     void Hide();
 
-protected:
+  protected:
     virtual void HandleAccept() = 0;
     virtual void HandleDecline() = 0;
 };

@@ -24,7 +24,9 @@ void ConsentWindowController::Awake() {
     ActivatePlayButtonIfNecessary();
 }
 
-void ConsentWindowController::Select(eng::Object* target) { eng::EventSystem::Install(engine()).SetSelectedGameObject(target); }
+void ConsentWindowController::Select(eng::Object* target) {
+    eng::EventSystem::Install(engine()).SetSelectedGameObject(target);
+}
 
 void ConsentWindowController::ShowConsentWindow() {
     if (auto* w = consentWindow.get()) w->SetActive(true);

@@ -8,7 +8,7 @@ class Button;
 // The game's own consent window: shown once per run over a full-screen overlay before the play button is
 // offered. Survives scene changes; a later copy destroys itself.
 class ConsentWindowController : public eng::Component {
-public:
+  public:
     eng::Ref<eng::Object> consentWindow;
     eng::Ref<eng::Button> backgroundOverlay;
     eng::Ref<eng::Button> closeButton;
@@ -25,7 +25,7 @@ public:
     void LetsGo();
     void OnBackgroundOverlayClick();
 
-private:
+  private:
     void ActivatePlayButtonIfNecessary();
     void Select(eng::Object* target);
 };

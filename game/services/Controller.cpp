@@ -133,8 +133,7 @@ SD_REGISTRATION(RegisterPartnerController) {
     type.info().fields.back()->get = [](const eng::Component* c, eng::FieldIO&) -> eng::Json {
         return static_cast<const Controller*>(c)->ApiKey.empty() ? "" : eng::PartnerLibrary::kRedacted;
     };
-    type
-        .Field("ConsentAccepted", &Controller::ConsentAccepted)
+    type.Field("ConsentAccepted", &Controller::ConsentAccepted)
         .Field("ConsentDeclined", &Controller::ConsentDeclined)
         .Field("form", &Controller::form)
         .Op("InitService", &Controller::InitService)

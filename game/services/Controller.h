@@ -14,7 +14,7 @@ class BaseForm;
 // object), and turns the user's answer into opt-in and start requests. Every operation that reaches the
 // partner library is guarded: a failure is logged as an exception and the game goes on.
 class Controller : public eng::Component {
-public:
+  public:
     std::string ApiKey;  // set in the scene; never logged or shown
     eng::Event ConsentAccepted;
     eng::Event ConsentDeclined;
@@ -34,7 +34,7 @@ public:
     void ShowConsent();
     void HideConsent();
 
-private:
+  private:
     void HandleAccept();
     void HandleDecline();
     template <class F>

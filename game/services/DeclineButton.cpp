@@ -4,10 +4,13 @@
 
 namespace Partnersdk::Forms::Components {
 
-void DeclineButton::HandleClick() { Clicked.Invoke(); }
+void DeclineButton::HandleClick() {
+    Clicked.Invoke();
+}
 
 }  // namespace Partnersdk::Forms::Components
 
 SD_REGISTRATION(RegisterDeclineButton) {
-    eng::Register<Partnersdk::Forms::Components::DeclineButton, Partnersdk::Forms::Components::BaseButton>("DeclineButton");
+    eng::Register<Partnersdk::Forms::Components::DeclineButton, Partnersdk::Forms::Components::BaseButton>(
+        "DeclineButton");
 }

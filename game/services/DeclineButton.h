@@ -4,7 +4,7 @@
 namespace Partnersdk::Forms::Components {
 
 class DeclineButton : public BaseButton {
-protected:
+  protected:
     void HandleClick() override;
 };
 

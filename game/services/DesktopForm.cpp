@@ -4,9 +4,15 @@
 
 namespace Partnersdk::Forms {
 
-void DesktopForm::HandleAccept() { Accepted.Invoke(); }
-void DesktopForm::HandleDecline() { Declined.Invoke(); }
+void DesktopForm::HandleAccept() {
+    Accepted.Invoke();
+}
+void DesktopForm::HandleDecline() {
+    Declined.Invoke();
+}
 
 }  // namespace Partnersdk::Forms
 
-SD_REGISTRATION(RegisterDesktopForm) { eng::Register<Partnersdk::Forms::DesktopForm, Partnersdk::Forms::BaseForm>("DesktopForm"); }
+SD_REGISTRATION(RegisterDesktopForm) {
+    eng::Register<Partnersdk::Forms::DesktopForm, Partnersdk::Forms::BaseForm>("DesktopForm");
+}

@@ -5,7 +5,7 @@ namespace Partnersdk::Forms {
 
 // The form of desktop and TV builds.
 class DesktopForm : public BaseForm {
-protected:
+  protected:
     void HandleAccept() override;
     void HandleDecline() override;
 };

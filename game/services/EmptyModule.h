@@ -5,7 +5,7 @@ namespace Partnersdk::Modules {
 
 // For platforms without the partner library: does nothing and reports nothing.
 class EmptyModule : public IModule {
-public:
+  public:
     bool Start(const std::string&) override { return false; }
     void Stop() override {}
     std::string Identify() override { return {}; }

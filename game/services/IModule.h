@@ -6,7 +6,7 @@ namespace Partnersdk::Modules {
 // The platform side of the partner SDK bridge. Operations may throw (a Java exception surfaced by the
 // bridge); the caller decides what a failure means.
 class IModule {
-public:
+  public:
     virtual ~IModule() = default;
     virtual bool Start(const std::string& api_key) = 0;
     virtual void Stop() = 0;

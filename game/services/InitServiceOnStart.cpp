@@ -12,7 +12,9 @@
 namespace Partnersdk {
 
 namespace {
-eng::AnalyticsSdk& Analytics(eng::Engine& engine) { return eng::Kits::Ensure(engine).analytics(); }
+eng::AnalyticsSdk& Analytics(eng::Engine& engine) {
+    return eng::Kits::Ensure(engine).analytics();
+}
 }  // namespace
 
 void InitServiceOnStart::Start() {
@@ -59,7 +61,8 @@ void InitServiceOnStart::InitializeAnalytics() {
 
 void InitServiceOnStart::OnDependencies(eng::DependencyStatus status) {
     if (status != eng::DependencyStatus::Available) {
-        log().Error(std::string("Failed to resolve analytics dependencies: ") + eng::DependencyStatusName(status));
+        log().Error(std::string("Failed to resolve analytics dependencies: ") +
+                    eng::DependencyStatusName(status));
         return;
     }
     log().Info("Analytics dependencies are available. Initializing analytics...");
@@ -88,7 +91,8 @@ void InitServiceOnStart::TrySendAppUpdate() {
     std::string last = prefs ? prefs->GetString("app_version_last_seen") : std::string();
     if (!last.empty() && last != current) {
         std::string os = GetOsName();
-        Analytics(engine()).LogEvent("app_update", {{"app_version_old", last}, {"app_version_new", current}, {"os_name", os}});
+        Analytics(engine()).LogEvent(
+            "app_update", {{"app_version_old", last}, {"app_version_new", current}, {"os_name", os}});
         log().Info("[Analytics] app_update sent: " + last + " -> " + current + " (" + os + ")");
     }
     SaveCurrentVersion(current);
@@ -114,7 +118,8 @@ void InitServiceOnStart::ForceCheck_AppUpdate() {
     if (AnalyticsEnabled && sendAppUpdateEvent)
         TrySendAppUpdate();
     else
-        log().Info("[Analytics] ForceCheck_AppUpdate skipped (analytics disabled or sendAppUpdateEvent off).");
+        log().Info(
+            "[Analytics] ForceCheck_AppUpdate skipped (analytics disabled or sendAppUpdateEvent off).");
 }
 
 void InitServiceOnStart::LogErrorOccurred(const std::string& errorType, const std::string& message) {
@@ -125,8 +130,8 @@ void InitServiceOnStart::LogErrorOccurred(const std::string& errorType, const st
 
 void InitServiceOnStart::LogInternetFailure(const std::string& endpoint, int statusCode) {
     if (!AnalyticsEnabled || !sendInternetFailure) return;
-    Analytics(engine()).LogEvent("internet_failure",
-                                 {{"endpoint", endpoint}, {"status_code", static_cast<std::int64_t>(statusCode)}});
+    Analytics(engine()).LogEvent(
+        "internet_failure", {{"endpoint", endpoint}, {"status_code", static_cast<std::int64_t>(statusCode)}});
     log().Info("[Analytics] internet_failure: " + endpoint + " (code: " + std::to_string(statusCode) + ")");
 }
 

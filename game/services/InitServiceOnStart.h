@@ -15,7 +15,7 @@ class Controller;
 // starts the analytics SDK, whose dependency check sends the start-up events later. Also sends the
 // game's other analytics events and keeps the last seen application version to detect updates.
 class InitServiceOnStart : public eng::Component {
-public:
+  public:
     eng::Ref<Controller> controller;
     bool stopSDKOnStart = false;
     bool AnalyticsEnabled = false;
@@ -32,7 +32,7 @@ public:
     void LogInternetFailure(const std::string& endpoint, int statusCode);
     void LogCrashReported(const std::string& errorType, const std::string& message);
 
-private:
+  private:
     void ShowConsentIfNecessary();
     void InitializeAnalytics();
     void OnDependencies(eng::DependencyStatus status);

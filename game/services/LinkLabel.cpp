@@ -7,7 +7,9 @@
 
 namespace Partnersdk::Forms::Components {
 
-void LinkLabel::Awake() { text = GetComponent<eng::Text>(); }
+void LinkLabel::Awake() {
+    text = GetComponent<eng::Text>();
+}
 
 void LinkLabel::OnPointerClick(const eng::PointerEventData& data) {
     auto* t = text.get();

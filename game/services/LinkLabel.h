@@ -10,7 +10,7 @@ namespace Partnersdk::Forms::Components {
 
 // A label of the consent form whose <link="address"> ranges open web pages when clicked.
 class LinkLabel : public eng::Component, public eng::IPointerClickHandler {
-public:
+  public:
     eng::Ref<eng::Text> text;
 
     void Awake() override;

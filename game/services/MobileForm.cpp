@@ -4,9 +4,15 @@
 
 namespace Partnersdk::Forms {
 
-void MobileForm::HandleAccept() { Accepted.Invoke(); }
-void MobileForm::HandleDecline() { Declined.Invoke(); }
+void MobileForm::HandleAccept() {
+    Accepted.Invoke();
+}
+void MobileForm::HandleDecline() {
+    Declined.Invoke();
+}
 
 }  // namespace Partnersdk::Forms
 
-SD_REGISTRATION(RegisterMobileForm) { eng::Register<Partnersdk::Forms::MobileForm, Partnersdk::Forms::BaseForm>("MobileForm"); }
+SD_REGISTRATION(RegisterMobileForm) {
+    eng::Register<Partnersdk::Forms::MobileForm, Partnersdk::Forms::BaseForm>("MobileForm");
+}

@@ -5,7 +5,7 @@ namespace Partnersdk::Forms {
 
 // The form of phone and tablet builds; the controller picks it on mobile platforms.
 class MobileForm : public BaseForm {
-protected:
+  protected:
     void HandleAccept() override;
     void HandleDecline() override;
 };

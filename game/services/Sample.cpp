@@ -14,7 +14,8 @@ namespace {
 // Type, message and the Java stack.
 std::string FullText(const std::exception& e) {
     std::string s = e.what();
-    if (auto* j = dynamic_cast<const eng::JavaException*>(&e); j && !j->stackTrace().empty()) s += "\n" + j->stackTrace();
+    if (auto* j = dynamic_cast<const eng::JavaException*>(&e); j && !j->stackTrace().empty())
+        s += "\n" + j->stackTrace();
     return s;
 }
 }  // namespace

@@ -10,7 +10,7 @@ namespace Partnersdk {
 // A status panel of the partner service: its id, and every 0.25 s of real time whether it runs and
 // whether the user consented.
 class Sample : public eng::Component {
-public:
+  public:
     eng::Ref<eng::Text> AppText;
     eng::Ref<eng::Text> ServiceText;
     eng::Ref<eng::Text> ConsentText;
@@ -20,7 +20,7 @@ public:
     void OnDisable() override;
     void Quit();
 
-private:
+  private:
     eng::Routine Query();
 };
 

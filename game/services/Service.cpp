@@ -32,14 +32,32 @@ void Service::Reset() {
     initFailure_ = nullptr;
 }
 
-bool Service::Start(const std::string& api_key) { return Module().Start(api_key); }
-void Service::Stop() { Module().Stop(); }
-std::string Service::Identify() { return Module().Identify(); }
-bool Service::IsRunning() { return Module().IsRunning(); }
-void Service::OptIn() { Module().OptIn(); }
-void Service::OptOut() { Module().OptOut(); }
-bool Service::IsOptedIn() { return Module().IsOptedIn(); }
-void Service::Log() { Module().Log(); }
-void Service::Mute() { Module().Mute(); }
+bool Service::Start(const std::string& api_key) {
+    return Module().Start(api_key);
+}
+void Service::Stop() {
+    Module().Stop();
+}
+std::string Service::Identify() {
+    return Module().Identify();
+}
+bool Service::IsRunning() {
+    return Module().IsRunning();
+}
+void Service::OptIn() {
+    Module().OptIn();
+}
+void Service::OptOut() {
+    Module().OptOut();
+}
+bool Service::IsOptedIn() {
+    return Module().IsOptedIn();
+}
+void Service::Log() {
+    Module().Log();
+}
+void Service::Mute() {
+    Module().Mute();
+}
 
 }  // namespace Partnersdk

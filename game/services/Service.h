@@ -10,7 +10,7 @@ namespace Partnersdk {
 // The class-wide facade of the partner SDK: every operation forwards to one platform module, chosen at
 // the first use of the run. Operations throw what the module throws.
 class Service {
-public:
+  public:
     static bool Start(const std::string& api_key);
     static void Stop();
     static std::string Identify();
@@ -28,7 +28,7 @@ public:
     // process has no Java VM.
     static std::unique_ptr<Modules::IModule> module;
 
-private:
+  private:
     static Modules::IModule& Module();
     static bool initialised_;
     // A module whose construction failed fails every later use of the run the same way.

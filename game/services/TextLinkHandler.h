@@ -11,7 +11,7 @@ class Text;
 
 // Opens web pages from the <link="address"> ranges of a label, or, as a URL button, a fixed address.
 class TextLinkHandler : public eng::Component, public eng::IPointerClickHandler {
-public:
+  public:
     eng::Ref<eng::Text> text;
     eng::Ref<eng::Button> button;
     bool isButton = false;
@@ -24,6 +24,6 @@ public:
     // Ends the short block after a button press (a timed call).
     void ResetClick() { hasClicked = false; }
 
-private:
+  private:
     void OpenTextLink(const eng::PointerEventData& eventData);
 };

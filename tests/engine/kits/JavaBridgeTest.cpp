@@ -45,13 +45,17 @@ TEST(JavaBridge, TypedStaticCallsAndTheirFailures) {
         const char* javaClass;
     };
     const Case cases[] = {
-        {"wrong argument type", [&] { c.CallStatic<std::int32_t>("add", true); }, "java.lang.NoSuchMethodError"},
+        {"wrong argument type", [&] { c.CallStatic<std::int32_t>("add", true); },
+         "java.lang.NoSuchMethodError"},
         {"wrong result type", [&] { c.CallStatic<bool>("add", 1); }, "java.lang.NoSuchMethodError"},
-        {"wrong argument count", [&] { c.CallStatic<std::string>("name", "a"); }, "java.lang.NoSuchMethodError"},
+        {"wrong argument count", [&] { c.CallStatic<std::string>("name", "a"); },
+         "java.lang.NoSuchMethodError"},
         {"unknown method", [&] { c.CallStatic("nothing"); }, "java.lang.NoSuchMethodError"},
         {"thrown in Java", [&] { c.CallStatic("fail"); }, "java.lang.IllegalStateException"},
-        {"a string where a Context goes", [&] { c.CallStatic<bool>("take", "x"); }, "java.lang.NoSuchMethodError"},
-        {"missing class", [&] { JavaClass missing(b, "com.test.Missing"); }, "java.lang.NoClassDefFoundError"},
+        {"a string where a Context goes", [&] { c.CallStatic<bool>("take", "x"); },
+         "java.lang.NoSuchMethodError"},
+        {"missing class", [&] { JavaClass missing(b, "com.test.Missing"); },
+         "java.lang.NoClassDefFoundError"},
         {"no VM", [&] { JavaClass none(nullptr, "com.test.Counter"); }, "java.lang.UnsatisfiedLinkError"},
     };
     for (const auto& k : cases) {
@@ -90,12 +94,14 @@ TEST(JavaBridge, PlayerActivityContextAndHandlesReleasedInReverseAlsoOnFailure) 
     const auto& ev = b->handleEvents();
     ASSERT_EQ(ev.size(), 8u);
     std::vector<int> acquired, released;
-    for (const auto& e : ev) (e.kind == Kind::Acquire ? acquired : released).push_back(e.id);
+    for (const auto& e : ev)
+        (e.kind == Kind::Acquire ? acquired : released).push_back(e.id);
     EXPECT_EQ(ev[0].what, "class com.stuntdrive.engine.GamePlayer");
     EXPECT_EQ(ev[1].id, activityHandle);
     EXPECT_EQ(ev[3].what, "class com.test.Counter");
     EXPECT_EQ(released, std::vector<int>(acquired.rbegin(), acquired.rend()));
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(ev[i].kind, Kind::Acquire);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(ev[i].kind, Kind::Acquire);
 }
 
 }  // namespace

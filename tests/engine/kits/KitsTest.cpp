@@ -7,8 +7,8 @@
 #include "engine/kits/Kits.h"
 #include "engine/kits/MainThreadDispatcher.h"
 #include "engine/kits/RewardedVideoButton.h"
-#include "engine/ui/Button.h"
 #include "engine/platform/JavaBridge.h"
+#include "engine/ui/Button.h"
 #include "tests/support/EngineFixture.h"
 
 namespace eng {
@@ -17,12 +17,13 @@ namespace {
 std::vector<nlohmann::json> ReadLines(const std::filesystem::path& file) {
     std::vector<nlohmann::json> out;
     std::ifstream in(file);
-    for (std::string line; std::getline(in, line);) out.push_back(nlohmann::json::parse(line));
+    for (std::string line; std::getline(in, line);)
+        out.push_back(nlohmann::json::parse(line));
     return out;
 }
 
 class KitsTest : public test::EngineFixture {
-protected:
+  protected:
     Kits& Install(KitSettings s = {}) {
         s.dataDir = dataDir.path();
         s.ads.advertSeconds = 0;
@@ -34,7 +35,8 @@ TEST_F(KitsTest, PartnerLibraryKeepsItsStateInTheDataFolderAndRedactsTheKey) {
     {
         Kits& k = Install();
         JavaClass player(JavaBridge::Current(), JavaBridge::kPlayerClass);
-        JavaObject context = player.GetStatic<JavaObject>("currentActivity").Call<JavaObject>("getApplicationContext");
+        JavaObject context =
+            player.GetStatic<JavaObject>("currentActivity").Call<JavaObject>("getApplicationContext");
         JavaClass sdk(JavaBridge::Current(), PartnerLibrary::kClassName);
         EXPECT_THROW(sdk.CallStatic("optIn"), JavaException);  // before initialize
         sdk.CallStatic("initialize", context);
@@ -45,7 +47,8 @@ TEST_F(KitsTest, PartnerLibraryKeepsItsStateInTheDataFolderAndRedactsTheKey) {
         EXPECT_TRUE(sdk.CallStatic<bool>("isRunning"));
         EXPECT_TRUE(k.partner()->LastKeyWas("secret-key"));
         EXPECT_EQ(k.partner()->CallNames(),
-                  (std::vector<std::string>{"optIn", "initialize", "start", "isRunning", "optIn", "start", "isRunning"}));
+                  (std::vector<std::string>{"optIn", "initialize", "start", "isRunning", "optIn", "start",
+                                            "isRunning"}));
         EXPECT_TRUE(k.partner()->calls()[0].threw);
         std::ifstream in(k.partner()->callsFile());
         std::string all((std::istreambuf_iterator<char>(in)), {});
@@ -68,7 +71,8 @@ TEST_F(KitsTest, PartnerLibraryFailsWhenToldTo) {
     };
     const Case cases[] = {
         {PartnerLibrarySettings::Failure::MissingLibrary, "", "isOptedIn", "java.lang.NoClassDefFoundError"},
-        {PartnerLibrarySettings::Failure::ThrowingMethod, "isOptedIn", "isOptedIn", "java.lang.IllegalStateException"},
+        {PartnerLibrarySettings::Failure::ThrowingMethod, "isOptedIn", "isOptedIn",
+         "java.lang.IllegalStateException"},
     };
     for (const auto& c : cases) {
         auto bridge = std::make_shared<JavaBridge>();
@@ -147,7 +151,8 @@ TEST_F(KitsTest, AdvertsShowAnOverlayCloseAndReward) {
     Frames(2);
     EXPECT_FALSE(ads.showing());
     ASSERT_EQ(ads.requests().size(), 4u);
-    EXPECT_EQ(ads.RequestNames(), (std::vector<std::string>{"rewarded", "interstitial", "rewarded", "app-open"}));
+    EXPECT_EQ(ads.RequestNames(),
+              (std::vector<std::string>{"rewarded", "interstitial", "rewarded", "app-open"}));
     EXPECT_FALSE(ads.requests()[1].shown);
     EXPECT_EQ(ads.requests()[0].outcome, "completed");
     EXPECT_EQ(ads.requests()[2].outcome, "skipped");

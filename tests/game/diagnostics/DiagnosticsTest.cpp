@@ -10,7 +10,7 @@ namespace game::test {
 namespace {
 
 class Diagnostics : public ::testing::Test {
-protected:
+  protected:
     eng::test::TempDir dir;
     GameRun run{dir.path()};
 };
@@ -25,7 +25,8 @@ TEST_F(Diagnostics, LogViewerKeepsTheLastLinesWithTheirTypes) {
     auto& log = run.engine.log();
     log.Warning("careful");
     log.Error("broken");
-    for (int i = 1; i <= 49; ++i) log.Info("line " + std::to_string(i));
+    for (int i = 1; i <= 49; ++i)
+        log.Info("line " + std::to_string(i));
     ASSERT_EQ(viewer->logQueue.size(), 50u);
     EXPECT_EQ(viewer->logQueue.front(), "[Error] broken");
     EXPECT_EQ(viewer->logQueue.back(), "[Log] line 49");
@@ -44,8 +45,12 @@ TEST_F(Diagnostics, LogViewerWithoutALabelLogsOnceALineAndNeverLoops) {
     run.engine.BeginBatch();
     auto* viewer = run.engine.CreateObject("LogViewer")->AddComponent<DebugLogViewer>();
     run.engine.EndBatch();
-    EXPECT_EQ(run.Count("LogText not found! Please ensure there's a Text component in the children of DebugLogViewer."), 1);
-    for (int i = 0; i < 3; ++i) run.engine.log().Info("x");
+    EXPECT_EQ(
+        run.Count(
+            "LogText not found! Please ensure there's a Text component in the children of DebugLogViewer."),
+        1);
+    for (int i = 0; i < 3; ++i)
+        run.engine.log().Info("x");
     EXPECT_EQ(run.Count("LogText is not assigned or found in DebugLogViewer."), 3);
     EXPECT_EQ(viewer->logQueue.size(), 3u);
 }

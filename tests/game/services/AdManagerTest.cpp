@@ -56,7 +56,8 @@ TEST(AdManagerTest, InterstitialsAndTheRateLink) {
     f->RateUS();
     EXPECT_EQ(run.prefs->GetInt("Rateclick"), 1);
     ASSERT_EQ(run.app->openedUrls().size(), 2u);
-    EXPECT_EQ(run.app->openedUrls()[0], "https://play.google.com/store/apps/details?id=com.stuntdrive.game%26x%3D1");
+    EXPECT_EQ(run.app->openedUrls()[0],
+              "https://play.google.com/store/apps/details?id=com.stuntdrive.game%26x%3D1");
 
     run.capture->Clear();
     for (const char* op : {"RequestRewarded", "RequestBanner", "ShowRewarded", "ShowBanner", "HideBanner",

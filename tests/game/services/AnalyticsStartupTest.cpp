@@ -16,7 +16,8 @@ struct Startup {
 };
 
 // The Splash scene's services: an inactive partner controller and the start-up component.
-Startup AddServices(GameRun& run, std::function<void(InitServiceOnStart&)> configure = {}, bool withController = true) {
+Startup AddServices(GameRun& run, std::function<void(InitServiceOnStart&)> configure = {},
+                    bool withController = true) {
     Startup s{};
     auto* c = run.engine.CreateObject("PartnerController");
     c->SetActive(false);
@@ -32,7 +33,7 @@ Startup AddServices(GameRun& run, std::function<void(InitServiceOnStart&)> confi
 }
 
 class AnalyticsStartup : public ::testing::Test {
-protected:
+  protected:
     eng::test::TempDir dir;
 };
 
@@ -50,19 +51,24 @@ TEST_F(AnalyticsStartup, OrderOfTheStartUp) {
     EXPECT_EQ(a.calls(), (Strings{"CheckAndFixDependenciesAsync()", "SetAnalyticsCollectionEnabled(true)",
                                   "SetUserId(" + run.kits->partner()->id() + ")", "LogEvent(app_update)",
                                   "LogEvent(app_open)", "LogEvent(custom_event_debug)"}));
-    EXPECT_EQ(run.PartnerCalls(), (Strings{"initialize", "setLaunchOnBoot", "setBackground", "isOptedIn", "isRunning",
-                                           "start", "isOptedIn", "isOptedIn", "getId"}));
+    EXPECT_EQ(run.PartnerCalls(), (Strings{"initialize", "setLaunchOnBoot", "setBackground", "isOptedIn",
+                                           "isRunning", "start", "isOptedIn", "isOptedIn", "getId"}));
     Strings infos = run.Lines(eng::LogLevel::Info);
-    Strings expected{"InitServiceOnStart started!", "Initializing SDK services.", "Initiating service", "Service started",
-                     "User has already opted in.", "Attempting to initialize analytics...",
+    Strings expected{"InitServiceOnStart started!",
+                     "Initializing SDK services.",
+                     "Initiating service",
+                     "Service started",
+                     "User has already opted in.",
+                     "Attempting to initialize analytics...",
                      "Analytics dependencies are available. Initializing analytics...",
-                     "Analytics userId set to: " + run.kits->partner()->id(), "[Analytics] app_update sent: 1.0 -> 1.1 (Android)",
+                     "Analytics userId set to: " + run.kits->partner()->id(),
+                     "[Analytics] app_update sent: 1.0 -> 1.1 (Android)",
                      "Analytics initialized. Events logged: app_open, custom_event_debug."};
     EXPECT_EQ(infos, expected);
     const auto& update = a.capture()[0];
-    EXPECT_EQ(update.params, (std::vector<eng::AnalyticsParameter>{
-                                 {"app_version_old", std::string("1.0")}, {"app_version_new", std::string("1.1")},
-                                 {"os_name", std::string("Android")}}));
+    EXPECT_EQ(update.params, (std::vector<eng::AnalyticsParameter>{{"app_version_old", std::string("1.0")},
+                                                                   {"app_version_new", std::string("1.1")},
+                                                                   {"os_name", std::string("Android")}}));
     EXPECT_EQ(run.prefs->GetString("app_version_last_seen"), "1.1");
     s.init->ForceCheck_AppUpdate();
     EXPECT_EQ(a.EventNames(), (Strings{"app_update", "app_open", "custom_event_debug"}));
@@ -90,7 +96,8 @@ TEST_F(AnalyticsStartup, AppUpdateRuleWithTheStoredVersion) {
         AddServices(run, [&](InitServiceOnStart& i) { i.sendAppUpdateEvent = c.sendAppUpdate; });
         run.Frames(2);
         int n = 0;
-        for (auto& e : run.kits->analytics().capture()) n += e.name == "app_update";
+        for (auto& e : run.kits->analytics().capture())
+            n += e.name == "app_update";
         EXPECT_EQ(n, c.updates) << c.name;
         EXPECT_EQ(run.prefs->GetString("app_version_last_seen"), c.storedAfter) << c.name;
         // Flushed to storage at once: a new store reads it back.
@@ -115,15 +122,42 @@ TEST_F(AnalyticsStartup, SwitchesStopOptionAndUnavailableDependencies) {
         bool consentShown;
     };
     const Case cases[] = {
-        {"analytics off", [](InitServiceOnStart& i) { i.AnalyticsEnabled = false; }, {}, true, {},
-         {"isOptedIn", "isOptedIn"}, "Analytics is disabled.", eng::LogLevel::Info, true},
-        {"stop at start-up", [](InitServiceOnStart& i) { i.stopSDKOnStart = true; }, {}, true,
-         {"app_open", "custom_event_debug"}, {"stop", "optOut", "getId"}, "Stopping SDK services at startup.",
-         eng::LogLevel::Info, false},
-        {"dependencies missing", {}, eng::DependencyStatus::UnavailableMissing, true, {}, {"isOptedIn", "isOptedIn"},
-         "Failed to resolve analytics dependencies: UnavailableMissing", eng::LogLevel::Error, true},
-        {"no controller", {}, {}, false, {}, {}, "Controller reference is not assigned in InitServiceOnStart.",
-         eng::LogLevel::Error, false},
+        {"analytics off",
+         [](InitServiceOnStart& i) { i.AnalyticsEnabled = false; },
+         {},
+         true,
+         {},
+         {"isOptedIn", "isOptedIn"},
+         "Analytics is disabled.",
+         eng::LogLevel::Info,
+         true},
+        {"stop at start-up",
+         [](InitServiceOnStart& i) { i.stopSDKOnStart = true; },
+         {},
+         true,
+         {"app_open", "custom_event_debug"},
+         {"stop", "optOut", "getId"},
+         "Stopping SDK services at startup.",
+         eng::LogLevel::Info,
+         false},
+        {"dependencies missing",
+         {},
+         eng::DependencyStatus::UnavailableMissing,
+         true,
+         {},
+         {"isOptedIn", "isOptedIn"},
+         "Failed to resolve analytics dependencies: UnavailableMissing",
+         eng::LogLevel::Error,
+         true},
+        {"no controller",
+         {},
+         {},
+         false,
+         {},
+         {},
+         "Controller reference is not assigned in InitServiceOnStart.",
+         eng::LogLevel::Error,
+         false},
     };
     for (const auto& c : cases) {
         eng::test::TempDir fresh;
@@ -154,8 +188,10 @@ TEST_F(AnalyticsStartup, EventShapesAndGates) {
     s.init->LogErrorOccurred("io", "disk full");
     s.init->LogConsentGiven();
     s.init->ForceCheck_AppUpdate();
-    EXPECT_EQ(a.EventNames(), Strings{"consent_accepted"}) << "gated events are dropped when analytics is off";
-    EXPECT_TRUE(run.Logged("[Analytics] ForceCheck_AppUpdate skipped (analytics disabled or sendAppUpdateEvent off)."));
+    EXPECT_EQ(a.EventNames(), Strings{"consent_accepted"})
+        << "gated events are dropped when analytics is off";
+    EXPECT_TRUE(run.Logged(
+        "[Analytics] ForceCheck_AppUpdate skipped (analytics disabled or sendAppUpdateEvent off)."));
 
     s.init->AnalyticsEnabled = true;
     a.ClearCapture();
@@ -166,8 +202,10 @@ TEST_F(AnalyticsStartup, EventShapesAndGates) {
     s.init->LogCrashReported("segv", "again");
     using P = std::vector<eng::AnalyticsParameter>;
     ASSERT_EQ(a.capture().size(), 3u);
-    EXPECT_EQ(a.capture()[0].params, (P{{"error_type", std::string("io")}, {"message", std::string("disk full")}}));
-    EXPECT_EQ(a.capture()[1].params, (P{{"endpoint", std::string("score")}, {"status_code", std::int64_t{404}}}));
+    EXPECT_EQ(a.capture()[0].params,
+              (P{{"error_type", std::string("io")}, {"message", std::string("disk full")}}));
+    EXPECT_EQ(a.capture()[1].params,
+              (P{{"endpoint", std::string("score")}, {"status_code", std::int64_t{404}}}));
     EXPECT_EQ(a.capture()[2].name, "crash_reported");
     EXPECT_TRUE(run.Logged("[Analytics] error_occurred: io - disk full"));
     EXPECT_TRUE(run.Logged("[Analytics] internet_failure: score (code: 404)"));

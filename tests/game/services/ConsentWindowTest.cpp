@@ -37,13 +37,14 @@ struct Window {
     std::string State() const {
         if (window->activeSelf() && overlay->object().activeSelf() && !play->activeSelf()) return "Shown";
         if (!window->activeSelf() && overlay->object().activeSelf() && play->activeSelf()) return "Closed";
-        if (!window->activeSelf() && !overlay->object().activeSelf() && play->activeSelf()) return "Dismissed";
+        if (!window->activeSelf() && !overlay->object().activeSelf() && play->activeSelf())
+            return "Dismissed";
         return "?";
     }
 };
 
 class ConsentWindow : public ::testing::Test {
-protected:
+  protected:
     eng::test::TempDir dir;
 };
 
@@ -90,7 +91,8 @@ TEST_F(ConsentWindow, EachHandlerOnceHoweverOftenItOpens) {
     Window w(run);
     int sceneBoundCalls = 0;
     w.close->onClick.AddListener([&] { ++sceneBoundCalls; });  // replaced at the next opening
-    for (int i = 0; i < 5; ++i) w.controller->ShowConsentWindow();
+    for (int i = 0; i < 5; ++i)
+        w.controller->ShowConsentWindow();
     EXPECT_EQ(w.close->onClick.runtimeListenerCount(), 1);
     EXPECT_EQ(w.letsGo->onClick.runtimeListenerCount(), 1);
     EXPECT_EQ(w.overlay->onClick.runtimeListenerCount(), 1);
@@ -141,7 +143,9 @@ TEST_F(ConsentWindow, UrlButtonBlocksRepeatsFor0_2ScaledSeconds) {
             b->Press();
         }
         EXPECT_EQ(static_cast<int>(run.app->openedUrls().size()), c.opened) << c.name;
-        EXPECT_EQ(run.Count(std::string("Click on Button: ") + c.url), std::string(c.url).empty() ? 0 : c.opened) << c.name;
+        EXPECT_EQ(run.Count(std::string("Click on Button: ") + c.url),
+                  std::string(c.url).empty() ? 0 : c.opened)
+            << c.name;
         EXPECT_TRUE(h->hasClicked) << c.name;
     }
 }

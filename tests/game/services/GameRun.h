@@ -24,11 +24,14 @@
 namespace game::test {
 
 class VersionedApp : public eng::DesktopApplication {
-public:
-    VersionedApp(eng::Log* log, std::string version) : DesktopApplication(true, log), version_(std::move(version)) {}
-    std::string version() const override { return version_.empty() ? DesktopApplication::version() : version_; }
+  public:
+    VersionedApp(eng::Log* log, std::string version)
+        : DesktopApplication(true, log), version_(std::move(version)) {}
+    std::string version() const override {
+        return version_.empty() ? DesktopApplication::version() : version_;
+    }
 
-private:
+  private:
     std::string version_;
 };
 
@@ -38,7 +41,7 @@ struct RunOptions {
 };
 
 class GameRun {
-public:
+  public:
     explicit GameRun(const std::filesystem::path& dataDir, RunOptions options = {})
         : engine(eng::EngineConfig{.seed = 1, .logToStderr = false}) {
         static bool registered = false;
@@ -66,7 +69,8 @@ public:
     bool Logged(std::string_view text) const { return capture->Contains(text); }
     int Count(std::string_view text) const {
         int n = 0;
-        for (const auto& l : capture->Lines()) n += l.text == text;
+        for (const auto& l : capture->Lines())
+            n += l.text == text;
         return n;
     }
     // Lines of one level, in order.
@@ -76,7 +80,9 @@ public:
             if (l.level == level) out.push_back(l.text);
         return out;
     }
-    std::vector<std::string> PartnerCalls() const { return kits->partner() ? kits->partner()->CallNames() : std::vector<std::string>{}; }
+    std::vector<std::string> PartnerCalls() const {
+        return kits->partner() ? kits->partner()->CallNames() : std::vector<std::string>{};
+    }
 
     eng::Object* Ui(const std::string& name, eng::Object* parent = nullptr) {
         auto* o = engine.CreateObject(name, parent);

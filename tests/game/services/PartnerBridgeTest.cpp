@@ -58,7 +58,7 @@ Partnersdk::InitServiceOnStart* AddStartup(GameRun& run, Controller* controller,
 }
 
 class PartnerBridge : public ::testing::Test {
-protected:
+  protected:
     eng::test::TempDir dir;
 };
 
@@ -79,7 +79,8 @@ TEST_F(PartnerBridge, FirstUseInitialisesTheLibraryOnceWhateverTheCall) {
         GameRun run(fresh.path());
         c.first();
         Service::IsRunning();
-        EXPECT_EQ(run.PartnerCalls(), (Strings{"initialize", "setLaunchOnBoot", "setBackground", c.call, "isRunning"}))
+        EXPECT_EQ(run.PartnerCalls(),
+                  (Strings{"initialize", "setLaunchOnBoot", "setBackground", c.call, "isRunning"}))
             << c.name;
         auto& calls = run.kits->partner()->calls();
         EXPECT_EQ(calls[0].args, Strings{"android.app.Application"});
@@ -108,7 +109,12 @@ TEST_F(PartnerBridge, InitServiceForTheThreePartnerStates) {
     const Case cases[] = {
         {"not opted in", false, false, {"isOptedIn"}, "Showing default consent", true},
         {"opted in and running", true, true, {"isOptedIn", "isRunning"}, "Service already running", false},
-        {"opted in, stopped", true, false, {"isOptedIn", "isRunning", "start", "isOptedIn"}, "Service started", false},
+        {"opted in, stopped",
+         true,
+         false,
+         {"isOptedIn", "isRunning", "start", "isOptedIn"},
+         "Service started",
+         false},
     };
     for (const auto& c : cases) {
         eng::test::TempDir fresh;
@@ -141,8 +147,11 @@ TEST_F(PartnerBridge, AcceptAndDeclineThroughTheForm) {
         bool opted;
     };
     const Case cases[] = {
-        {"accept", true, {"optIn", "start", "isOptedIn"},
-         {"Hiding default consent", "Service opted in", "Service started"}, true},
+        {"accept",
+         true,
+         {"optIn", "start", "isOptedIn"},
+         {"Hiding default consent", "Service opted in", "Service started"},
+         true},
         {"decline", false, {}, {"Hiding default consent"}, false},
     };
     for (const auto& c : cases) {
@@ -176,7 +185,8 @@ TEST_F(PartnerBridge, AcceptAndDeclineThroughTheForm) {
             EXPECT_TRUE(run.kits->partner()->LastKeyWas("scene-key"));
         }
         // The key is never logged.
-        for (const auto& l : run.capture->Lines()) EXPECT_EQ(l.text.find("scene-key"), std::string::npos);
+        for (const auto& l : run.capture->Lines())
+            EXPECT_EQ(l.text.find("scene-key"), std::string::npos);
     }
 }
 
@@ -187,8 +197,12 @@ TEST_F(PartnerBridge, AFailingPartnerCallIsLoggedAsAnExceptionAndTheGameGoesOn) 
         const char* inException;
     };
     const Case cases[] = {
-        {"library missing", {eng::PartnerLibrarySettings::Failure::MissingLibrary, "", 0}, "NoClassDefFoundError"},
-        {"optIn throws", {eng::PartnerLibrarySettings::Failure::ThrowingMethod, "optIn", 0}, "PartnerSdk.optIn failed"},
+        {"library missing",
+         {eng::PartnerLibrarySettings::Failure::MissingLibrary, "", 0},
+         "NoClassDefFoundError"},
+        {"optIn throws",
+         {eng::PartnerLibrarySettings::Failure::ThrowingMethod, "optIn", 0},
+         "PartnerSdk.optIn failed"},
     };
     for (const auto& c : cases) {
         eng::test::TempDir fresh;
