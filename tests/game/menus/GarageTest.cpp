@@ -206,6 +206,9 @@ TEST_F(Garage, WatchVideoUnlockAndClose) {
     Press(Path("FreeVehicleButton"));
     const int offered = WatchVehicle::mee->MVal;
     Press("Canvas/WatchVideoPopup/Window/WatchButton");
+    RunSeconds(2.9f);
+    EXPECT_EQ(prefs->GetString("Vehiclesunlocked"), "1" + std::string(34, '0')) << "the video is still playing";
+    RunSeconds(0.2f);
     std::string expected = "1" + std::string(34, '0');
     expected[offered] = '1';
     EXPECT_EQ(prefs->GetString("Vehiclesunlocked"), expected);

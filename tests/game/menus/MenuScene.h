@@ -7,6 +7,7 @@
 
 #include "engine/anim/AnimatorSystem.h"
 #include "engine/audio/Audio.h"
+#include "engine/kits/RewardedVideoButton.h"
 #include "engine/platform/Preferences.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/SceneManager.h"
@@ -47,6 +48,7 @@ class MenuScene : public eng::test::EngineFixture {
         eng::RegisterRenderTypes();
         eng::RegisterAudioTypes();
         eng::RegisterAnimTypes();
+        eng::RegisterKitTypes();
     }
     void SetUp() override {
         ResetCrossSceneState();
