@@ -26,3 +26,20 @@ if(TARGET sd_app_window)
   set_tests_properties(e2e_services_screenshots PROPERTIES LABELS e2e TIMEOUT 240
                        ENVIRONMENT "DISPLAY=;WAYLAND_DISPLAY=;SDL_VIDEODRIVER=;ALSOFT_DRIVERS=null;SD_ADVERT_SECONDS=0;ASAN_OPTIONS=detect_leaks=0")
 endif()
+
+# The same runs on the game's own scenes, once the services' prefabs are placed in them.
+file(READ ${PROJECT_SOURCE_DIR}/assets/scenes/Splash.json svc_splash)
+file(READ ${PROJECT_SOURCE_DIR}/assets/scenes/Menu.json svc_menu)
+string(FIND "${svc_splash}" "prefabs/services/PartnerServices" svc_has_partner)
+string(FIND "${svc_menu}" "prefabs/services/ConsentWindow" svc_has_window)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+             ${PROJECT_SOURCE_DIR}/assets/scenes/Splash.json ${PROJECT_SOURCE_DIR}/assets/scenes/Menu.json)
+if(svc_has_partner GREATER -1 AND svc_has_window GREATER -1)
+  add_test(NAME e2e_services_game_consent_across_runs
+           COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:stuntdrive> "-DARGS=--headless|--assets|${PROJECT_SOURCE_DIR}/assets"
+                   "-DSCRIPTS=${svc_dir}/fresh_run_accepts.json|${svc_dir}/second_run_remembers.json|${svc_dir}/after_update.json"
+                   -DDATA=${CMAKE_CURRENT_BINARY_DIR}/data/services_game_consent -DCOUNT_EVENT=app_update -DCOUNT=1
+                   -P ${svc_dir}/RunSequence.cmake)
+  set_tests_properties(e2e_services_game_consent_across_runs PROPERTIES LABELS e2e TIMEOUT 240
+                       ENVIRONMENT "DISPLAY=;WAYLAND_DISPLAY=;SDL_VIDEODRIVER=;ALSOFT_DRIVERS=null;SD_ADVERT_SECONDS=0;SD_PARTNER_ID_SEED=7")
+endif()
