@@ -1,0 +1,6 @@
+# A fresh start from the splash: the fill bar and its advert, the menu at 3 s, the progress keys, and the
+# name entry panel.
+set(boot --headless --assets ${PROJECT_SOURCE_DIR}/assets --data-dir @DATA@)
+foreach(script splash_to_menu name_entry)
+  sd_e2e(boot_${script} PROGRAM stuntdrive CODE 0 ARGS ${boot} --script ${CMAKE_CURRENT_LIST_DIR}/${script}.json)
+endforeach()
