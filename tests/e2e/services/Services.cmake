@@ -43,3 +43,16 @@ if(svc_has_partner GREATER -1 AND svc_has_window GREATER -1)
   set_tests_properties(e2e_services_game_consent_across_runs PROPERTIES LABELS e2e TIMEOUT 240
                        ENVIRONMENT "DISPLAY=;WAYLAND_DISPLAY=;SDL_VIDEODRIVER=;ALSOFT_DRIVERS=null;SD_ADVERT_SECONDS=0;SD_PARTNER_ID_SEED=7")
 endif()
+
+# The garage's watch control on the rewarded video: the vehicle is unlocked when the video has run to
+# its end, not when the control is pressed.
+string(FIND "${svc_menu}" "RewardedVideoButton" svc_has_video)
+if(svc_has_video GREATER -1)
+  add_test(NAME e2e_services_watch_video_reward
+           COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:stuntdrive>
+                   "-DARGS=--headless|--assets|${PROJECT_SOURCE_DIR}/assets|--scene|Menu"
+                   "-DSCRIPTS=${svc_dir}/watch_video_reward.json"
+                   -DDATA=${CMAKE_CURRENT_BINARY_DIR}/data/services_watch_video -P ${svc_dir}/RunSequence.cmake)
+  set_tests_properties(e2e_services_watch_video_reward PROPERTIES LABELS e2e TIMEOUT 240
+                       ENVIRONMENT "DISPLAY=;WAYLAND_DISPLAY=;SDL_VIDEODRIVER=;ALSOFT_DRIVERS=null;SD_ADVERT_SECONDS=1")
+endif()
