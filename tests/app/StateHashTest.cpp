@@ -32,7 +32,7 @@ TEST_F(Hash, SeesTransformsActivityAndFields) {
         {"activity", [&] { wheel->SetActive(false); }, [&] { wheel->SetActive(true); }},
         {"field", [&] { probe->speed = 2.5f; }, [&] { probe->speed = 2.0f; }},
         {"list field", [&] { probe->samples.push_back(1); }, [&] { probe->samples.clear(); }},
-        {"class-wide field", [&] { e2e::E2eProbe::lastSaid = "x"; }, [&] { e2e::E2eProbe::lastSaid.clear(); }},
+        {"class-wide field", [&] { e2e::E2eProbe::lastSaid.push_back('x'); }, [&] { e2e::E2eProbe::lastSaid.clear(); }},
         {"enabled", [&] { probe->SetEnabled(false); }, [&] { probe->SetEnabled(true); }},
     };
     e2e::E2eProbe::lastSaid.clear();
