@@ -6,7 +6,7 @@
 namespace {
 
 class SelfHiding : public eng::test::EngineFixture {
-protected:
+  protected:
     static void SetUpTestSuite() { eng::RunRegistrations(); }
     eng::Object* Overlay(float seconds) {
         auto* o = engine.CreateObject("Fade");

@@ -1,5 +1,6 @@
 #include <set>
 
+#include "game/progress/Progress.h"
 #include "tests/game/menus/MenuScene.h"
 
 namespace {
@@ -177,24 +178,34 @@ TEST_F(Garage, WatchVideoOfferWithASeed) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        prefs->SetString("Vehiclesunlocked", c.stored);
+        ASSERT_NO_FATAL_FAILURE(LoadMenu());
+        ASSERT_NO_FATAL_FAILURE(OpenGarage());
+        auto& w = *WatchVehicle::mee;
+        auto allowed = [&](int v) {
+            return std::find(c.allowed.begin(), c.allowed.end(), v) != c.allowed.end();
+        };
+
+        Press(Path("FreeVehicleButton"));
+        EXPECT_TRUE(allowed(w.MVal)) << w.MVal;
+        EXPECT_EQ(Upgradepage::Obj->currentvehicle, w.MVal);
+        EXPECT_TRUE(Shown("Buybtn")) << "the offered vehicle is shown still locked";
+        EXPECT_TRUE(Active("Canvas/WatchVideoPopup/Window"));
+        EXPECT_FALSE(Active(Path("Nextbtn")));
+        EXPECT_EQ(prefs->GetString("Vehiclesunlocked"), c.stored) << "nothing is unlocked before the video";
+        EXPECT_FALSE(Active("Canvas/WatchVideoPopup/CloseBtn"));
+        RunSeconds(5.05f);
+        EXPECT_TRUE(Active("Canvas/WatchVideoPopup/CloseBtn"));
+
         std::set<int> seen;
-        for (std::uint64_t seed = 1; seed <= 6; ++seed) {
+        for (std::uint64_t seed = 1; seed <= 16; ++seed) {
             engine.random().Seed(seed);
-            prefs->SetString("Vehiclesunlocked", c.stored);
-            ASSERT_NO_FATAL_FAILURE(LoadMenu());
-            ASSERT_NO_FATAL_FAILURE(OpenGarage());
-            Press(Path("FreeVehicleButton"));
-            auto& w = *WatchVehicle::mee;
-            ASSERT_NE(std::find(c.allowed.begin(), c.allowed.end(), w.MVal), c.allowed.end()) << w.MVal;
+            w.PickRandomPos(c.stored);
+            ASSERT_TRUE(allowed(w.MVal)) << w.MVal;
+            std::string expected = progress::Padded(c.stored, 35);
+            expected[w.MVal] = '1';
+            EXPECT_EQ(w.Dataa, expected);
             seen.insert(w.MVal);
-            EXPECT_EQ(Upgradepage::Obj->currentvehicle, w.MVal);
-            EXPECT_TRUE(Active("Canvas/WatchVideoPopup/Window"));
-            EXPECT_FALSE(Active(Path("Nextbtn")));
-            EXPECT_EQ(prefs->GetString("Vehiclesunlocked"), c.stored)
-                << "nothing is unlocked before the video";
-            EXPECT_FALSE(Active("Canvas/WatchVideoPopup/CloseBtn"));
-            RunSeconds(5.05f);
-            EXPECT_TRUE(Active("Canvas/WatchVideoPopup/CloseBtn"));
         }
         EXPECT_GT(seen.size(), 1u) << "the seed picks among the candidates";
     }
@@ -207,7 +218,8 @@ TEST_F(Garage, WatchVideoUnlockAndClose) {
     const int offered = WatchVehicle::mee->MVal;
     Press("Canvas/WatchVideoPopup/Window/WatchButton");
     RunSeconds(2.9f);
-    EXPECT_EQ(prefs->GetString("Vehiclesunlocked"), "1" + std::string(34, '0')) << "the video is still playing";
+    EXPECT_EQ(prefs->GetString("Vehiclesunlocked"), "1" + std::string(34, '0'))
+        << "the video is still playing";
     RunSeconds(0.2f);
     std::string expected = "1" + std::string(34, '0');
     expected[offered] = '1';
