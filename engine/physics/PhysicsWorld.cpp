@@ -82,7 +82,10 @@ PhysicsWorld::PhysicsWorld(Engine& engine) : engine_(engine) {
     impl_ = std::make_unique<Impl>(*this);
 }
 
-PhysicsWorld::~PhysicsWorld() = default;
+PhysicsWorld::~PhysicsWorld() {
+    engine_.RemoveSystem(this);
+    impl_.reset();
+}
 
 PhysicsWorld& PhysicsWorld::Install(Engine& engine) {
     if (PhysicsWorld* existing = engine.Get<PhysicsWorld>()) return *existing;
@@ -120,6 +123,10 @@ void PhysicsWorld::RegisterComponents() {
         .Field("angularVelocity", &Rigidbody::angularVelocity)
         .Field("maxAngularVelocity", &Rigidbody::maxAngularVelocity)
         .Field("collisionDetectionMode", &Rigidbody::collisionDetectionMode);
+    Register<Collider>("Collider")
+        .Field("isTrigger", &Collider::isTrigger)
+        .Field("friction", &Collider::friction)
+        .Field("bounciness", &Collider::bounciness);
     auto common = [](auto& builder, auto* tag) {
         using T = std::remove_pointer_t<decltype(tag)>;
         builder.Field("isTrigger", static_cast<bool T::*>(&T::isTrigger))
