@@ -15,8 +15,8 @@ namespace eng {
 // Shared by the UI pass and the 3D labels. Needs no GL: the renderer uploads the pixels when they change.
 class GlyphAtlas {
 public:
-    static constexpr int kBakePixels = 40;  // glyphs are rendered at this size and scaled
-    static constexpr int kSize = 1024;
+    static constexpr int kBakePixels = 64;  // glyphs are rendered at this size and scaled
+    static constexpr int kSize = 2048;
 
     struct Glyph {
         float u0 = 0, v0 = 0, u1 = 0, v1 = 0;

@@ -58,6 +58,8 @@ int UiPass::Build(Vec2 screenPixels, std::vector<SpriteVertex>& out) {
     focused_.clear();
     Rect safe = UiSafeArea(screenPixels);
     screen_ = {safe.width, safe.height};
+    safe_ = safe;
+    full_ = {0, 0, screenPixels.x, screenPixels.y};
     EventSystem* events = engine_.Get<EventSystem>();
     if (events) events->SetScreenSize(screen_);
 
@@ -133,6 +135,10 @@ void UiPass::DrawImage(const Image& image, const UiNode& node, Color color, std:
     Rect r = node.ScreenRect();
     if (r.width <= 0 || r.height <= 0 || color.a <= 0) return;
     ++drawn_;
+    auto near = [](float a, float b) { return std::fabs(a - b) < 1.5f; };
+    if (image.type != ImageType::Filled && near(r.x, safe_.x) && near(r.y, safe_.y) && near(r.width, safe_.width) &&
+        near(r.height, safe_.height))
+        r = full_;
     float fill = image.EffectiveFill();
     if (image.type == ImageType::Filled) {
         if (fill <= 0) return;

@@ -117,9 +117,15 @@ TEST(UiPassTest, CanvasesDrawInSortingOrderAndHiddenOnesNot) {
     ASSERT_EQ(v.size(), 12u);
     EXPECT_EQ(v.front().g, 1);  // the back canvas first
     EXPECT_EQ(v.back().r, 1);
-    // Drawn inside the safe area.
-    EXPECT_FLOAT_EQ(v.front().x, 64);
-    EXPECT_FLOAT_EQ(v.front().y, 36);
+    // A background covering the safe area bleeds to the screen's edges; other elements stay inside.
+    EXPECT_FLOAT_EQ(v.front().x, 0);
+    EXPECT_FLOAT_EQ(v.front().y, 0);
+    hidden->GetComponent<Canvas>()->SetEnabled(true);
+    hidden->transform().GetChild(0)->object().GetComponent<RectTransform>()->sizeDelta = {-100, -100};
+    v.clear();
+    EXPECT_EQ(pass.Build({1280, 720}, v), 3);
+    EXPECT_FLOAT_EQ(v[6].x, 64 + 50);  // the inset element of the middle canvas, inside the safe area
+    EXPECT_FLOAT_EQ(v[6].y, 36 + 50);
 }
 
 TEST(UiSafeAreaTest, FivePercentOnEverySide) {
