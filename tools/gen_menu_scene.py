@@ -292,7 +292,7 @@ popup = full("WatchVideoPopup", comps=[
     full("Backdrop", comps=[image((0, 0, 0, 0.35))], bleed=True),
     node("Window", (0, -210), (700, 220), comps=[image((0.1, 0.1, 0.18, 0.95))], children=[
         node("Title", (0, 70), (600, 50), comps=[text("FREE VEHICLE", 40, (1, 0.8, 0.2, 1))]),
-        node("Message", (0, 15), (640, 50), comps=[text("Watch a video to unlock this vehicle for free!", 26)]),
+        node("Message", (0, 15), (640, 50), comps=[text("Watch a video to unlock this vehicle for free!", 22)]),
         # The press asks for the rewarded video; the vehicle unlocks only when it played to its end.
         push("WatchButton", (0, -60), (320, 70), "WATCH VIDEO", [], GREEN, caption_size=30,
              comps=[{"type": "RewardedVideoButton", "fields": {
