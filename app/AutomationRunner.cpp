@@ -27,7 +27,11 @@ namespace app {
 using eng::Json;
 
 AutomationRunner::AutomationRunner(eng::Engine& engine, Script script, std::ostream& out, std::ostream& err)
-    : engine_(engine), script_(std::move(script)), out_(out), err_(err), log_(std::make_shared<eng::CaptureSink>()) {
+    : engine_(engine),
+      script_(std::move(script)),
+      out_(out),
+      err_(err),
+      log_(std::make_shared<eng::CaptureSink>()) {
     engine_.log().AddSink(log_);
 }
 
@@ -38,9 +42,12 @@ AutomationRunner::~AutomationRunner() {
 
 int AutomationRunner::exitCode() const {
     switch (state_) {
-        case State::Passed: return 0;
-        case State::Failed: return 1;
-        case State::Running: break;
+        case State::Passed:
+            return 0;
+        case State::Failed:
+            return 1;
+        case State::Running:
+            break;
     }
     return -1;
 }
@@ -147,11 +154,16 @@ bool AutomationRunner::Run(const Step& step) {
             pending_ = Pending{2, 0, {}};
             return true;
         }
-        case StepKind::Click: return Click(step);
-        case StepKind::Call: return Call(step);
-        case StepKind::Set: return Set(step);
-        case StepKind::SetPref: return SetPref(step);
-        case StepKind::Expect: return Expect(step);
+        case StepKind::Click:
+            return Click(step);
+        case StepKind::Call:
+            return Call(step);
+        case StepKind::Set:
+            return Set(step);
+        case StepKind::SetPref:
+            return SetPref(step);
+        case StepKind::Expect:
+            return Expect(step);
         case StepKind::Print: {
             Json value;
             std::string error;
@@ -160,7 +172,8 @@ bool AutomationRunner::Run(const Step& step) {
             out_.flush();
             return true;
         }
-        case StepKind::Screenshot: return Screenshot(step);
+        case StepKind::Screenshot:
+            return Screenshot(step);
     }
     return Fail(step, "unknown step");
 }
@@ -171,7 +184,8 @@ bool AutomationRunner::Click(const Step& step) {
     std::string error;
     eng::Object* object = ResolveObject(engine_, step.target, error);
     if (!object) return Fail(step, error);
-    if (!object->activeInHierarchy()) return Fail(step, "\"" + object->Path() + "\" is not active, so it cannot be clicked");
+    if (!object->activeInHierarchy())
+        return Fail(step, "\"" + object->Path() + "\" is not active, so it cannot be clicked");
 #ifdef SD_HAS_UI
     if (auto* button = object->GetComponent<eng::Button>()) {
         if (!button->IsInteractable())
@@ -187,8 +201,9 @@ bool AutomationRunner::Click(const Step& step) {
             c->CallOp("Press");
             return true;
         }
-    return Fail(step, "\"" + object->Path() + "\" has no button: this build has no UI module and no component "
-                      "there registers a \"Press\" operation");
+    return Fail(step, "\"" + object->Path() +
+                          "\" has no button: this build has no UI module and no component "
+                          "there registers a \"Press\" operation");
 #endif
 }
 
@@ -205,18 +220,21 @@ eng::OpArg ToOpArg(const Json& j) {
 bool AutomationRunner::Call(const Step& step) {
     MemberTarget target;
     std::string error;
-    if (!ResolveOp(engine_, step.target, step.component, step.member, target, error)) return Fail(step, error);
+    if (!ResolveOp(engine_, step.target, step.component, step.member, target, error))
+        return Fail(step, error);
     eng::OpArg arg = ToOpArg(step.value);
     if (!target.component->CallOp(step.member, arg))
         return Fail(step, target.type->name + "." + step.member +
-                              (step.value.is_null() ? " needs an argument" : " does not take the argument " + step.value.dump()));
+                              (step.value.is_null() ? " needs an argument"
+                                                    : " does not take the argument " + step.value.dump()));
     return true;
 }
 
 bool AutomationRunner::Set(const Step& step) {
     MemberTarget target;
     std::string error;
-    if (!ResolveField(engine_, step.target, step.component, step.member, target, error)) return Fail(step, error);
+    if (!ResolveField(engine_, step.target, step.component, step.member, target, error))
+        return Fail(step, error);
     std::string where = "$.steps[" + std::to_string(step.index) + "].value";
     if (!WriteField(engine_, target, step.value, where, error)) return Fail(step, error);
     return true;
@@ -239,10 +257,12 @@ bool AutomationRunner::SetPref(const Step& step) {
 bool AutomationRunner::Screenshot(const Step& step) {
 #ifdef SD_HAS_RENDER
     auto* renderer = engine_.Get<eng::Renderer>();
-    if (!renderer) return Fail(step, "no renderer is installed in this run, so there is nothing to take a picture of");
+    if (!renderer)
+        return Fail(step, "no renderer is installed in this run, so there is nothing to take a picture of");
     std::string error;
     if (!renderer->Screenshot(step.target, &error))
-        return Fail(step, "the screenshot failed: " + (error.empty() ? std::string("no reason given") : error));
+        return Fail(step,
+                    "the screenshot failed: " + (error.empty() ? std::string("no reason given") : error));
     return true;
 #else
     return Fail(step, "screenshots need the renderer, which this build does not have");
@@ -355,7 +375,8 @@ bool AutomationRunner::ExpectLog(const Step& step) {
         if (line.text.find(x.query.target) == std::string::npos) return false;
         if (!x.level) return true;
         std::string level = eng::LogLevelName(line.level);
-        for (char& c : level) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        for (char& c : level)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         return level == *x.level;
     };
     auto hit = std::find_if(lines.begin(), lines.end(), matches);
@@ -363,7 +384,8 @@ bool AutomationRunner::ExpectLog(const Step& step) {
     if (x.seen && hit == lines.end()) {
         std::string recent;
         std::size_t from = lines.size() > 5 ? lines.size() - 5 : 0;
-        for (std::size_t i = from; i < lines.size(); ++i) recent += "\n    " + lines[i].text;
+        for (std::size_t i = from; i < lines.size(); ++i)
+            recent += "\n    " + lines[i].text;
         return Fail(step, "no log line with " + what + " since the script began; the last lines were:" +
                               (recent.empty() ? std::string(" (none)") : recent));
     }

@@ -21,7 +21,7 @@
 namespace app {
 
 class AutomationRunner {
-public:
+  public:
     enum class State { Running, Passed, Failed };
 
     AutomationRunner(eng::Engine& engine, Script script, std::ostream& out, std::ostream& err);
@@ -44,7 +44,7 @@ public:
     const std::string& failure() const { return failure_; }
     std::size_t nextStep() const { return next_; }
 
-private:
+  private:
     struct Pending {
         long long framesLeft = 0;
         double untilUnscaled = 0;

@@ -9,20 +9,34 @@ namespace app {
 
 const char* StepKindName(StepKind kind) {
     switch (kind) {
-        case StepKind::Wait: return "wait";
-        case StepKind::Frames: return "frames";
-        case StepKind::Key: return "key";
-        case StepKind::KeyDown: return "keydown";
-        case StepKind::KeyUp: return "keyup";
-        case StepKind::Axis: return "axis";
-        case StepKind::Touch: return "touch";
-        case StepKind::Click: return "click";
-        case StepKind::Call: return "call";
-        case StepKind::Set: return "set";
-        case StepKind::SetPref: return "setpref";
-        case StepKind::Expect: return "expect";
-        case StepKind::Print: return "print";
-        case StepKind::Screenshot: return "screenshot";
+        case StepKind::Wait:
+            return "wait";
+        case StepKind::Frames:
+            return "frames";
+        case StepKind::Key:
+            return "key";
+        case StepKind::KeyDown:
+            return "keydown";
+        case StepKind::KeyUp:
+            return "keyup";
+        case StepKind::Axis:
+            return "axis";
+        case StepKind::Touch:
+            return "touch";
+        case StepKind::Click:
+            return "click";
+        case StepKind::Call:
+            return "call";
+        case StepKind::Set:
+            return "set";
+        case StepKind::SetPref:
+            return "setpref";
+        case StepKind::Expect:
+            return "expect";
+        case StepKind::Print:
+            return "print";
+        case StepKind::Screenshot:
+            return "screenshot";
     }
     return "?";
 }
@@ -43,9 +57,13 @@ struct Fault {
 [[noreturn]] void Fail(const std::string& path, const std::string& what, const Json& found) {
     throw Fault{path + ": " + what + ", found " + Shorten(found)};
 }
-[[noreturn]] void Fail(const std::string& path, const std::string& what) { throw Fault{path + ": " + what}; }
+[[noreturn]] void Fail(const std::string& path, const std::string& what) {
+    throw Fault{path + ": " + what};
+}
 
-std::string Key(const std::string& path, const std::string& key) { return path + "." + key; }
+std::string Key(const std::string& path, const std::string& key) {
+    return path + "." + key;
+}
 
 const Json& Need(const Json& obj, const std::string& path, const char* key, const char* what) {
     auto it = obj.find(key);
@@ -76,23 +94,30 @@ void OnlyKeys(const Json& obj, const std::string& path, std::initializer_list<co
     for (auto it = obj.begin(); it != obj.end(); ++it) {
         if (it.key() == "comment") continue;
         bool ok = false;
-        for (const char* a : allowed) ok = ok || it.key() == a;
+        for (const char* a : allowed)
+            ok = ok || it.key() == a;
         if (!ok) {
             std::string list;
-            for (const char* a : allowed) list += std::string(list.empty() ? "" : ", ") + a;
+            for (const char* a : allowed)
+                list += std::string(list.empty() ? "" : ", ") + a;
             Fail(Key(path, it.key()), "unknown key here (allowed: " + list + ")", it.value());
         }
     }
 }
 
-const char* const kQueryKeys[] = {"log", "pref", "active", "field", "text", "scene", "timeScale", "listenerVolume", "selected"};
+const char* const kQueryKeys[] = {"log",   "pref",      "active",         "field",   "text",
+                                  "scene", "timeScale", "listenerVolume", "selected"};
 
 QueryKind QueryKindOf(const std::string& key) {
-    static const std::pair<const char*, QueryKind> table[] = {
-        {"log", QueryKind::Log},          {"pref", QueryKind::Pref},   {"active", QueryKind::Active},
-        {"field", QueryKind::Field},      {"text", QueryKind::Text},   {"scene", QueryKind::Scene},
-        {"timeScale", QueryKind::TimeScale}, {"listenerVolume", QueryKind::ListenerVolume},
-        {"selected", QueryKind::Selected}};
+    static const std::pair<const char*, QueryKind> table[] = {{"log", QueryKind::Log},
+                                                              {"pref", QueryKind::Pref},
+                                                              {"active", QueryKind::Active},
+                                                              {"field", QueryKind::Field},
+                                                              {"text", QueryKind::Text},
+                                                              {"scene", QueryKind::Scene},
+                                                              {"timeScale", QueryKind::TimeScale},
+                                                              {"listenerVolume", QueryKind::ListenerVolume},
+                                                              {"selected", QueryKind::Selected}};
     for (auto& [n, k] : table)
         if (key == n) return k;
     return QueryKind::Scene;
@@ -103,12 +128,14 @@ std::string FindQueryKey(const Json& obj, const std::string& path) {
     std::string found;
     for (const char* k : kQueryKeys) {
         if (!obj.contains(k)) continue;
-        if (!found.empty()) Fail(path, std::string("both \"") + found + "\" and \"" + k + "\"; one check a step", obj);
+        if (!found.empty())
+            Fail(path, std::string("both \"") + found + "\" and \"" + k + "\"; one check a step", obj);
         found = k;
     }
     if (found.empty())
-        Fail(path, "nothing to check: expected one of log, pref, active, field, text, scene, timeScale, "
-                   "listenerVolume, selected",
+        Fail(path,
+             "nothing to check: expected one of log, pref, active, field, text, scene, timeScale, "
+             "listenerVolume, selected",
              obj);
     return found;
 }
@@ -142,9 +169,11 @@ Expectation ParseExpect(const Json& e, const std::string& path) {
             x.query.target = String(v, at, "expected the text of a log line");
             if (auto it = e.find("level"); it != e.end()) {
                 std::string level = it->is_string() ? it->get<std::string>() : std::string();
-                for (char& c : level) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+                for (char& c : level)
+                    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
                 if (level != "info" && level != "warning" && level != "error" && level != "exception")
-                    Fail(Key(path, "level"), "expected \"info\", \"warning\", \"error\" or \"exception\"", *it);
+                    Fail(Key(path, "level"), "expected \"info\", \"warning\", \"error\" or \"exception\"",
+                         *it);
                 x.level = level;
             }
             if (auto it = e.find("seen"); it != e.end()) {
@@ -214,14 +243,20 @@ Query ParsePrint(const Json& p, const std::string& path) {
     Query q;
     if (p.is_string()) {
         std::string s = p.get<std::string>();
-        if (s == "scene") q.kind = QueryKind::Scene;
-        else if (s == "timeScale") q.kind = QueryKind::TimeScale;
-        else if (s == "listenerVolume") q.kind = QueryKind::ListenerVolume;
-        else if (s == "selected") q.kind = QueryKind::Selected;
-        else Fail(path, "expected \"scene\", \"timeScale\", \"listenerVolume\", \"selected\" or an object", p);
+        if (s == "scene")
+            q.kind = QueryKind::Scene;
+        else if (s == "timeScale")
+            q.kind = QueryKind::TimeScale;
+        else if (s == "listenerVolume")
+            q.kind = QueryKind::ListenerVolume;
+        else if (s == "selected")
+            q.kind = QueryKind::Selected;
+        else
+            Fail(path, "expected \"scene\", \"timeScale\", \"listenerVolume\", \"selected\" or an object", p);
         return q;
     }
-    if (!p.is_object()) Fail(path, "expected an object such as {\"field\": \"Type\", \"name\": \"field\"}", p);
+    if (!p.is_object())
+        Fail(path, "expected an object such as {\"field\": \"Type\", \"name\": \"field\"}", p);
     std::string key = FindQueryKey(p, path);
     q.kind = QueryKindOf(key);
     const std::string at = Key(path, key);
@@ -251,10 +286,10 @@ Step ParseStep(const Json& s, std::size_t index) {
     const std::string path = "$.steps[" + std::to_string(index) + "]";
     if (!s.is_object()) Fail(path, "expected a step object such as {\"wait\": 1}", s);
     static const std::pair<const char*, StepKind> kinds[] = {
-        {"wait", StepKind::Wait},       {"frames", StepKind::Frames}, {"key", StepKind::Key},
-        {"keydown", StepKind::KeyDown}, {"keyup", StepKind::KeyUp},   {"axis", StepKind::Axis},
-        {"touch", StepKind::Touch},     {"click", StepKind::Click},   {"call", StepKind::Call},
-        {"set", StepKind::Set},         {"setpref", StepKind::SetPref}, {"expect", StepKind::Expect},
+        {"wait", StepKind::Wait},       {"frames", StepKind::Frames},        {"key", StepKind::Key},
+        {"keydown", StepKind::KeyDown}, {"keyup", StepKind::KeyUp},          {"axis", StepKind::Axis},
+        {"touch", StepKind::Touch},     {"click", StepKind::Click},          {"call", StepKind::Call},
+        {"set", StepKind::Set},         {"setpref", StepKind::SetPref},      {"expect", StepKind::Expect},
         {"print", StepKind::Print},     {"screenshot", StepKind::Screenshot}};
     Step step;
     step.index = index;
@@ -262,14 +297,17 @@ Step ParseStep(const Json& s, std::size_t index) {
     const char* kindKey = nullptr;
     for (auto& [name, kind] : kinds) {
         if (!s.contains(name)) continue;
-        if (kindKey) Fail(path, std::string("both \"") + kindKey + "\" and \"" + name + "\"; one kind a step", s);
+        if (kindKey)
+            Fail(path, std::string("both \"") + kindKey + "\" and \"" + name + "\"; one kind a step", s);
         kindKey = name;
         step.kind = kind;
     }
     if (!kindKey)
-        Fail(path, "unknown step: expected one of wait, frames, key, keydown, keyup, axis, touch, click, call, set, "
-                   "setpref, expect, print, screenshot",
-             s);
+        Fail(
+            path,
+            "unknown step: expected one of wait, frames, key, keydown, keyup, axis, touch, click, call, set, "
+            "setpref, expect, print, screenshot",
+            s);
     const std::string at = Key(path, kindKey);
     const Json& v = s[kindKey];
     switch (step.kind) {
@@ -293,7 +331,8 @@ Step ParseStep(const Json& s, std::size_t index) {
             OnlyKeys(s, path, {"axis", "value", "for"});
             step.target = String(v, at, "expected an axis name, e.g. \"Horizontal\"");
             double value = Number(Need(s, path, "value", "a number from -1 to 1"), Key(path, "value"));
-            if (value < -1 || value > 1) Fail(Key(path, "value"), "expected a number from -1 to 1", s["value"]);
+            if (value < -1 || value > 1)
+                Fail(Key(path, "value"), "expected a number from -1 to 1", s["value"]);
             step.value = value;
             if (s.contains("for")) {
                 step.hasFor = true;
@@ -318,10 +357,10 @@ Step ParseStep(const Json& s, std::size_t index) {
             step.member = String(Need(s, path, "method", "the operation to call"), Key(path, "method"));
             if (s.contains("component")) step.component = String(s["component"], Key(path, "component"));
             if (auto it = s.find("arg"); it != s.end()) {
-                bool intOutOfRange =
-                    it->is_number_unsigned() ? it->get<unsigned long long>() > 2147483647ull
-                                             : it->is_number_integer() && (it->get<long long>() < -2147483648ll ||
-                                                                           it->get<long long>() > 2147483647ll);
+                bool intOutOfRange = it->is_number_unsigned()
+                                         ? it->get<unsigned long long>() > 2147483647ull
+                                         : it->is_number_integer() && (it->get<long long>() < -2147483648ll ||
+                                                                       it->get<long long>() > 2147483647ll);
                 if (it->is_object() || it->is_array() || intOutOfRange)
                     Fail(Key(path, "arg"), "expected one int, float, bool or string", *it);
                 step.value = *it;
@@ -337,7 +376,8 @@ Step ParseStep(const Json& s, std::size_t index) {
             break;
         case StepKind::SetPref:
             OnlyKeys(s, path, {"setpref"});
-            if (!v.is_object() || v.empty()) Fail(at, "expected an object of keys and values, e.g. {\"Totalcash\": 500}", v);
+            if (!v.is_object() || v.empty())
+                Fail(at, "expected an object of keys and values, e.g. {\"Totalcash\": 500}", v);
             for (auto it = v.begin(); it != v.end(); ++it) {
                 const Json& value = it.value();
                 bool intOk = value.is_number_integer() &&
@@ -377,7 +417,8 @@ bool ParseScriptJson(const Json& doc, Script& out, std::string& error) {
         if (!steps.is_array()) Fail("$.steps", "expected an array of steps", steps);
         Script script;
         script.steps.reserve(steps.size());
-        for (std::size_t i = 0; i < steps.size(); ++i) script.steps.push_back(ParseStep(steps[i], i));
+        for (std::size_t i = 0; i < steps.size(); ++i)
+            script.steps.push_back(ParseStep(steps[i], i));
         out = std::move(script);
         return true;
     } catch (const Fault& f) {
@@ -420,7 +461,8 @@ bool LoadScriptFile(const std::filesystem::path& file, Script& out, std::string&
         return false;
     }
     if (size > kMaxScriptBytes) {
-        error = file.string() + ": $: the script is larger than " + std::to_string(kMaxScriptBytes >> 20) + " MiB";
+        error = file.string() + ": $: the script is larger than " + std::to_string(kMaxScriptBytes >> 20) +
+                " MiB";
         return false;
     }
     std::ifstream in(file, std::ios::binary);

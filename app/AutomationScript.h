@@ -16,7 +16,22 @@ namespace app {
 
 using Json = nlohmann::json;
 
-enum class StepKind { Wait, Frames, Key, KeyDown, KeyUp, Axis, Touch, Click, Call, Set, SetPref, Expect, Print, Screenshot };
+enum class StepKind {
+    Wait,
+    Frames,
+    Key,
+    KeyDown,
+    KeyUp,
+    Axis,
+    Touch,
+    Click,
+    Call,
+    Set,
+    SetPref,
+    Expect,
+    Print,
+    Screenshot
+};
 const char* StepKindName(StepKind kind);
 
 // Something the runner can observe in the running game.
@@ -24,9 +39,9 @@ enum class QueryKind { Log, Pref, Active, Field, Text, Scene, TimeScale, Listene
 
 struct Query {
     QueryKind kind = QueryKind::Scene;
-    std::string target;     // pref key; object path or component type; log text; scene name; selected
-    std::string name;       // field name; empty in a print: every field of the component
-    std::string component;  // field: the component type when the target is an object path
+    std::string target;         // pref key; object path or component type; log text; scene name; selected
+    std::string name;           // field name; empty in a print: every field of the component
+    std::string component;      // field: the component type when the target is an object path
     bool targetIsNull = false;  // selected: null, i.e. nothing selected
 };
 
@@ -41,18 +56,18 @@ struct Expectation {
 struct Step {
     StepKind kind = StepKind::Wait;
     std::size_t index = 0;
-    Json source;  // as written, for messages
-    double seconds = 0;          // wait; axis "for"
-    bool hasFor = false;         // axis
-    long long frames = 0;        // frames
-    std::string target;          // key or axis name, object path or component type, screenshot file
-    std::string member;          // call: method; set: field
-    std::string component;       // call, set: component type when the target is an object path
-    Json value;                  // set: the value; call: the argument (null: none); axis: the number
-    float x = 0, y = 0;          // touch
+    Json source;            // as written, for messages
+    double seconds = 0;     // wait; axis "for"
+    bool hasFor = false;    // axis
+    long long frames = 0;   // frames
+    std::string target;     // key or axis name, object path or component type, screenshot file
+    std::string member;     // call: method; set: field
+    std::string component;  // call, set: component type when the target is an object path
+    Json value;             // set: the value; call: the argument (null: none); axis: the number
+    float x = 0, y = 0;     // touch
     std::vector<std::pair<std::string, Json>> prefs;  // setpref, in the script's order
-    Expectation expect;          // expect
-    Query print;                 // print
+    Expectation expect;                               // expect
+    Query print;                                      // print
 };
 
 struct Script {

@@ -17,7 +17,8 @@ namespace {
 
 std::string Names(const std::vector<std::shared_ptr<eng::FieldInfo>>& fields) {
     std::string out;
-    for (auto& f : fields) out += (out.empty() ? "" : ", ") + f->name;
+    for (auto& f : fields)
+        out += (out.empty() ? "" : ", ") + f->name;
     return out;
 }
 
@@ -34,7 +35,8 @@ std::string FieldList(const eng::TypeInfo& type) {
 std::string OpList(const eng::TypeInfo& type) {
     std::string out;
     for (const eng::TypeInfo* t = &type; t; t = t->base)
-        for (auto& op : t->ops) out += (out.empty() ? "" : ", ") + op.name;
+        for (auto& op : t->ops)
+            out += (out.empty() ? "" : ", ") + op.name;
     return out.empty() ? "none registered" : out;
 }
 
@@ -48,8 +50,8 @@ const eng::TypeInfo* TypeNamed(const std::string& name, std::string& error) {
 // Field or operation lookups share one shape: a type name, or a path with an optional component type.
 template <class Has>
 bool ResolveMember(const eng::Engine& engine, const std::string& spec, const std::string& componentType,
-                   const char* what, const std::string& member, Has has, MemberTarget& out, std::string& error,
-                   std::string (*list)(const eng::TypeInfo&)) {
+                   const char* what, const std::string& member, Has has, MemberTarget& out,
+                   std::string& error, std::string (*list)(const eng::TypeInfo&)) {
     out = {};
     if (componentType.empty()) {
         if (const eng::TypeInfo* type = eng::Types().Find(spec)) {
@@ -68,7 +70,8 @@ bool ResolveMember(const eng::Engine& engine, const std::string& spec, const std
     }
     eng::Object* object = engine.Find(spec, true);
     if (!object) {
-        error = "no object at \"" + spec + "\"" + (componentType.empty() ? " and no component type of that name" : "");
+        error = "no object at \"" + spec + "\"" +
+                (componentType.empty() ? " and no component type of that name" : "");
         return false;
     }
     if (!componentType.empty()) {
@@ -81,7 +84,8 @@ bool ResolveMember(const eng::Engine& engine, const std::string& spec, const std
             return false;
         }
         if (!has(*type, out)) {
-            error = componentType + " has no " + what + " \"" + member + "\" (" + what + "s: " + list(*type) + ")";
+            error = componentType + " has no " + what + " \"" + member + "\" (" + what + "s: " + list(*type) +
+                    ")";
             return false;
         }
         return true;
@@ -94,8 +98,8 @@ bool ResolveMember(const eng::Engine& engine, const std::string& spec, const std
         types += (types.empty() ? "" : ", ") + c->type().name;
     }
     out = {};
-    error = "no component on \"" + spec + "\" has the " + what + " \"" + member + "\" (components: " +
-            (types.empty() ? "none" : types) + ")";
+    error = "no component on \"" + spec + "\" has the " + what + " \"" + member +
+            "\" (components: " + (types.empty() ? "none" : types) + ")";
     return false;
 }
 
@@ -174,7 +178,8 @@ bool ResolveComponent(const eng::Engine& engine, const std::string& spec, const 
 namespace {
 std::string Join(const std::vector<std::string>& lines) {
     std::string out;
-    for (auto& l : lines) out += (out.empty() ? "" : "; ") + l;
+    for (auto& l : lines)
+        out += (out.empty() ? "" : "; ") + l;
     return out;
 }
 }  // namespace
@@ -196,7 +201,8 @@ bool WriteField(eng::Engine& engine, const MemberTarget& target, const Json& val
     eng::FieldIO io{&refs, where, {}};
     bool ok = target.field->set(target.classWide ? nullptr : target.component, value, io);
     if (!ok || !io.errors.empty()) {
-        error = io.errors.empty() ? where + ": the value does not fit the field, found " + value.dump() : Join(io.errors);
+        error = io.errors.empty() ? where + ": the value does not fit the field, found " + value.dump()
+                                  : Join(io.errors);
         return false;
     }
     return true;

@@ -41,8 +41,8 @@ bool ResolveComponent(const eng::Engine& engine, const std::string& spec, const 
 // The value of a field as JSON; false with `error` set (the codec's messages) when it cannot be read.
 bool ReadField(eng::Engine& engine, const MemberTarget& target, nlohmann::json& value, std::string& error);
 // Writes a field from JSON; `where` is the JSON path of the value, for messages.
-bool WriteField(eng::Engine& engine, const MemberTarget& target, const nlohmann::json& value, const std::string& where,
-                std::string& error);
+bool WriteField(eng::Engine& engine, const MemberTarget& target, const nlohmann::json& value,
+                const std::string& where, std::string& error);
 // Every registered field of the component (or the type's class-wide fields without one).
 nlohmann::json ReadAllFields(eng::Engine& engine, const MemberTarget& target);
 

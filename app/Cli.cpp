@@ -14,7 +14,9 @@
 
 namespace app {
 
-const char* Version() { return SD_VERSION; }
+const char* Version() {
+    return SD_VERSION;
+}
 
 bool ParseScreenSize(const std::string& text, int& width, int& height) {
     auto x = text.find('x');
@@ -58,9 +60,10 @@ std::filesystem::path DefaultAssetsDir(const char* argv0) {
 
 std::optional<int> ParseCommandLine(int argc, const char* const* argv, Options& o, std::ostream& out,
                                     std::ostream& err) {
-    CLI::App cli{"Stuntdrive: a stunt-driving game. Without a display, or with --headless, it runs on a "
-                 "simulated clock with no window.",
-                 "stuntdrive"};
+    CLI::App cli{
+        "Stuntdrive: a stunt-driving game. Without a display, or with --headless, it runs on a "
+        "simulated clock with no window.",
+        "stuntdrive"};
     cli.set_version_flag("--version", std::string("stuntdrive ") + Version());
     cli.add_flag("--headless", o.headless, "No window and no GPU; the simulated clock (1/60 s a frame)");
     cli.add_option("--script", o.script, "Run an automation script (JSON) and exit with its result")
@@ -70,12 +73,14 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, Options& 
         ->check(CLI::ExistingDirectory);
     cli.add_option("--seed", o.seed, "Seed of the game's random source")->check(CLI::NonNegativeNumber);
     auto* fullscreen = cli.add_flag("--fullscreen")->description("Full screen window");
-    auto* windowed = cli.add_flag("--windowed")->description("Windowed (the last of --fullscreen / --windowed wins)");
+    auto* windowed =
+        cli.add_flag("--windowed")->description("Windowed (the last of --fullscreen / --windowed wins)");
     std::string size;
     cli.add_option("--screensize", size, "Screen size in pixels, WxH (default 1280x720)")
         ->check([](const std::string& s) {
             int w, h;
-            return ParseScreenSize(s, w, h) ? std::string() : "expected WxH, e.g. 1280x720, got \"" + s + "\"";
+            return ParseScreenSize(s, w, h) ? std::string()
+                                            : "expected WxH, e.g. 1280x720, got \"" + s + "\"";
         });
     cli.add_option("--scene", o.scene, "Start in this scene of the build list (development)");
     auto* seconds = cli.add_option("--seconds", o.seconds, "Length of a headless run in simulated seconds")

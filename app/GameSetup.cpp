@@ -97,7 +97,8 @@ void InstallServices(eng::Engine& engine, const Options& options) {
     eng::KitSettings base;
     base.dataDir = options.dataDir;
     eng::KitSettings kits = eng::KitSettings::FromEnvironment(std::move(base), errors);
-    for (const auto& e : errors) engine.log().Error(e);
+    for (const auto& e : errors)
+        engine.log().Error(e);
     eng::Kits::Install(engine, std::move(kits));
 #endif
 }

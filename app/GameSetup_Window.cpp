@@ -35,7 +35,8 @@ struct WindowRun {
         window->DrawableSize(w, h);
         renderer->Resize(w, h);
 #ifdef SD_HAS_UI
-        if (auto* ui = engine->Get<eng::EventSystem>()) ui->SetScreenSize({static_cast<float>(w), static_cast<float>(h)});
+        if (auto* ui = engine->Get<eng::EventSystem>())
+            ui->SetScreenSize({static_cast<float>(w), static_cast<float>(h)});
 #endif
     }
 };
@@ -84,7 +85,8 @@ WindowPoll PollWindow(WindowRun& run, eng::Engine& engine) {
         if (result.resized) run.FitScreen();
     }
     auto now = std::chrono::steady_clock::now();
-    poll.frameSeconds = run.first ? GameRun::kFrameSeconds : std::chrono::duration<float>(now - run.last).count();
+    poll.frameSeconds =
+        run.first ? GameRun::kFrameSeconds : std::chrono::duration<float>(now - run.last).count();
     run.first = false;
     run.last = now;
     (void)engine;
@@ -92,7 +94,8 @@ WindowPoll PollWindow(WindowRun& run, eng::Engine& engine) {
 }
 
 void PresentWindow(WindowRun& run, eng::Engine& engine) {
-    if (run.window && !run.window->offscreen()) run.window->Present(engine.app().targetFrameRate, engine.app().vSyncCount);
+    if (run.window && !run.window->offscreen())
+        run.window->Present(engine.app().targetFrameRate, engine.app().vSyncCount);
 }
 
 #else
@@ -104,8 +107,12 @@ std::shared_ptr<WindowRun> OpenWindowRun(eng::Engine&, const Options&, bool offs
                       : "this build has no window yet; run it with --headless";
     return nullptr;
 }
-std::string WindowRendererName(const WindowRun&) { return "none"; }
-WindowPoll PollWindow(WindowRun&, eng::Engine&) { return {}; }
+std::string WindowRendererName(const WindowRun&) {
+    return "none";
+}
+WindowPoll PollWindow(WindowRun&, eng::Engine&) {
+    return {};
+}
 void PresentWindow(WindowRun&, eng::Engine&) {}
 
 #endif

@@ -29,7 +29,11 @@ std::vector<std::string> LogHeader(const Options& o, const std::string& renderer
 
 GameRun::GameRun(Options options, std::ostream& out, std::ostream& err, bool logToStderr,
                  const ClassWideState* classWide)
-    : options_(std::move(options)), out_(out), err_(err), logToStderr_(logToStderr), classWide_(classWide),
+    : options_(std::move(options)),
+      out_(out),
+      err_(err),
+      logToStderr_(logToStderr),
+      classWide_(classWide),
       capture_(std::make_shared<eng::CaptureSink>()) {}
 
 GameRun::~GameRun() {
@@ -62,14 +66,16 @@ int GameRun::Start(Script& script, bool& hasScript) {
         return 2;
     }
 
-    engine_ = std::make_unique<eng::Engine>(eng::EngineConfig{.seed = options_.seed, .logToStderr = logToStderr_});
+    engine_ =
+        std::make_unique<eng::Engine>(eng::EngineConfig{.seed = options_.seed, .logToStderr = logToStderr_});
     engine_->log().AddSink(capture_);
     if (classWide_) classWide_->Restore();
     InstallServices(*engine_, options_);
 
     // A window, or for a headless script that takes pictures, an offscreen context.
     bool pictures = false;
-    for (const auto& s : script.steps) pictures = pictures || s.kind == StepKind::Screenshot;
+    for (const auto& s : script.steps)
+        pictures = pictures || s.kind == StepKind::Screenshot;
     std::string renderer = "none (headless, simulated clock)";
     if (!options_.headless || pictures) {
         window_ = OpenWindowRun(*engine_, options_, options_.headless, error);
@@ -81,7 +87,8 @@ int GameRun::Start(Script& script, bool& hasScript) {
             // Still runs; its screenshot steps fail, naming why.
             engine_->log().Warning("no offscreen context for screenshots: " + error);
         } else {
-            renderer = WindowRendererName(*window_) + (options_.headless ? " (offscreen, simulated clock)" : "");
+            renderer =
+                WindowRendererName(*window_) + (options_.headless ? " (offscreen, simulated clock)" : "");
         }
     }
 
@@ -90,7 +97,8 @@ int GameRun::Start(Script& script, bool& hasScript) {
     if (file->ok())
         engine_->log().AddSink(fileSink_ = file);
     else
-        engine_->log().Warning("the log file " + logFile.string() + " cannot be written; logging to standard error only");
+        engine_->log().Warning("the log file " + logFile.string() +
+                               " cannot be written; logging to standard error only");
     return StartScene();
 }
 
@@ -105,8 +113,10 @@ int GameRun::StartScene() {
     std::string first = options_.scene.empty() ? scenes->buildList().front() : options_.scene;
     if (scenes->BuildIndexOf(first) < 0) {
         std::string names;
-        for (auto& n : scenes->buildList()) names += (names.empty() ? "" : ", ") + n;
-        err_ << "stuntdrive: --scene: no scene named \"" << first << "\" in the build list (" << names << ")\n";
+        for (auto& n : scenes->buildList())
+            names += (names.empty() ? "" : ", ") + n;
+        err_ << "stuntdrive: --scene: no scene named \"" << first << "\" in the build list (" << names
+             << ")\n";
         return 2;
     }
     if (!scenes->LoadSceneNow(first)) {

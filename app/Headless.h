@@ -19,7 +19,7 @@ class AutomationRunner;
 struct WindowRun;
 
 class GameRun {
-public:
+  public:
     static constexpr float kFrameSeconds = 1.0f / 60.0f;
 
     // `classWide`, if given, is written back before the run so that runs in one process start alike.
@@ -39,7 +39,7 @@ public:
     std::uint64_t framesRun() const { return frames_; }
     std::uint64_t stateHash() const { return stateHash_; }
 
-private:
+  private:
     int Start(Script& script, bool& hasScript);
     int StartScene();
     int Loop(AutomationRunner* runner);
@@ -72,8 +72,8 @@ std::shared_ptr<WindowRun> OpenWindowRun(eng::Engine& engine, const Options& opt
 // The GL renderer's description, for the log header.
 std::string WindowRendererName(const WindowRun& window);
 struct WindowPoll {
-    bool quit = false;    // the window was closed
-    bool paused = false;  // the window lost its focus: hold the game
+    bool quit = false;       // the window was closed
+    bool paused = false;     // the window lost its focus: hold the game
     float frameSeconds = 0;  // wall-clock time since the last poll
 };
 WindowPoll PollWindow(WindowRun& window, eng::Engine& engine);

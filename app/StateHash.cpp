@@ -9,7 +9,9 @@ using eng::Json;
 
 namespace {
 
-Json Floats(eng::Vec3 v) { return {v.x, v.y, v.z}; }
+Json Floats(eng::Vec3 v) {
+    return {v.x, v.y, v.z};
+}
 
 Json DumpObject(const eng::Object& o, eng::FieldIO& io) {
     const eng::Transform& t = o.transform();
@@ -27,11 +29,13 @@ Json DumpObject(const eng::Object& o, eng::FieldIO& io) {
         for (const eng::TypeInfo* type = &c->type(); type; type = type->base)
             for (const auto& f : type->fields)
                 if (!fields.contains(f->name)) fields[f->name] = f->get(c.get(), io);
-        components.push_back({{"type", c->type().name}, {"enabled", c->enabled()}, {"fields", std::move(fields)}});
+        components.push_back(
+            {{"type", c->type().name}, {"enabled", c->enabled()}, {"fields", std::move(fields)}});
     }
     out["components"] = std::move(components);
     Json children = Json::array();
-    for (const auto& ch : o.children()) children.push_back(DumpObject(*ch, io));
+    for (const auto& ch : o.children())
+        children.push_back(DumpObject(*ch, io));
     out["children"] = std::move(children);
     return out;
 }
@@ -52,7 +56,8 @@ Json DumpState(eng::Engine& engine) {
         if (!root->destroyRequested()) objects.push_back(DumpObject(*root, io));
     Json classWide = Json::object();
     for (const eng::TypeInfo* type : TypesByName())
-        for (const auto& f : type->staticFields) classWide[type->name + "." + f->name] = f->get(nullptr, io);
+        for (const auto& f : type->staticFields)
+            classWide[type->name + "." + f->name] = f->get(nullptr, io);
     return {{"objects", std::move(objects)}, {"classWide", std::move(classWide)}};
 }
 
@@ -65,7 +70,9 @@ std::uint64_t Fnv1a(std::string_view bytes) {
     return h;
 }
 
-std::uint64_t StateHash(eng::Engine& engine) { return Fnv1a(DumpState(engine).dump()); }
+std::uint64_t StateHash(eng::Engine& engine) {
+    return Fnv1a(DumpState(engine).dump());
+}
 
 std::string HashHex(std::uint64_t hash) {
     char text[17];
@@ -77,13 +84,15 @@ ClassWideState ClassWideState::Capture() {
     ClassWideState s;
     eng::FieldIO io;
     for (const eng::TypeInfo* type : TypesByName())
-        for (const auto& f : type->staticFields) s.values_.emplace_back(f, f->kind == "ref" ? Json() : f->get(nullptr, io));
+        for (const auto& f : type->staticFields)
+            s.values_.emplace_back(f, f->kind == "ref" ? Json() : f->get(nullptr, io));
     return s;
 }
 
 void ClassWideState::Restore() const {
     eng::FieldIO io;
-    for (const auto& [field, value] : values_) field->set(nullptr, value, io);
+    for (const auto& [field, value] : values_)
+        field->set(nullptr, value, io);
 }
 
 }  // namespace app

@@ -16,12 +16,12 @@ namespace app {
 
 // References written as paths in the running game.
 class LiveRefs : public eng::RefContext {
-public:
+  public:
     explicit LiveRefs(eng::Engine& engine) : engine_(engine) {}
     eng::Object* ResolveObject(const std::string& path) override { return engine_.Find(path, true); }
     std::string PathOf(const eng::Object& object) const override { return object.Path(); }
 
-private:
+  private:
     eng::Engine& engine_;
 };
 
@@ -35,12 +35,12 @@ std::string HashHex(std::uint64_t hash);
 // The class-wide fields of every registered type as they were when captured (at start-up), so that
 // several runs in one process each start from the same values.
 class ClassWideState {
-public:
+  public:
     static ClassWideState Capture();
     // Writes the captured values back; references are emptied.
     void Restore() const;
 
-private:
+  private:
     std::vector<std::pair<std::shared_ptr<eng::FieldInfo>, nlohmann::json>> values_;
 };
 

@@ -25,7 +25,7 @@ struct Outcome {
 };
 
 class Runner : public eng::test::EngineFixture {
-protected:
+  protected:
     Runner() {
         e2e::RegisterE2eProbe();
         E2eProbe::awakeCount = 0;
@@ -147,7 +147,8 @@ TEST_F(Runner, FailuresNameTheStepAndWhatWasSeen) {
         const char* message;
     } cases[] = {
         {R"({"frames": 1}, {"expect": {"field": "Player", "name": "presses", "equals": 3}})",
-         "script step 1 ($.steps[1]) failed: {\"expect\":{\"equals\":3,\"field\":\"Player\",\"name\":\"presses\"}}\n  saw 0"},
+         "script step 1 ($.steps[1]) failed: "
+         "{\"expect\":{\"equals\":3,\"field\":\"Player\",\"name\":\"presses\"}}\n  saw 0"},
         {R"({"expect": {"field": "Player", "name": "speed", "min": 5}})", "saw 2.0, below the minimum"},
         {R"({"expect": {"field": "Player", "name": "speed", "max": 1}})", "saw 2.0, above the maximum"},
         {R"({"expect": {"field": "Player", "name": "label", "min": 1}})", "saw \"player\", not a number"},
@@ -159,16 +160,20 @@ TEST_F(Runner, FailuresNameTheStepAndWhatWasSeen) {
          "no object at \"Nobody\" and no component type of that name"},
         {R"({"expect": {"field": "Player", "component": "Nope", "name": "x", "equals": 1}})",
          "no component type named \"Nope\" is registered"},
-        {R"({"call": "E2eProbe", "method": "Jump"})", "E2eProbe has no operation \"Jump\" (operations: Tick, Add, Say"},
+        {R"({"call": "E2eProbe", "method": "Jump"})",
+         "E2eProbe has no operation \"Jump\" (operations: Tick, Add, Say"},
         {R"({"call": "E2eProbe", "method": "Add"})", "E2eProbe.Add needs an argument"},
-        {R"({"call": "E2eProbe", "method": "Add", "arg": "three"})", "E2eProbe.Add does not take the argument \"three\""},
+        {R"({"call": "E2eProbe", "method": "Add", "arg": "three"})",
+         "E2eProbe.Add does not take the argument \"three\""},
         {R"({"set": "Player", "field": "presses", "value": "many"})",
          "$.steps[0].value: expected a number, found \"many\""},
         {R"({"set": "Player", "field": "samples", "value": [1, "x"]})",
          "$.steps[0].value[1]: expected a number, found \"x\""},
         {R"({"expect": {"log": "never"}})", "no log line with \"never\" since the script began"},
-        {R"({"key": "Space"}, {"expect": {"log": "jump", "level": "error"}})", "no log line with \"jump\" at level error"},
-        {R"({"key": "Space"}, {"expect": {"log": "jump", "seen": false}})", "a log line with \"jump\" was seen: \"jump "},
+        {R"({"key": "Space"}, {"expect": {"log": "jump", "level": "error"}})",
+         "no log line with \"jump\" at level error"},
+        {R"({"key": "Space"}, {"expect": {"log": "jump", "seen": false}})",
+         "a log line with \"jump\" was seen: \"jump "},
         {R"({"expect": {"pref": "Missing", "equals": 1}})", "there is no preference \"Missing\""},
         {R"({"setpref": {"n": 5}}, {"expect": {"pref": "n", "equals": "5"}})", "saw 5"},
         {R"({"expect": {"active": "Canvas/Nothing", "equals": true}})", "no object at \"Canvas/Nothing\""},
@@ -198,12 +203,14 @@ TEST_F(Runner, StoppingEarlyPassesOnlyWhenNothingButWaitsIsLeft) {
         {R"({"frames": 1}, {"wait": 10}, {"expect": {"timeScale": 1}})", 3, AutomationRunner::State::Failed,
          "step 2 ($.steps[2]) failed: {\"expect\":{\"timeScale\":1}}\n  the game quit before this step ran"},
         {R"({"axis": "Vertical", "value": 1, "for": 5})", 3, AutomationRunner::State::Failed,
-         "step 0 ($.steps[0]) failed: {\"axis\":\"Vertical\",\"for\":5,\"value\":1}\n  the game quit before this step finished"},
+         "step 0 ($.steps[0]) failed: {\"axis\":\"Vertical\",\"for\":5,\"value\":1}\n  the game quit before "
+         "this step finished"},
     };
     for (const auto& c : cases) {
         Script script;
         std::string error;
-        ASSERT_TRUE(ParseScript(std::string_view(std::string("{\"steps\": [") + c.steps + "]}"), script, error));
+        ASSERT_TRUE(
+            ParseScript(std::string_view(std::string("{\"steps\": [") + c.steps + "]}"), script, error));
         std::ostringstream out, err;
         AutomationRunner runner(engine, script, out, err);
         for (int i = 0; i < c.framesBeforeStop; ++i) {

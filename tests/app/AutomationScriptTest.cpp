@@ -29,11 +29,12 @@ TEST(AutomationScript, EveryStepKindParses) {
     Script s;
     std::string error;
     ASSERT_TRUE(ParseScript(std::string_view(text), s, error)) << error;
-    const StepKind kinds[] = {StepKind::Wait,   StepKind::Frames, StepKind::Key,     StepKind::KeyDown,
-                              StepKind::KeyUp,  StepKind::Axis,   StepKind::Touch,   StepKind::Click,
-                              StepKind::Call,   StepKind::Set,    StepKind::SetPref, StepKind::Expect};
+    const StepKind kinds[] = {StepKind::Wait,  StepKind::Frames, StepKind::Key,     StepKind::KeyDown,
+                              StepKind::KeyUp, StepKind::Axis,   StepKind::Touch,   StepKind::Click,
+                              StepKind::Call,  StepKind::Set,    StepKind::SetPref, StepKind::Expect};
     ASSERT_EQ(s.steps.size(), 26u);
-    for (std::size_t i = 0; i < std::size(kinds); ++i) EXPECT_EQ(s.steps[i].kind, kinds[i]) << i;
+    for (std::size_t i = 0; i < std::size(kinds); ++i)
+        EXPECT_EQ(s.steps[i].kind, kinds[i]) << i;
     EXPECT_DOUBLE_EQ(s.steps[0].seconds, 2.5);
     EXPECT_EQ(s.steps[1].frames, 3);
     EXPECT_TRUE(s.steps[5].hasFor);
@@ -68,41 +69,61 @@ TEST(AutomationScript, FaultsNameTheirJsonPath) {
         {R"({"steps": [1]})", "$.steps[0]: expected a step object"},
         {R"({"steps": [{"jump": 1}]})", "$.steps[0]: unknown step"},
         {R"({"steps": [{"wait": 1, "frames": 2}]})", "$.steps[0]: both \"wait\" and \"frames\""},
-        {R"({"steps": [{"wait": 1}, {"wait": -1}]})", "$.steps[1].wait: expected a number of seconds, 0 or more, found -1"},
+        {R"({"steps": [{"wait": 1}, {"wait": -1}]})",
+         "$.steps[1].wait: expected a number of seconds, 0 or more, found -1"},
         {R"({"steps": [{"wait": "2"}]})", "$.steps[0].wait: expected a number of seconds"},
         {R"({"steps": [{"frames": 1.5}]})", "$.steps[0].frames: expected a whole number of frames"},
         {R"({"steps": [{"key": ""}]})", "$.steps[0].key: expected a key name"},
         {R"({"steps": [{"key": "A", "for": 1}]})", "$.steps[0].for: unknown key here (allowed: key)"},
         {R"({"steps": [{"axis": "Horizontal"}]})", "$.steps[0]: missing \"value\""},
-        {R"({"steps": [{"axis": "Horizontal", "value": 2}]})", "$.steps[0].value: expected a number from -1 to 1, found 2"},
-        {R"({"steps": [{"axis": "Horizontal", "value": 1, "for": -2}]})", "$.steps[0].for: expected a number of seconds"},
+        {R"({"steps": [{"axis": "Horizontal", "value": 2}]})",
+         "$.steps[0].value: expected a number from -1 to 1, found 2"},
+        {R"({"steps": [{"axis": "Horizontal", "value": 1, "for": -2}]})",
+         "$.steps[0].for: expected a number of seconds"},
         {R"({"steps": [{"touch": [1]}]})", "$.steps[0].touch: expected a screen position [x, y]"},
         {R"({"steps": [{"click": 3}]})", "$.steps[0].click: expected the path of a button object, found 3"},
         {R"({"steps": [{"call": "Upgradepage"}]})", "$.steps[0]: missing \"method\""},
-        {R"({"steps": [{"call": "Upgradepage", "method": "X", "arg": [1]}]})", "$.steps[0].arg: expected one int"},
-        {R"({"steps": [{"call": "Upgradepage", "method": "X", "arg": 99999999999}]})", "$.steps[0].arg: expected one int"},
+        {R"({"steps": [{"call": "Upgradepage", "method": "X", "arg": [1]}]})",
+         "$.steps[0].arg: expected one int"},
+        {R"({"steps": [{"call": "Upgradepage", "method": "X", "arg": 99999999999}]})",
+         "$.steps[0].arg: expected one int"},
         {R"({"steps": [{"set": "Camfollow", "field": "x"}]})", "$.steps[0]: missing \"value\""},
         {R"({"steps": [{"setpref": {}}]})", "$.steps[0].setpref: expected an object of keys and values"},
-        {R"({"steps": [{"setpref": {"Totalcash": true}}]})", "$.steps[0].setpref.Totalcash: expected an int, a float or a string, found true"},
+        {R"({"steps": [{"setpref": {"Totalcash": true}}]})",
+         "$.steps[0].setpref.Totalcash: expected an int, a float or a string, found true"},
         {R"({"steps": [{"expect": "scene"}]})", "$.steps[0].expect: expected an object"},
         {R"({"steps": [{"expect": {}}]})", "$.steps[0].expect: nothing to check"},
-        {R"({"steps": [{"expect": {"scene": "Menu", "log": "x"}}]})", "$.steps[0].expect: both \"log\" and \"scene\""},
-        {R"({"steps": [{"expect": {"scene": "Menu", "equals": "Menu"}}]})", "$.steps[0].expect.equals: unknown key here (allowed: scene)"},
-        {R"({"steps": [{"expect": {"field": "UIcontrols", "equals": 1}}]})", "$.steps[0].expect: missing \"name\""},
-        {R"({"steps": [{"expect": {"field": "UIcontrols", "name": "CarHealth"}}]})", "$.steps[0].expect: expected \"equals\", \"min\" or \"max\""},
-        {R"({"steps": [{"expect": {"field": "A", "name": "b", "min": 1, "tolerance": 1}}]})", "$.steps[0].expect.tolerance: a tolerance needs \"equals\""},
-        {R"({"steps": [{"expect": {"field": "A", "name": "b", "equals": 1, "tolerance": -1}}]})", "$.steps[0].expect.tolerance: expected a number, 0 or more"},
-        {R"({"steps": [{"expect": {"active": "Canvas", "equals": "yes"}}]})", "$.steps[0].expect.equals: expected true or false, found \"yes\""},
+        {R"({"steps": [{"expect": {"scene": "Menu", "log": "x"}}]})",
+         "$.steps[0].expect: both \"log\" and \"scene\""},
+        {R"({"steps": [{"expect": {"scene": "Menu", "equals": "Menu"}}]})",
+         "$.steps[0].expect.equals: unknown key here (allowed: scene)"},
+        {R"({"steps": [{"expect": {"field": "UIcontrols", "equals": 1}}]})",
+         "$.steps[0].expect: missing \"name\""},
+        {R"({"steps": [{"expect": {"field": "UIcontrols", "name": "CarHealth"}}]})",
+         "$.steps[0].expect: expected \"equals\", \"min\" or \"max\""},
+        {R"({"steps": [{"expect": {"field": "A", "name": "b", "min": 1, "tolerance": 1}}]})",
+         "$.steps[0].expect.tolerance: a tolerance needs \"equals\""},
+        {R"({"steps": [{"expect": {"field": "A", "name": "b", "equals": 1, "tolerance": -1}}]})",
+         "$.steps[0].expect.tolerance: expected a number, 0 or more"},
+        {R"({"steps": [{"expect": {"active": "Canvas", "equals": "yes"}}]})",
+         "$.steps[0].expect.equals: expected true or false, found \"yes\""},
         {R"({"steps": [{"expect": {"active": "Canvas"}}]})", "$.steps[0].expect: missing \"equals\""},
-        {R"({"steps": [{"expect": {"text": "Canvas/Cost", "equals": 1500}}]})", "$.steps[0].expect.equals: expected a string, found 1500"},
-        {R"({"steps": [{"expect": {"log": "x", "level": "loud"}}]})", "$.steps[0].expect.level: expected \"info\""},
-        {R"({"steps": [{"expect": {"log": "x", "seen": 0}}]})", "$.steps[0].expect.seen: expected true or false"},
-        {R"({"steps": [{"expect": {"pref": "Totalcash", "equals": [1]}}]})", "$.steps[0].expect.equals: expected a number or a string"},
-        {R"({"steps": [{"expect": {"timeScale": "fast"}}]})", "$.steps[0].expect.timeScale: expected a number"},
-        {R"({"steps": [{"expect": {"selected": 3}}]})", "$.steps[0].expect.selected: expected the name or path"},
+        {R"({"steps": [{"expect": {"text": "Canvas/Cost", "equals": 1500}}]})",
+         "$.steps[0].expect.equals: expected a string, found 1500"},
+        {R"({"steps": [{"expect": {"log": "x", "level": "loud"}}]})",
+         "$.steps[0].expect.level: expected \"info\""},
+        {R"({"steps": [{"expect": {"log": "x", "seen": 0}}]})",
+         "$.steps[0].expect.seen: expected true or false"},
+        {R"({"steps": [{"expect": {"pref": "Totalcash", "equals": [1]}}]})",
+         "$.steps[0].expect.equals: expected a number or a string"},
+        {R"({"steps": [{"expect": {"timeScale": "fast"}}]})",
+         "$.steps[0].expect.timeScale: expected a number"},
+        {R"({"steps": [{"expect": {"selected": 3}}]})",
+         "$.steps[0].expect.selected: expected the name or path"},
         {R"({"steps": [{"print": "everything"}]})", "$.steps[0].print: expected \"scene\""},
         {R"({"steps": [{"print": {"log": "x"}}]})", "$.steps[0].print.log: the log cannot be printed"},
-        {R"({"steps": [{"print": {"pref": "a", "equals": 1}}]})", "$.steps[0].print.equals: unknown key here"},
+        {R"({"steps": [{"print": {"pref": "a", "equals": 1}}]})",
+         "$.steps[0].print.equals: unknown key here"},
         {R"({"steps": [{"screenshot": ""}]})", "$.steps[0].screenshot: expected the file name"},
     };
     for (const auto& c : cases) {
@@ -138,7 +159,8 @@ TEST(AutomationScript, FilesNameThemselves) {
     EXPECT_EQ(error.rfind("/nonexistent/script.json: cannot read the script", 0), 0u) << error;
     EXPECT_TRUE(LoadScriptFile(SD_E2E_DIR "/scripts/probe.json", s, error)) << error;
     EXPECT_FALSE(LoadScriptFile(SD_E2E_DIR "/scripts/malformed.json", s, error));
-    EXPECT_NE(error.find("malformed.json: $.steps[2].expect.equal: unknown key here"), std::string::npos) << error;
+    EXPECT_NE(error.find("malformed.json: $.steps[2].expect.equal: unknown key here"), std::string::npos)
+        << error;
 }
 
 }  // namespace

@@ -26,8 +26,8 @@ Parsed Parse(std::vector<const char*> args) {
 }
 
 TEST(Cli, OptionsReachTheRun) {
-    Parsed p = Parse({"--headless", "--seed", "42", "--screensize", "1920x1080", "--scene", "Menu", "--frames", "10",
-                      "--data-dir", "/tmp/sd-data", "--print-state-hash", "--assets", "."});
+    Parsed p = Parse({"--headless", "--seed", "42", "--screensize", "1920x1080", "--scene", "Menu",
+                      "--frames", "10", "--data-dir", "/tmp/sd-data", "--print-state-hash", "--assets", "."});
     ASSERT_FALSE(p.code) << p.err;
     EXPECT_TRUE(p.options.headless);
     EXPECT_EQ(p.options.seed, 42u);
@@ -102,7 +102,8 @@ TEST(Cli, ScreenSizes) {
     EXPECT_TRUE(ParseScreenSize("800x600", w, h));
     EXPECT_EQ(w, 800);
     EXPECT_EQ(h, 600);
-    for (const char* bad : {"", "x", "800x", "x600", "800X600", "-800x600", "800x600 ", "16385x10", "1x99999999"})
+    for (const char* bad :
+         {"", "x", "800x", "x600", "800X600", "-800x600", "800x600 ", "16385x10", "1x99999999"})
         EXPECT_FALSE(ParseScreenSize(bad, w, h)) << bad;
 }
 

@@ -20,7 +20,7 @@ struct RunResult {
 };
 
 class Session : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() {
         RegisterComponentTypes();
         e2e::RegisterE2eProbe();
@@ -39,7 +39,8 @@ protected:
         RunResult r;
         HeadlessSession session(o, out, err, false, &defaults);
         r.code = session.Run();
-        for (const auto& line : session.log().Lines()) r.log += line.text + "\n";
+        for (const auto& line : session.log().Lines())
+            r.log += line.text + "\n";
         r.hash = session.stateHash();
         r.frames = session.framesRun();
         r.out = out.str();
@@ -82,7 +83,8 @@ TEST_F(Session, BadFoldersAndScenesExitCleanly) {
         int code;
         const char* message;
     } cases[] = {
-        {SD_E2E_DIR "/fixture", "Nowhere", 2, "--scene: no scene named \"Nowhere\" in the build list (Splash, Menu, Probe)"},
+        {SD_E2E_DIR "/fixture", "Nowhere", 2,
+         "--scene: no scene named \"Nowhere\" in the build list (Splash, Menu, Probe)"},
         {SD_E2E_DIR "/scripts", "", 1, "the first scene \"Splash\" does not load"},
         {"/nonexistent/assets", "", 2, "no assets folder at"},
     };

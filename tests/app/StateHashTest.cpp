@@ -9,7 +9,7 @@ using namespace app;
 namespace {
 
 class Hash : public eng::test::EngineFixture {
-protected:
+  protected:
     Hash() { e2e::RegisterE2eProbe(); }
 };
 
@@ -25,14 +25,21 @@ TEST_F(Hash, SeesTransformsActivityAndFields) {
         std::function<void()> change;
         std::function<void()> undo;
     } cases[] = {
-        {"child position", [&] { wheel->transform().SetLocalPosition({0, 0, 1}); },
+        {"child position",
+         [&] {
+             wheel->transform().SetLocalPosition({0, 0, 1});
+         },
          [&] { wheel->transform().SetLocalPosition({}); }},
-        {"rotation", [&] { car->transform().SetLocalEulerAngles({0, 90, 0}); },
+        {"rotation",
+         [&] {
+             car->transform().SetLocalEulerAngles({0, 90, 0});
+         },
          [&] { car->transform().SetLocalRotation(eng::Quat()); }},
         {"activity", [&] { wheel->SetActive(false); }, [&] { wheel->SetActive(true); }},
         {"field", [&] { probe->speed = 2.5f; }, [&] { probe->speed = 2.0f; }},
         {"list field", [&] { probe->samples.push_back(1); }, [&] { probe->samples.clear(); }},
-        {"class-wide field", [&] { e2e::E2eProbe::lastSaid.push_back('x'); }, [&] { e2e::E2eProbe::lastSaid.clear(); }},
+        {"class-wide field", [&] { e2e::E2eProbe::lastSaid.push_back('x'); },
+         [&] { e2e::E2eProbe::lastSaid.clear(); }},
         {"enabled", [&] { probe->SetEnabled(false); }, [&] { probe->SetEnabled(true); }},
     };
     e2e::E2eProbe::lastSaid.clear();

@@ -9,9 +9,13 @@ namespace e2e {
 int E2eProbe::awakeCount = 0;
 std::string E2eProbe::lastSaid;
 
-void E2eProbe::Awake() { ++awakeCount; }
+void E2eProbe::Awake() {
+    ++awakeCount;
+}
 
-void E2eProbe::Start() { InvokeRepeating("Tick", 1.0f, 1.0f); }
+void E2eProbe::Start() {
+    InvokeRepeating("Tick", 1.0f, 1.0f);
+}
 
 void E2eProbe::Update() {
     if (input().GetKeyDown("Space")) {
@@ -56,7 +60,9 @@ void E2eProbe::LoadInBackground(std::string scene) {
     if (auto* scenes = engine().Get<eng::SceneManager>()) scenes->LoadSceneAsync(scene);
 }
 
-void E2eProbe::Quit() { engine().app().Quit(); }
+void E2eProbe::Quit() {
+    engine().app().Quit();
+}
 
 void E2eProbe::Press() {
     log().Info("pressed " + object().name);
@@ -85,6 +91,8 @@ void RegisterE2eProbe() {
         .Op("Press", &E2eProbe::Press);
 }
 
-SD_REGISTRATION(E2eProbeRegistration) { RegisterE2eProbe(); }
+SD_REGISTRATION(E2eProbeRegistration) {
+    RegisterE2eProbe();
+}
 
 }  // namespace e2e

@@ -9,7 +9,7 @@
 namespace e2e {
 
 class E2eProbe : public eng::Component {
-public:
+  public:
     int presses = 0;
     int taps = 0;
     int total = 0;

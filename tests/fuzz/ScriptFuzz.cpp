@@ -20,7 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const app::Step& s = script.steps[i];
         if (s.index != i) std::abort();
         if (s.seconds < 0 || s.frames < 0) std::abort();
-        if (s.kind == app::StepKind::Axis && (s.value.get<double>() < -1 || s.value.get<double>() > 1)) std::abort();
+        if (s.kind == app::StepKind::Axis && (s.value.get<double>() < -1 || s.value.get<double>() > 1))
+            std::abort();
         (void)app::Shorten(s.source);
     }
     return 0;
