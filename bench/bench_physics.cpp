@@ -5,9 +5,9 @@
 //      vehicle on the raw side), 3,000 steps of 0.02 s.
 // Each prints mean, p99 and maximum step time for both, their ratio and how much faster than real time
 // the engine runs.
+#include <BulletDynamics/Vehicle/btRaycastVehicle.h>
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
-#include <BulletDynamics/Vehicle/btRaycastVehicle.h>
 
 #include <algorithm>
 #include <chrono>
@@ -57,10 +57,11 @@ void Report(benchmark::State& state, const char* name, Stats engine, Stats raw) 
     state.counters["ratio_mean"] = engine.mean / raw.mean;
     state.counters["ratio_p99"] = engine.p99 / raw.p99;
     state.counters["x_real_time"] = kStep * 1e6 / engine.mean;
-    std::printf("%s\n  engine: mean %.1f us  p99 %.1f us  max %.1f us  (%.0fx real time)\n"
-                "  raw:    mean %.1f us  p99 %.1f us  max %.1f us\n  engine / raw: mean %.3f  p99 %.3f\n",
-                name, engine.mean, engine.p99, engine.max, kStep * 1e6 / engine.mean, raw.mean, raw.p99, raw.max,
-                engine.mean / raw.mean, engine.p99 / raw.p99);
+    std::printf(
+        "%s\n  engine: mean %.1f us  p99 %.1f us  max %.1f us  (%.0fx real time)\n"
+        "  raw:    mean %.1f us  p99 %.1f us  max %.1f us\n  engine / raw: mean %.3f  p99 %.3f\n",
+        name, engine.mean, engine.p99, engine.max, kStep * 1e6 / engine.mean, raw.mean, raw.p99, raw.max,
+        engine.mean / raw.mean, engine.p99 / raw.p99);
 }
 
 // ---- a scene description both sides build from ----------------------------------------------------------
@@ -85,7 +86,8 @@ struct MoverSpec {
             btVector3 pivot = position + btVector3(0, size.y() * 0.5f, 0);
             return btTransform(q, pivot + quatRotate(q, btVector3(0, -size.y() * 0.5f, 0)));
         }
-        return btTransform(btQuaternion::getIdentity(), position + btVector3(4 * std::sin(t * 0.8f + phase), 0, 0));
+        return btTransform(btQuaternion::getIdentity(),
+                           position + btVector3(4 * std::sin(t * 0.8f + phase), 0, 0));
     }
 };
 
@@ -109,8 +111,9 @@ struct Level {
 void AddWall(Level& level, btVector3 base) {
     for (int row = 0; row < 10; ++row)
         for (int col = 0; col < 10; ++col)
-            level.boxes.push_back({base + btVector3(col * 1.0f - 4.5f, 0.25f + row * 0.5f, 0), btVector3(1, 0.5f, 0.5f),
-                                   btQuaternion::getIdentity(), 20, btVector3(0, 0, 0), false, true});
+            level.boxes.push_back({base + btVector3(col * 1.0f - 4.5f, 0.25f + row * 0.5f, 0),
+                                   btVector3(1, 0.5f, 0.5f), btQuaternion::getIdentity(), 20,
+                                   btVector3(0, 0, 0), false, true});
 }
 
 Level WallLevel() {
@@ -129,32 +132,43 @@ Level SyntheticLevel() {
     for (int z = 0; z <= cells; ++z)
         for (int x = 0; x <= cells; ++x) {
             float px = (x - cells / 2) * cell, pz = (z - cells / 2) * cell;
-            level.groundVertices.push_back(btVector3(px, 0.05f * std::sin(px * 0.3f) * std::cos(pz * 0.2f), pz));
+            level.groundVertices.push_back(
+                btVector3(px, 0.05f * std::sin(px * 0.3f) * std::cos(pz * 0.2f), pz));
         }
     for (int z = 0; z < cells; ++z)
         for (int x = 0; x < cells; ++x) {
             int a = z * (cells + 1) + x, b = a + 1, c = a + cells + 1, d = c + 1;
             level.groundIndices.insert(level.groundIndices.end(), {a, c, b, b, c, d});
         }
-    level.boxes.push_back({btVector3(0, 0.5f, 20), btVector3(6, 0.4f, 10), btQuaternion(btVector3(1, 0, 0), -0.25f)});
+    level.boxes.push_back(
+        {btVector3(0, 0.5f, 20), btVector3(6, 0.4f, 10), btQuaternion(btVector3(1, 0, 0), -0.25f)});
     level.boxes.push_back({btVector3(15, 0.0f, 0), btVector3(14, 0.4f, 4)});  // the wall's floor
     AddWall(level, btVector3(15, 0.2f, 0));
     level.releaseWallAtStep = 1000;
     for (int i = 0; i < 10; ++i)
-        level.boxes.push_back({btVector3(-20.0f + i * 4, 3, 40), btVector3(3, 3, 0.3f), btQuaternion::getIdentity(), 0,
-                               btVector3(0, 0, 0), true});
-    for (int i = 0; i < 5; ++i) level.movers.push_back({btVector3(-30, 1.0f + i, -20.0f + i * 8), btVector3(4, 0.5f, 4), false, i * 1.3f});
-    for (int i = 0; i < 3; ++i) level.movers.push_back({btVector3(30, 2.5f, -10.0f + i * 10), btVector3(0.6f, 4, 0.6f), true, i * 2.1f});
+        level.boxes.push_back({btVector3(-20.0f + i * 4, 3, 40), btVector3(3, 3, 0.3f),
+                               btQuaternion::getIdentity(), 0, btVector3(0, 0, 0), true});
+    for (int i = 0; i < 5; ++i)
+        level.movers.push_back(
+            {btVector3(-30, 1.0f + i, -20.0f + i * 8), btVector3(4, 0.5f, 4), false, i * 1.3f});
+    for (int i = 0; i < 3; ++i)
+        level.movers.push_back(
+            {btVector3(30, 2.5f, -10.0f + i * 10), btVector3(0.6f, 4, 0.6f), true, i * 2.1f});
     // Rolling along their own lanes, clear of the rest.
-    for (int i = 0; i < 3; ++i) level.spheres.push_back({btVector3(-80.0f + i * 10, 1.01f, -150), 1.0f, 50, btVector3(0, 0, 2)});
+    for (int i = 0; i < 3; ++i)
+        level.spheres.push_back({btVector3(-80.0f + i * 10, 1.01f, -150), 1.0f, 50, btVector3(0, 0, 2)});
     level.vehicle = true;
     return level;
 }
 
 // ---- through our engine -----------------------------------------------------------------------------------
 
-Vec3 V(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
-Quat Q(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q.w()}; }
+Vec3 V(const btVector3& v) {
+    return {v.x(), v.y(), v.z()};
+}
+Quat Q(const btQuaternion& q) {
+    return {q.x(), q.y(), q.z(), q.w()};
+}
 
 struct Mover : Component {
     MoverSpec spec;
@@ -183,7 +197,8 @@ struct WallRelease : Component {
     int atStep = -1, steps = 0;
     void FixedUpdate() override {
         if (++steps == atStep)
-            for (Rigidbody* rb : bricks) rb->isKinematic = false;
+            for (Rigidbody* rb : bricks)
+                rb->isKinematic = false;
     }
 };
 
@@ -198,7 +213,8 @@ struct EngineSide {
         if (!level.groundVertices.empty()) {
             Object* g = engine.CreateObject("Ground");
             std::vector<Vec3> v;
-            for (auto& p : level.groundVertices) v.push_back(V(p));
+            for (auto& p : level.groundVertices)
+                v.push_back(V(p));
             std::vector<std::uint32_t> idx(level.groundIndices.begin(), level.groundIndices.end());
             g->AddComponent<MeshCollider>()->SetMesh(std::move(v), std::move(idx));
         }
@@ -246,7 +262,8 @@ struct EngineSide {
             carBody->mass = 1000;
             carBody->drag = 0.3f;
             auto* driver = car->AddComponent<Driver>();
-            for (Vec3 p : {Vec3{-0.8f, 0, 1.3f}, Vec3{0.8f, 0, 1.3f}, Vec3{-0.8f, 0, -1.3f}, Vec3{0.8f, 0, -1.3f}}) {
+            for (Vec3 p :
+                 {Vec3{-0.8f, 0, 1.3f}, Vec3{0.8f, 0, 1.3f}, Vec3{-0.8f, 0, -1.3f}, Vec3{0.8f, 0, -1.3f}}) {
                 Object* w = car->CreateChild("Wheel");
                 w->transform().SetLocalPosition(p);
                 auto* wc = w->AddComponent<WheelCollider>();
@@ -261,7 +278,8 @@ struct EngineSide {
     void Step() {
         engine.Frame(kStep);
         if (std::getenv("SD_BENCH_TRACE") && engine.time().frameCount() % 250 == 0)
-            std::printf("  step %d: %d bodies awake\n", static_cast<int>(engine.time().frameCount()), world->ActiveBodyCount());
+            std::printf("  step %d: %d bodies awake\n", static_cast<int>(engine.time().frameCount()),
+                        world->ActiveBodyCount());
     }
 };
 
@@ -306,9 +324,9 @@ struct RawSide {
         if (!level.groundVertices.empty()) {
             vertices = level.groundVertices;
             indices = level.groundIndices;
-            mesh = std::make_unique<btTriangleIndexVertexArray>(static_cast<int>(indices.size() / 3), indices.data(),
-                                                                 3 * sizeof(int), static_cast<int>(vertices.size()),
-                                                                 &vertices[0][0], sizeof(btVector3));
+            mesh = std::make_unique<btTriangleIndexVertexArray>(
+                static_cast<int>(indices.size() / 3), indices.data(), 3 * sizeof(int),
+                static_cast<int>(vertices.size()), &vertices[0][0], sizeof(btVector3));
             shapes.push_back(std::make_unique<btBvhTriangleMeshShape>(mesh.get(), true, true));
             AddBody(shapes.back().get(), btTransform::getIdentity(), 0);
         }
@@ -319,7 +337,8 @@ struct RawSide {
                 auto o = std::make_unique<btCollisionObject>();
                 o->setCollisionShape(shapes.back().get());
                 o->setWorldTransform(pose);
-                o->setCollisionFlags(btCollisionObject::CF_NO_CONTACT_RESPONSE | btCollisionObject::CF_KINEMATIC_OBJECT);
+                o->setCollisionFlags(btCollisionObject::CF_NO_CONTACT_RESPONSE |
+                                     btCollisionObject::CF_KINEMATIC_OBJECT);
                 world.addCollisionObject(o.get());
                 objects.push_back(std::move(o));
                 continue;
@@ -347,14 +366,16 @@ struct RawSide {
         }
         for (const SphereSpec& s : level.spheres) {
             shapes.push_back(std::make_unique<btSphereShape>(s.radius));
-            btRigidBody* rb = AddBody(shapes.back().get(), btTransform(btQuaternion::getIdentity(), s.position), s.mass);
+            btRigidBody* rb =
+                AddBody(shapes.back().get(), btTransform(btQuaternion::getIdentity(), s.position), s.mass);
             rb->setLinearVelocity(s.velocity);
             rb->setCcdMotionThreshold(s.radius);
             rb->setCcdSweptSphereRadius(s.radius * 0.8f);
         }
         if (level.vehicle) {
             shapes.push_back(std::make_unique<btBoxShape>(btVector3(0.8f, 0.25f, 1.8f)));
-            btRigidBody* chassis = AddBody(shapes.back().get(), btTransform(btQuaternion::getIdentity(), level.vehicleAt), 1000);
+            btRigidBody* chassis =
+                AddBody(shapes.back().get(), btTransform(btQuaternion::getIdentity(), level.vehicleAt), 1000);
             chassis->setActivationState(DISABLE_DEACTIVATION);
             chassis->setDamping(0.26f, 0.05f);  // about the engine side's drag of 0.3 a second
             raycaster = std::make_unique<btDefaultVehicleRaycaster>(&world);
@@ -366,15 +387,18 @@ struct RawSide {
             vehicle = std::make_unique<btRaycastVehicle>(tuning, chassis, raycaster.get());
             vehicle->setCoordinateSystem(0, 1, 2);
             world.addAction(vehicle.get());
-            for (btVector3 p : {btVector3(-0.8f, 0, 1.3f), btVector3(0.8f, 0, 1.3f), btVector3(-0.8f, 0, -1.3f),
-                                btVector3(0.8f, 0, -1.3f)})
-                vehicle->addWheel(p, btVector3(0, -1, 0), btVector3(-1, 0, 0), 0.3f, 0.35f, tuning, p.z() > 0);
+            for (btVector3 p : {btVector3(-0.8f, 0, 1.3f), btVector3(0.8f, 0, 1.3f),
+                                btVector3(-0.8f, 0, -1.3f), btVector3(0.8f, 0, -1.3f)})
+                vehicle->addWheel(p, btVector3(0, -1, 0), btVector3(-1, 0, 0), 0.3f, 0.35f, tuning,
+                                  p.z() > 0);
         }
     }
     int Awake() const {
         int n = 0;
         for (auto& o : objects)
-            if (auto* rb = btRigidBody::upcast(o.get()); rb && rb->isActive() && !rb->isStaticOrKinematicObject()) ++n;
+            if (auto* rb = btRigidBody::upcast(o.get());
+                rb && rb->isActive() && !rb->isStaticOrKinematicObject())
+                ++n;
         return n;
     }
     void Step() {
@@ -393,13 +417,15 @@ struct RawSide {
         if (vehicle) {
             for (int i = 0; i < 4; ++i) {
                 vehicle->applyEngineForce(i >= 2 ? 250.0f / 0.35f : 0.0f, i);
-                vehicle->setSteeringValue(i < 2 ? -(6.0f + 2.0f * std::sin(t * 0.4f)) * 0.017453293f : 0.0f, i);
+                vehicle->setSteeringValue(i < 2 ? -(6.0f + 2.0f * std::sin(t * 0.4f)) * 0.017453293f : 0.0f,
+                                          i);
             }
         }
         const float h = kStep / kSubSteps;
         for (int s = 0; s < kSubSteps; ++s) {
             float ts = t - kStep + h * static_cast<float>(s + 1);
-            for (auto& [rb, spec] : movers) rb->setWorldTransform(spec.At(ts));
+            for (auto& [rb, spec] : movers)
+                rb->setWorldTransform(spec.At(ts));
             world.stepSimulation(h, 0, h);
         }
     }
@@ -415,7 +441,8 @@ void Run(benchmark::State& state, const char* name, Level (*make)(), int steps) 
         auto timed = [](std::vector<double>& out, auto&& step) {
             auto t0 = std::chrono::steady_clock::now();
             step();
-            out.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
+            out.push_back(
+                std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
         };
         // SD_BENCH_ONLY=engine or raw steps one side alone (for profiling).
         const char* only = std::getenv("SD_BENCH_ONLY");
@@ -424,11 +451,13 @@ void Run(benchmark::State& state, const char* name, Level (*make)(), int steps) 
             if (doRaw) timed(rawTimes, [&] { raw.Step(); });
             if (doEngine) timed(engineTimes, [&] { eng.Step(); });
             if (std::getenv("SD_BENCH_TRACE") && (i % 500 == 0 || (i > 1000 && i < 1500 && i % 50 == 0)))
-                std::printf("  step %d: awake engine %d raw %d; manifolds engine %d raw %d, objects engine %d raw %d\n", i,
-                            eng.world->ActiveBodyCount(), raw.Awake(),
-                            eng.world->bullet().getDispatcher()->getNumManifolds(),
-                            raw.world.getDispatcher()->getNumManifolds(), eng.world->bullet().getNumCollisionObjects(),
-                            raw.world.getNumCollisionObjects());
+                std::printf(
+                    "  step %d: awake engine %d raw %d; manifolds engine %d raw %d, objects engine %d raw "
+                    "%d\n",
+                    i, eng.world->ActiveBodyCount(), raw.Awake(),
+                    eng.world->bullet().getDispatcher()->getNumManifolds(),
+                    raw.world.getDispatcher()->getNumManifolds(),
+                    eng.world->bullet().getNumCollisionObjects(), raw.world.getNumCollisionObjects());
             if (std::getenv("SD_BENCH_TRACE") && i % 250 == 0 && raw.vehicle) {
                 Object* car = eng.engine.Find("Car");
                 Vec3 p = car->transform().position();
@@ -440,8 +469,10 @@ void Run(benchmark::State& state, const char* name, Level (*make)(), int steps) 
         if (std::getenv("SD_BENCH_TRACE") && doRaw && doEngine)
             for (int from = 0; from + 500 <= steps; from += 500) {
                 double e = 0, r = 0;
-                for (int i = from; i < from + 500; ++i) e += engineTimes[i], r += rawTimes[i];
-                std::printf("  steps %d-%d: engine %.1f us raw %.1f us\n", from, from + 500, e / 500, r / 500);
+                for (int i = from; i < from + 500; ++i)
+                    e += engineTimes[i], r += rawTimes[i];
+                std::printf("  steps %d-%d: engine %.1f us raw %.1f us\n", from, from + 500, e / 500,
+                            r / 500);
             }
         if (rawTimes.empty()) rawTimes.push_back(1);
         if (engineTimes.empty()) engineTimes.push_back(1);
@@ -449,8 +480,12 @@ void Run(benchmark::State& state, const char* name, Level (*make)(), int steps) 
     }
 }
 
-void BM_BrickWallHit(benchmark::State& state) { Run(state, "brick wall hit by a 1 t box at 20 m/s", WallLevel, 500); }
-void BM_SyntheticLevel(benchmark::State& state) { Run(state, "synthetic level, 3,000 steps", SyntheticLevel, 3000); }
+void BM_BrickWallHit(benchmark::State& state) {
+    Run(state, "brick wall hit by a 1 t box at 20 m/s", WallLevel, 500);
+}
+void BM_SyntheticLevel(benchmark::State& state) {
+    Run(state, "synthetic level, 3,000 steps", SyntheticLevel, 3000);
+}
 
 BENCHMARK(BM_BrickWallHit)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SyntheticLevel)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -4,7 +4,7 @@
 namespace eng {
 
 class BoxCollider : public Collider {
-public:
+  public:
     Vec3 center{};
     Vec3 size{1, 1, 1};
 

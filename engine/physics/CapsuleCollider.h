@@ -6,7 +6,7 @@ namespace eng {
 // A capsule along one local axis; height includes both caps. Radius or height changes take effect at
 // the next physics step; a radius of 0 takes the capsule out of the world until it grows again.
 class CapsuleCollider : public Collider {
-public:
+  public:
     Vec3 center{};
     float radius = 0.5f;
     float height = 2.0f;

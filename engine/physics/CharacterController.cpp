@@ -22,7 +22,9 @@ bool CharacterController::SimpleMove(Vec3 speed) {
     return grounded_;
 }
 
-int PhysicsWorld::MoveController(CharacterController& cc, Vec3 delta) { return impl_->MoveController(cc, delta); }
+int PhysicsWorld::MoveController(CharacterController& cc, Vec3 delta) {
+    return impl_->MoveController(cc, delta);
+}
 
 namespace {
 

@@ -7,7 +7,7 @@ namespace eng {
 // to stepOffset; isGrounded tells whether the last Move ended on walkable ground. It is solid to bodies
 // and fires triggers like a kinematic body. Radius and height changes apply to the next Move.
 class CharacterController : public Collider {
-public:
+  public:
     Vec3 center{};
     float radius = 0.5f;
     float height = 2.0f;
@@ -30,7 +30,7 @@ public:
     void ShapeKey(float (&key)[8]) const override;
     Vec3 ShapeCenter() const override { return center; }
 
-private:
+  private:
     friend class PhysicsWorld;
     bool grounded_ = false;
     int flags_ = CollidedNone;

@@ -17,10 +17,14 @@ using namespace physics_detail;
 namespace {
 // Shapes thinner than this have no volume and take no part.
 constexpr float kMinSize = 1e-4f;
-float MaxAbs(float a, float b) { return std::max(std::abs(a), std::abs(b)); }
+float MaxAbs(float a, float b) {
+    return std::max(std::abs(a), std::abs(b));
+}
 }  // namespace
 
-Rigidbody* Collider::attachedRigidbody() const { return object().GetComponentInParent<Rigidbody>(); }
+Rigidbody* Collider::attachedRigidbody() const {
+    return object().GetComponentInParent<Rigidbody>();
+}
 
 void Collider::OnEnable() {
     if (PhysicsWorld* w = engine().Get<PhysicsWorld>()) w->AddCollider(*this);
@@ -35,7 +39,8 @@ Collider::~Collider() {
 }
 
 btCollisionShape* BoxCollider::CreateShape(Vec3 s, bool) const {
-    btVector3 half(std::abs(size.x * s.x) * 0.5f, std::abs(size.y * s.y) * 0.5f, std::abs(size.z * s.z) * 0.5f);
+    btVector3 half(std::abs(size.x * s.x) * 0.5f, std::abs(size.y * s.y) * 0.5f,
+                   std::abs(size.z * s.z) * 0.5f);
     if (half[half.minAxis()] < kMinSize * 0.5f) return nullptr;
     auto* shape = new btBoxShape(half);
     // Bullet's margin sits inside boxes; keep it small for thin boxes.
@@ -44,7 +49,8 @@ btCollisionShape* BoxCollider::CreateShape(Vec3 s, bool) const {
 }
 
 void BoxCollider::ShapeKey(float (&key)[8]) const {
-    key[0] = size.x, key[1] = size.y, key[2] = size.z, key[3] = center.x, key[4] = center.y, key[5] = center.z;
+    key[0] = size.x, key[1] = size.y, key[2] = size.z, key[3] = center.x, key[4] = center.y,
+    key[5] = center.z;
 }
 
 btCollisionShape* SphereCollider::CreateShape(Vec3 s, bool) const {
@@ -70,14 +76,18 @@ static btCollisionShape* MakeCapsule(float radius, float height, int direction, 
     return new btCapsuleShape(r, cylinder);
 }
 
-btCollisionShape* CapsuleCollider::CreateShape(Vec3 s, bool) const { return MakeCapsule(radius, height, direction, s); }
-
-void CapsuleCollider::ShapeKey(float (&key)[8]) const {
-    key[0] = radius, key[1] = height, key[2] = static_cast<float>(direction), key[3] = center.x, key[4] = center.y,
-    key[5] = center.z;
+btCollisionShape* CapsuleCollider::CreateShape(Vec3 s, bool) const {
+    return MakeCapsule(radius, height, direction, s);
 }
 
-btCollisionShape* CharacterController::CreateShape(Vec3 s, bool) const { return MakeCapsule(radius, height, 1, s); }
+void CapsuleCollider::ShapeKey(float (&key)[8]) const {
+    key[0] = radius, key[1] = height, key[2] = static_cast<float>(direction), key[3] = center.x,
+    key[4] = center.y, key[5] = center.z;
+}
+
+btCollisionShape* CharacterController::CreateShape(Vec3 s, bool) const {
+    return MakeCapsule(radius, height, 1, s);
+}
 
 void CharacterController::ShapeKey(float (&key)[8]) const {
     key[0] = radius, key[1] = height, key[3] = center.x, key[4] = center.y, key[5] = center.z;

@@ -12,7 +12,7 @@ class Rigidbody;
 // Base of every collider. The component's enabled flag switches it; colliders on child objects belong
 // to the nearest rigid body above them. Shapes take the object's scale.
 class Collider : public Component {
-public:
+  public:
     bool isTrigger = false;
     float friction = 0.6f;
     float bounciness = 0.0f;
@@ -33,7 +33,7 @@ public:
     // Wheels and controllers are not shapes of a body.
     virtual bool IsBodyShape() const { return true; }
 
-protected:
+  protected:
     friend class PhysicsWorld;
     PhysicsSlot<physics_detail::ColliderState> slot_;
 };

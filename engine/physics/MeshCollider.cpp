@@ -17,7 +17,8 @@ struct MeshArrays {
     btTriangleIndexVertexArray array;
     MeshArrays(const TriangleMesh& mesh, Vec3 s) {
         vertices.reserve(mesh.vertices.size() * 3);
-        for (Vec3 v : mesh.vertices) vertices.insert(vertices.end(), {v.x * s.x, v.y * s.y, v.z * s.z});
+        for (Vec3 v : mesh.vertices)
+            vertices.insert(vertices.end(), {v.x * s.x, v.y * s.y, v.z * s.z});
         indices.assign(mesh.indices.begin(), mesh.indices.end());
         btIndexedMesh part;
         part.m_numTriangles = static_cast<int>(indices.size() / 3);
@@ -54,7 +55,8 @@ btCollisionShape* MeshCollider::CreateShape(Vec3 s, bool forDynamicBody) const {
     if (!mesh || mesh->indices.size() < 3) return nullptr;
     if (forDynamicBody) {
         auto* hull = new btConvexHullShape();
-        for (Vec3 v : mesh->vertices) hull->addPoint(btVector3(v.x * s.x, v.y * s.y, v.z * s.z), false);
+        for (Vec3 v : mesh->vertices)
+            hull->addPoint(btVector3(v.x * s.x, v.y * s.y, v.z * s.z), false);
         hull->recalcLocalAabb();
         return hull;
     }

@@ -16,7 +16,7 @@ struct TriangleMesh {
 // A static triangle mesh (also fine on a kinematic body). On a dynamic body it collides as the convex
 // hull of its vertices.
 class MeshCollider : public Collider {
-public:
+  public:
     std::shared_ptr<const TriangleMesh> mesh;
 
     // Checks the indices; false (and the mesh unchanged) when one is out of range or the count is not a

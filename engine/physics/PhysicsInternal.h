@@ -19,11 +19,21 @@ class CharacterController;
 
 namespace eng::physics_detail {
 
-inline btVector3 ToBt(Vec3 v) { return {v.x, v.y, v.z}; }
-inline Vec3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
-inline btQuaternion ToBt(Quat q) { return {q.x, q.y, q.z, q.w}; }
-inline Quat FromBt(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q.w()}; }
-inline btTransform Pose(Vec3 p, Quat q) { return btTransform(ToBt(q), ToBt(p)); }
+inline btVector3 ToBt(Vec3 v) {
+    return {v.x, v.y, v.z};
+}
+inline Vec3 FromBt(const btVector3& v) {
+    return {v.x(), v.y(), v.z()};
+}
+inline btQuaternion ToBt(Quat q) {
+    return {q.x, q.y, q.z, q.w};
+}
+inline Quat FromBt(const btQuaternion& q) {
+    return {q.x(), q.y(), q.z(), q.w()};
+}
+inline btTransform Pose(Vec3 p, Quat q) {
+    return btTransform(ToBt(q), ToBt(p));
+}
 
 enum class Kind { Body, Static, Trigger, Controller };
 
@@ -57,7 +67,7 @@ struct ColliderState {
     std::unique_ptr<btCollisionObject> object;
     ObjectInfo info;
     bool inWorld = false;
-    btTransform pose = btTransform::getIdentity();  // world pose given to Bullet
+    btTransform pose = btTransform::getIdentity();   // world pose given to Bullet
     btTransform local = btTransform::getIdentity();  // relative to its body's frame
     int childIndex = -1;
     // Controllers: where the capsule goes over the step.
@@ -101,7 +111,9 @@ struct PairKey {
     ColliderState* a;
     ColliderState* b;
     bool trigger;
-    bool operator<(const PairKey& o) const { return a != o.a ? a < o.a : (b != o.b ? b < o.b : trigger < o.trigger); }
+    bool operator<(const PairKey& o) const {
+        return a != o.a ? a < o.a : (b != o.b ? b < o.b : trigger < o.trigger);
+    }
     bool operator==(const PairKey& o) const { return a == o.a && b == o.b && trigger == o.trigger; }
 };
 
@@ -140,7 +152,7 @@ struct PhysicsWorld::Impl {
     std::vector<physics_detail::PairKey> current;
     std::vector<physics_detail::PendingEvent> queued;   // exits to deliver after the next step
     std::vector<physics_detail::PendingEvent> leaving;  // exits of the collider being removed
-    std::vector<physics_detail::PendingEvent> fresh;   // collisions first seen this step
+    std::vector<physics_detail::PendingEvent> fresh;    // collisions first seen this step
     bool refreshPairs = false;
     bool structureChanged = false;  // colliders or bodies came or went since the last sync
     bool inStep = false;

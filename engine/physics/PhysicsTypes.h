@@ -34,7 +34,12 @@ enum RigidbodyConstraints : int {
     FreezeAll = 126,
 };
 
-enum class CollisionDetectionMode { Discrete = 0, Continuous = 1, ContinuousDynamic = 2, ContinuousSpeculative = 3 };
+enum class CollisionDetectionMode {
+    Discrete = 0,
+    Continuous = 1,
+    ContinuousDynamic = 2,
+    ContinuousSpeculative = 3
+};
 
 // Whether a query reports trigger colliders.
 enum class QueryTriggerInteraction { UseGlobal = 0, Ignore = 1, Collide = 2 };

@@ -107,10 +107,11 @@ void PhysicsWorld::RegisterComponents() {
         .Field("asymptoteSlip", &WheelFrictionCurve::asymptoteSlip)
         .Field("asymptoteValue", &WheelFrictionCurve::asymptoteValue)
         .Field("stiffness", &WheelFrictionCurve::stiffness);
-    RegisterEnum<CollisionDetectionMode>({{"Discrete", CollisionDetectionMode::Discrete},
-                                          {"Continuous", CollisionDetectionMode::Continuous},
-                                          {"ContinuousDynamic", CollisionDetectionMode::ContinuousDynamic},
-                                          {"ContinuousSpeculative", CollisionDetectionMode::ContinuousSpeculative}});
+    RegisterEnum<CollisionDetectionMode>(
+        {{"Discrete", CollisionDetectionMode::Discrete},
+         {"Continuous", CollisionDetectionMode::Continuous},
+         {"ContinuousDynamic", CollisionDetectionMode::ContinuousDynamic},
+         {"ContinuousSpeculative", CollisionDetectionMode::ContinuousSpeculative}});
     Register<Rigidbody>("Rigidbody")
         .Field("mass", &Rigidbody::mass)
         .Field("drag", &Rigidbody::drag)
@@ -178,7 +179,9 @@ void PhysicsWorld::RegisterComponents() {
 }
 
 // Registered at start-up too, for scene files read before a world is installed.
-SD_REGISTRATION(RegisterPhysicsComponents) { PhysicsWorld::RegisterComponents(); }
+SD_REGISTRATION(RegisterPhysicsComponents) {
+    PhysicsWorld::RegisterComponents();
+}
 
 void PhysicsWorld::SetGravity(Vec3 g) {
     gravity_ = g;
@@ -193,8 +196,8 @@ void PhysicsWorld::SetSubSteps(int count) {
 
 void PhysicsWorld::IgnoreLayerCollision(int a, int b, bool ignore) {
     if (a < 0 || a > 31 || b < 0 || b > 31) {
-        engine_.log().Error("IgnoreLayerCollision: layers run from 0 to 31, got " + std::to_string(a) + " and " +
-                            std::to_string(b));
+        engine_.log().Error("IgnoreLayerCollision: layers run from 0 to 31, got " + std::to_string(a) +
+                            " and " + std::to_string(b));
         return;
     }
     std::uint32_t before = layerMasks_[a];
@@ -213,9 +216,13 @@ bool PhysicsWorld::GetIgnoreLayerCollision(int a, int b) const {
     return (layerMasks_[a] & (1u << b)) == 0;
 }
 
-std::uint32_t PhysicsWorld::CollisionMask(int layer) const { return layer < 0 || layer > 31 ? 0 : layerMasks_[layer]; }
+std::uint32_t PhysicsWorld::CollisionMask(int layer) const {
+    return layer < 0 || layer > 31 ? 0 : layerMasks_[layer];
+}
 
-btDiscreteDynamicsWorld& PhysicsWorld::bullet() { return impl_->dynamics; }
+btDiscreteDynamicsWorld& PhysicsWorld::bullet() {
+    return impl_->dynamics;
+}
 
 int PhysicsWorld::ActiveBodyCount() const {
     int n = 0;
@@ -245,7 +252,8 @@ void PhysicsWorld::RemoveBody(Rigidbody& rb) {
     std::vector<ColliderState*> members = bs->solids;
     members.insert(members.end(), bs->triggers.begin(), bs->triggers.end());
     members.insert(members.end(), bs->wheels.begin(), bs->wheels.end());
-    for (ColliderState* cs : members) im.DetachCollider(*cs);
+    for (ColliderState* cs : members)
+        im.DetachCollider(*cs);
     im.RemoveBodyFromWorld(*bs);
     auto it = im.bodyByObject.find(&rb.object());
     if (it != im.bodyByObject.end() && it->second == bs) im.bodyByObject.erase(it);
@@ -305,7 +313,8 @@ void PhysicsWorld::PhysicsStep(float stepSeconds) {
     im.Sync();
     im.current.clear();
     im.fresh.clear();
-    for (int i = 0; i < subSteps_; ++i) im.SubStep(i, subSteps_);
+    for (int i = 0; i < subSteps_; ++i)
+        im.SubStep(i, subSteps_);
     im.WriteBack();
     im.inStep = false;
     im.DeliverEvents();

@@ -23,7 +23,7 @@ inline constexpr int kAllLayers = ~0;
 // forces as an action in each), writes dynamic bodies back to their transforms, then delivers trigger
 // and collision events.
 class PhysicsWorld : public System {
-public:
+  public:
     explicit PhysicsWorld(Engine& engine);
     ~PhysicsWorld() override;
     PhysicsWorld(const PhysicsWorld&) = delete;
@@ -74,7 +74,7 @@ public:
 
     struct Impl;
 
-private:
+  private:
     Engine& engine_;
     Vec3 gravity_{0, -9.81f, 0};
     int subSteps_ = 3;

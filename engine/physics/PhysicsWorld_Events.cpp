@@ -58,7 +58,8 @@ void PhysicsWorld::Impl::CollectContacts() {
         if (!i0 || !i1) continue;
         const bool trigger = i0->kind == Kind::Trigger || i1->kind == Kind::Trigger;
         // Without compound bodies every point of a manifold names the same two colliders.
-        const bool single = !(i0->kind == Kind::Body && i0->body->compound) && !(i1->kind == Kind::Body && i1->body->compound);
+        const bool single = !(i0->kind == Kind::Body && i0->body->compound) &&
+                            !(i1->kind == Kind::Body && i1->body->compound);
         PairKey last{nullptr, nullptr, trigger};
         for (int p = 0; p < points; ++p) {
             const btManifoldPoint& pt = manifold->getContactPoint(p);
@@ -81,7 +82,12 @@ void PhysicsWorld::Impl::CollectContacts() {
                     (f.a.get() == c1->collider && f.b.get() == c0->collider))
                     ev = &f;
             if (!ev) {
-                fresh.push_back({PendingEvent::CollisionEnter, Ref<Collider>(c0->collider), Ref<Collider>(c1->collider), {}, {}, {}});
+                fresh.push_back({PendingEvent::CollisionEnter,
+                                 Ref<Collider>(c0->collider),
+                                 Ref<Collider>(c1->collider),
+                                 {},
+                                 {},
+                                 {}});
                 ev = &fresh.back();
                 // Velocities as the step began, before anything met.
                 ev->relativeVelocity = StepVelocity(c1) - StepVelocity(c0);
@@ -103,10 +109,16 @@ void PhysicsWorld::Impl::ForgetPairs(ColliderState& cs) {
     // It leaves the triggers it was in. Both sides hear of it while the leaving collider still exists.
     for (const PairKey& k : pairs)
         if ((k.a == &cs || k.b == &cs) && k.trigger)
-            leaving.push_back({PendingEvent::TriggerExit, Ref<Collider>(k.a->collider), Ref<Collider>(k.b->collider), {}, {}, {}});
+            leaving.push_back({PendingEvent::TriggerExit,
+                               Ref<Collider>(k.a->collider),
+                               Ref<Collider>(k.b->collider),
+                               {},
+                               {},
+                               {}});
     std::erase_if(pairs, [&cs](const PairKey& k) { return k.a == &cs || k.b == &cs; });
     std::erase_if(current, [&cs](const PairKey& k) { return k.a == &cs || k.b == &cs; });
-    std::erase_if(fresh, [&cs](const PendingEvent& e) { return e.a.get() == cs.collider || e.b.get() == cs.collider; });
+    std::erase_if(
+        fresh, [&cs](const PendingEvent& e) { return e.a.get() == cs.collider || e.b.get() == cs.collider; });
 }
 
 namespace {
@@ -162,17 +174,29 @@ void PhysicsWorld::Impl::DeliverEvents() {
     const std::size_t gathered = current.size();
     for (const PairKey& k : pairs)
         if (Resting(*k.a) && Resting(*k.b)) current.push_back(k);
-    std::inplace_merge(current.begin(), current.begin() + static_cast<std::ptrdiff_t>(gathered), current.end());
+    std::inplace_merge(current.begin(), current.begin() + static_cast<std::ptrdiff_t>(gathered),
+                       current.end());
     current.erase(std::unique(current.begin(), current.end()), current.end());
     std::vector<PendingEvent> events = std::move(queued);
     queued.clear();
     for (const PairKey& k : current)
         if (k.trigger && !std::binary_search(pairs.begin(), pairs.end(), k))
-            events.push_back({PendingEvent::TriggerEnter, Ref<Collider>(k.a->collider), Ref<Collider>(k.b->collider), {}, {}, {}});
+            events.push_back({PendingEvent::TriggerEnter,
+                              Ref<Collider>(k.a->collider),
+                              Ref<Collider>(k.b->collider),
+                              {},
+                              {},
+                              {}});
     for (const PairKey& k : pairs)
         if (k.trigger && !std::binary_search(current.begin(), current.end(), k))
-            events.push_back({PendingEvent::TriggerExit, Ref<Collider>(k.a->collider), Ref<Collider>(k.b->collider), {}, {}, {}});
-    for (auto& f : fresh) events.push_back(std::move(f));
+            events.push_back({PendingEvent::TriggerExit,
+                              Ref<Collider>(k.a->collider),
+                              Ref<Collider>(k.b->collider),
+                              {},
+                              {},
+                              {}});
+    for (auto& f : fresh)
+        events.push_back(std::move(f));
     fresh.clear();
     pairs.swap(current);
     current.clear();

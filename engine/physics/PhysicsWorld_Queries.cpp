@@ -30,14 +30,21 @@ btScalar RayFilter::addSingleResult(btCollisionWorld::LocalRayResult& r, bool no
     m_closestHitFraction = r.m_hitFraction;
     m_collisionObject = r.m_collisionObject;
     collider = cs;
-    triangle = r.m_collisionObject->getCollisionShape()->getShapeType() == TRIANGLE_MESH_SHAPE_PROXYTYPE ? child : -1;
-    normal = normalInWorld ? r.m_hitNormalLocal : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    triangle = r.m_collisionObject->getCollisionShape()->getShapeType() == TRIANGLE_MESH_SHAPE_PROXYTYPE
+                   ? child
+                   : -1;
+    normal = normalInWorld ? r.m_hitNormalLocal
+                           : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
     return r.m_hitFraction;
 }
 
-SweepFilter::SweepFilter(const PhysicsWorld::Impl& i, const btVector3& from, const btVector3& to, std::uint32_t m,
-                         const Object* ignore)
-    : ClosestConvexResultCallback(from, to), impl(i), mask(m), ignoreOwner(ignore), direction((to - from).normalized()) {}
+SweepFilter::SweepFilter(const PhysicsWorld::Impl& i, const btVector3& from, const btVector3& to,
+                         std::uint32_t m, const Object* ignore)
+    : ClosestConvexResultCallback(from, to),
+      impl(i),
+      mask(m),
+      ignoreOwner(ignore),
+      direction((to - from).normalized()) {}
 
 bool SweepFilter::needsCollision(btBroadphaseProxy* proxy) const {
     auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
@@ -52,7 +59,8 @@ btScalar SweepFilter::addSingleResult(btCollisionWorld::LocalConvexResult& r, bo
                                 : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
     // Touching a surface we move away from does not stop us.
     if (n.dot(direction) > -1e-4f) return 1;
-    if (ColliderState* cs = impl.ColliderAt(r.m_hitCollisionObject, r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1);
+    if (ColliderState* cs = impl.ColliderAt(r.m_hitCollisionObject,
+                                            r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1);
         !cs || !(mask & (1u << cs->layer)))
         return 1;
     return ClosestConvexResultCallback::addSingleResult(r, true);
@@ -67,8 +75,9 @@ bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, float maxDistance, int l
     Vec3 dir = direction / len;
     float reach = std::isfinite(maxDistance) ? maxDistance : 1e6f;
     btVector3 from = physics_detail::ToBt(origin), to = physics_detail::ToBt(origin + dir * reach);
-    bool hitTriggers = triggers == QueryTriggerInteraction::UseGlobal ? queriesHitTriggers
-                                                                       : triggers == QueryTriggerInteraction::Collide;
+    bool hitTriggers = triggers == QueryTriggerInteraction::UseGlobal
+                           ? queriesHitTriggers
+                           : triggers == QueryTriggerInteraction::Collide;
     RayFilter cb(*impl_, from, to, static_cast<std::uint32_t>(layerMask), hitTriggers, nullptr);
     impl_->dynamics.rayTest(from, to, cb);
     if (!cb.collider) return false;

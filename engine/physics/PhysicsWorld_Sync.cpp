@@ -59,23 +59,27 @@ void PhysicsWorld::Impl::ComputeSprungMasses(BodyState& bs) {
     for (std::size_t i = 0; i < n; ++i) {
         double row[3] = {1.0, at[i].x(), at[i].z()};
         for (int a = 0; a < 3; ++a) {
-            for (int b = 0; b < 3; ++b) g[a][b] += row[a] * row[b];
+            for (int b = 0; b < 3; ++b)
+                g[a][b] += row[a] * row[b];
             r[a] -= row[a] * mean;
         }
     }
     r[0] += mass;
-    for (int a = 0; a < 3; ++a) g[a][a] += 1e-6;
+    for (int a = 0; a < 3; ++a)
+        g[a][a] += 1e-6;
     for (int c = 0; c < 3; ++c) {  // Gaussian elimination; the matrix is symmetric positive definite
         for (int rr = c + 1; rr < 3; ++rr) {
             double f = g[rr][c] / g[c][c];
-            for (int k = c; k < 3; ++k) g[rr][k] -= f * g[c][k];
+            for (int k = c; k < 3; ++k)
+                g[rr][k] -= f * g[c][k];
             r[rr] -= f * r[c];
         }
     }
     double l[3];
     for (int c = 2; c >= 0; --c) {
         double s = r[c];
-        for (int k = c + 1; k < 3; ++k) s -= g[c][k] * l[k];
+        for (int k = c + 1; k < 3; ++k)
+            s -= g[c][k] * l[k];
         l[c] = s / g[c][c];
     }
     double total = 0;
@@ -115,7 +119,8 @@ void PhysicsWorld::Impl::ResolveOwner(ColliderState& cs) {
     }
     bool trigger = cs.collider->isTrigger && !cs.isWheel && !cs.isController;
     bool moving = owner != nullptr;
-    if (cs.attached && body == cs.body && owner == cs.owner && moving == cs.moving && trigger == cs.trigger) return;
+    if (cs.attached && body == cs.body && owner == cs.owner && moving == cs.moving && trigger == cs.trigger)
+        return;
     DetachCollider(cs);
     cs.body = body;
     cs.owner = owner;
@@ -192,10 +197,12 @@ void PhysicsWorld::Impl::PlaceOwnObject(ColliderState& cs) {
             cs.info.kind = cs.trigger ? Kind::Trigger : Kind::Static;
             cs.info.body = cs.body;
             if (cs.trigger)
-                cs.object->setCollisionFlags(cs.object->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE |
+                cs.object->setCollisionFlags(cs.object->getCollisionFlags() |
+                                             btCollisionObject::CF_NO_CONTACT_RESPONSE |
                                              btCollisionObject::CF_KINEMATIC_OBJECT);
             else
-                cs.object->setCollisionFlags(cs.object->getCollisionFlags() | btCollisionObject::CF_STATIC_OBJECT);
+                cs.object->setCollisionFlags(cs.object->getCollisionFlags() |
+                                             btCollisionObject::CF_STATIC_OBJECT);
             cs.pose = cs.body ? BodyFrame(*cs.body) * cs.local : ColliderPose(*cs.collider);
         }
         cs.object->setFriction(cs.collider->friction);
@@ -293,8 +300,10 @@ void PhysicsWorld::Impl::RebuildBody(BodyState& bs) {
         body.setLinearVelocity(linear);
         body.setAngularVelocity(angular);
         int c = rb.constraints;
-        body.setLinearFactor(btVector3(c & FreezePositionX ? 0 : 1, c & FreezePositionY ? 0 : 1, c & FreezePositionZ ? 0 : 1));
-        bs.localAngularMask = btVector3(c & FreezeRotationX ? 0 : 1, c & FreezeRotationY ? 0 : 1, c & FreezeRotationZ ? 0 : 1);
+        body.setLinearFactor(
+            btVector3(c & FreezePositionX ? 0 : 1, c & FreezePositionY ? 0 : 1, c & FreezePositionZ ? 0 : 1));
+        bs.localAngularMask =
+            btVector3(c & FreezeRotationX ? 0 : 1, c & FreezeRotationY ? 0 : 1, c & FreezeRotationZ ? 0 : 1);
         if ((c & FreezeRotation) == FreezeRotation) {
             body.setAngularFactor(0);
         } else if (c & FreezeRotation) {
@@ -319,7 +328,8 @@ void PhysicsWorld::Impl::RebuildBody(BodyState& bs) {
     bs.info.owner = &rb.object();
     bs.info.moving = true;
     bs.info.dynamic = !kinematic;
-    for (ColliderState* cs : parts) bs.info.layers |= 1u << cs->layer;
+    for (ColliderState* cs : parts)
+        bs.info.layers |= 1u << cs->layer;
     if (!bs.info.layers) bs.info.layers = 1u << rb.object().layer();
     body.setUserPointer(&bs.info);
     dynamics.addRigidBody(&body, -1, -1);
@@ -338,9 +348,11 @@ void PhysicsWorld::Impl::RebuildBody(BodyState& bs) {
     bs.writtenAngularVelocity = rb.angularVelocity;
     bs.written = true;
     bs.travelling = false;
-    for (ColliderState* cs : bs.triggers) cs->local = inverse * ColliderPose(*cs->collider);
-    for (ColliderState* cs : bs.wheels) cs->local = inverse * Pose(cs->collider->transform().position(),
-                                                                   cs->collider->transform().rotation());
+    for (ColliderState* cs : bs.triggers)
+        cs->local = inverse * ColliderPose(*cs->collider);
+    for (ColliderState* cs : bs.wheels)
+        cs->local =
+            inverse * Pose(cs->collider->transform().position(), cs->collider->transform().rotation());
 }
 
 void PhysicsWorld::Impl::Sync() {
@@ -361,20 +373,24 @@ void PhysicsWorld::Impl::Sync() {
         float key[8] = {};
         c.ShapeKey(key);
         bool forDynamic = cs.body && !cs.body->rb->isKinematic && !cs.trigger;
-        if (!cs.built || scale != cs.scale || forDynamic != cs.builtForDynamic || std::memcmp(key, cs.key, sizeof key) != 0)
+        if (!cs.built || scale != cs.scale || forDynamic != cs.builtForDynamic ||
+            std::memcmp(key, cs.key, sizeof key) != 0)
             BuildShape(cs, scale, forDynamic);
     }
     if (refreshPairs) {
         refreshPairs = false;
-        for (auto& bs : bodies) bs->dirty = true;
-        for (auto& cs : colliders) RemoveOwnObject(*cs);
+        for (auto& bs : bodies)
+            bs->dirty = true;
+        for (auto& cs : colliders)
+            RemoveOwnObject(*cs);
     }
     // Bodies: rebuild what changed, then pick up moved transforms and edited fields.
     for (auto& up : bodies) {
         BodyState& bs = *up;
         Rigidbody& rb = *bs.rb;
-        if (rb.isKinematic != bs.builtKinematic || rb.mass != bs.builtMass || !(rb.centerOfMass == bs.builtCom) ||
-            rb.constraints != bs.builtConstraints || rb.collisionDetectionMode != bs.builtMode)
+        if (rb.isKinematic != bs.builtKinematic || rb.mass != bs.builtMass ||
+            !(rb.centerOfMass == bs.builtCom) || rb.constraints != bs.builtConstraints ||
+            rb.collisionDetectionMode != bs.builtMode)
             bs.dirty = true;
         if (bs.dirty || !bs.body) {
             RebuildBody(bs);
@@ -391,9 +407,11 @@ void PhysicsWorld::Impl::Sync() {
                 }
             }
             if (changed) bs.compound->recalculateLocalAabb();
-            for (ColliderState* cs : bs.triggers) cs->local = inverse * ColliderPose(*cs->collider);
+            for (ColliderState* cs : bs.triggers)
+                cs->local = inverse * ColliderPose(*cs->collider);
             for (ColliderState* cs : bs.wheels)
-                cs->local = inverse * Pose(cs->collider->transform().position(), cs->collider->transform().rotation());
+                cs->local = inverse *
+                            Pose(cs->collider->transform().position(), cs->collider->transform().rotation());
         }
         ApplyBodyFields(bs);
         if (!bs.wheels.empty()) ComputeSprungMasses(bs);
@@ -449,7 +467,8 @@ void PhysicsWorld::Impl::ApplyBodyFields(BodyState& bs) {
         }
     }
     if (!bs.builtKinematic) {
-        if (!(rb.velocity == bs.writtenVelocity)) body.setLinearVelocity(ToBt(rb.velocity)), body.activate(true);
+        if (!(rb.velocity == bs.writtenVelocity))
+            body.setLinearVelocity(ToBt(rb.velocity)), body.activate(true);
         if (!(rb.angularVelocity == bs.writtenAngularVelocity))
             body.setAngularVelocity(ToBt(rb.angularVelocity)), body.activate(true);
         btVector3 impulse = ToBt(pending.impulse), angularImpulse = ToBt(pending.angularImpulse);

@@ -21,21 +21,35 @@ Rigidbody::~Rigidbody() {
 
 void Rigidbody::AddForce(Vec3 force, ForceMode mode) {
     switch (mode) {
-        case ForceMode::Force: pending_.force += force; break;
-        case ForceMode::Acceleration: pending_.force += force * mass; break;
-        case ForceMode::Impulse: pending_.impulse += force; break;
-        case ForceMode::VelocityChange: pending_.impulse += force * mass; break;
+        case ForceMode::Force:
+            pending_.force += force;
+            break;
+        case ForceMode::Acceleration:
+            pending_.force += force * mass;
+            break;
+        case ForceMode::Impulse:
+            pending_.impulse += force;
+            break;
+        case ForceMode::VelocityChange:
+            pending_.impulse += force * mass;
+            break;
     }
 }
 
-void Rigidbody::AddRelativeForce(Vec3 force, ForceMode mode) { AddForce(rotation() * force, mode); }
+void Rigidbody::AddRelativeForce(Vec3 force, ForceMode mode) {
+    AddForce(rotation() * force, mode);
+}
 
 void Rigidbody::AddTorque(Vec3 torque, ForceMode mode) {
     switch (mode) {
         case ForceMode::Force:
-        case ForceMode::Acceleration: pending_.torque += torque; break;
+        case ForceMode::Acceleration:
+            pending_.torque += torque;
+            break;
         case ForceMode::Impulse:
-        case ForceMode::VelocityChange: pending_.angularImpulse += torque; break;
+        case ForceMode::VelocityChange:
+            pending_.angularImpulse += torque;
+            break;
     }
 }
 
@@ -73,7 +87,9 @@ Quat Rigidbody::rotation() const {
     return transform().rotation();
 }
 
-Vec3 Rigidbody::worldCenterOfMass() const { return position() + rotation() * centerOfMass; }
+Vec3 Rigidbody::worldCenterOfMass() const {
+    return position() + rotation() * centerOfMass;
+}
 
 Vec3 Rigidbody::GetPointVelocity(Vec3 worldPoint) const {
     if (slot_.state && slot_.state->body && !isKinematic) {

@@ -9,7 +9,7 @@ namespace eng {
 // A body moved by the physics world. Its fields are read at the start of every physics step, so game
 // code sets them directly; velocity and angularVelocity are written back after each step.
 class Rigidbody : public Component {
-public:
+  public:
     float mass = 1.0f;
     float drag = 0.0f;          // linear damping, per second
     float angularDrag = 0.05f;  // angular damping, per second
@@ -20,7 +20,7 @@ public:
     // In the object's local space.
     Vec3 centerOfMass{};
     Vec3 velocity{};
-    Vec3 angularVelocity{};  // radians a second
+    Vec3 angularVelocity{};           // radians a second
     float maxAngularVelocity = 7.0f;  // radians a second; the usual engine default
     CollisionDetectionMode collisionDetectionMode = CollisionDetectionMode::Continuous;
 
@@ -46,11 +46,11 @@ public:
     void OnDisable() override;
     ~Rigidbody() override;
 
-private:
+  private:
     friend class PhysicsWorld;
     struct Pending {
-        Vec3 force, torque;               // over the step
-        Vec3 impulse, angularImpulse;     // at once
+        Vec3 force, torque;            // over the step
+        Vec3 impulse, angularImpulse;  // at once
         bool hasMovePosition = false, hasMoveRotation = false;
         Vec3 movePosition;
         Quat moveRotation;

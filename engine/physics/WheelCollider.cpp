@@ -48,7 +48,8 @@ void WheelCollider::GetWorldPose(Vec3& position, Quat& rotation) const {
         const Transform& t = transform();
         Quat q = t.rotation();
         position = t.TransformPoint(center) - q * Vec3::Up() * suspensionDistance;
-        rotation = q * Quat::AngleAxis(steerAngle, Vec3::Up()) * Quat::AngleAxis(spinAngleDeg_, Vec3::Right());
+        rotation =
+            q * Quat::AngleAxis(steerAngle, Vec3::Up()) * Quat::AngleAxis(spinAngleDeg_, Vec3::Right());
         return;
     }
     Quat q = poseRotation_;
@@ -97,7 +98,8 @@ void PhysicsWorld::Impl::StepWheels(btScalar h) {
 
             const float reach = travel + radius;
             const btVector3 end = top - upAxis * reach;
-            RayFilter ray(*this, top, end, world.CollisionMask(cs->collider->object().layer()), false, bs.info.owner);
+            RayFilter ray(*this, top, end, world.CollisionMask(cs->collider->object().layer()), false,
+                          bs.info.owner);
             dynamics.rayTest(top, end, ray);
             if (!ray.collider || !dynamic) {
                 w.grounded_ = false;
@@ -112,7 +114,8 @@ void PhysicsWorld::Impl::StepWheels(btScalar h) {
                 btRigidBody* ground = const_cast<btRigidBody*>(btRigidBody::upcast(groundObject));
                 if (ground && ground->getInvMass() == 0 && !ground->isKinematicObject()) ground = nullptr;
                 btVector3 velocity = body.getVelocityInLocalPoint(arm);
-                if (ground) velocity -= ground->getVelocityInLocalPoint(point - ground->getCenterOfMassPosition());
+                if (ground)
+                    velocity -= ground->getVelocityInLocalPoint(point - ground->getCenterOfMassPosition());
 
                 // Suspension: carries the wheel's share of the weight at the target position, and springs
                 // and damps about it.
@@ -146,18 +149,21 @@ void PhysicsWorld::Impl::StepWheels(btScalar h) {
 
                 auto denominator = [&](const btVector3& dir) {
                     float d = body.computeImpulseDenominator(point, dir);
-                    if (ground && !ground->isKinematicObject()) d += ground->computeImpulseDenominator(point, dir);
+                    if (ground && !ground->isKinematicObject())
+                        d += ground->computeImpulseDenominator(point, dir);
                     return d;
                 };
                 // Rolling: the slip between the tread and the ground gives a force from the curve, never more
                 // than what brings the two to the same speed in this sub-step.
                 float surface = w.spinRadPerSecond_ * radius;
                 const float forwardSlip = (surface - vLong) / std::max(std::abs(vLong), kLowSpeed);
-                float longForce = w.forwardFriction.Evaluate(forwardSlip) * load * (forwardSlip >= 0 ? 1.0f : -1.0f);
+                float longForce =
+                    w.forwardFriction.Evaluate(forwardSlip) * load * (forwardSlip >= 0 ? 1.0f : -1.0f);
                 float longImpulse = longForce * h;
                 const bool locked = w.spinRadPerSecond_ == 0 && brakeLeft > 0;
-                const float balance = locked ? -vLong / denominator(fwd)
-                                             : (surface - vLong) / (denominator(fwd) + radius * radius / inertia);
+                const float balance =
+                    locked ? -vLong / denominator(fwd)
+                           : (surface - vLong) / (denominator(fwd) + radius * radius / inertia);
                 if (std::abs(longImpulse) > std::abs(balance)) longImpulse = balance;
                 float turning = longImpulse * radius;  // angular impulse the ground gives the wheel
                 if (locked) {
@@ -168,7 +174,8 @@ void PhysicsWorld::Impl::StepWheels(btScalar h) {
                 w.spinRadPerSecond_ -= turning / inertia;
 
                 const float sideSlip = std::atan2(vLat, std::max(std::abs(vLong), kLowSpeed));
-                float latImpulse = -w.sidewaysFriction.Evaluate(sideSlip) * load * h * (vLat >= 0 ? 1.0f : -1.0f);
+                float latImpulse =
+                    -w.sidewaysFriction.Evaluate(sideSlip) * load * h * (vLat >= 0 ? 1.0f : -1.0f);
                 const float stop = -vLat / denominator(side);
                 if (std::abs(latImpulse) > std::abs(stop)) latImpulse = stop;
 

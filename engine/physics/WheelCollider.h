@@ -39,7 +39,7 @@ struct WheelHit {
 // world. The body carries a share of its weight on each wheel (from the wheels' places around the centre
 // of mass), so a loaded wheel rests at the spring's target position whatever the stiffness.
 class WheelCollider : public Collider {
-public:
+  public:
     Vec3 center{};
     float radius = 0.5f;
     float mass = 20.0f;
@@ -61,7 +61,7 @@ public:
 
     bool IsBodyShape() const override { return false; }
 
-private:
+  private:
     friend class PhysicsWorld;
     float spinRadPerSecond_ = 0;
     float spinAngleDeg_ = 0;

@@ -27,7 +27,7 @@ struct EventProbe : Component {
 };
 
 class PhysicsTest : public EngineFixture {
-public:
+  public:
     void SetUp() override { world = &PhysicsWorld::Install(engine); }
 
     Object* Box(std::string name, Vec3 position, Vec3 size, std::string tag = "Untagged") {
@@ -37,7 +37,9 @@ public:
         o->AddComponent<BoxCollider>()->size = size;
         return o;
     }
-    Object* Ground(float top = 0, Vec3 size = {100, 1, 100}) { return Box("Ground", {0, top - size.y / 2, 0}, size, "Ground"); }
+    Object* Ground(float top = 0, Vec3 size = {100, 1, 100}) {
+        return Box("Ground", {0, top - size.y / 2, 0}, size, "Ground");
+    }
     Rigidbody* Body(Object* o, float mass = 1) {
         auto* rb = o->AddComponent<Rigidbody>();
         rb->mass = mass;

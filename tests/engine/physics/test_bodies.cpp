@@ -55,6 +55,21 @@ TEST_F(PhysicsTest, KinematicSwitchKeepsThePoseAndStops) {
     EXPECT_GT(rb->velocity.y, -0.5f);
 }
 
+TEST_F(PhysicsTest, GravitySwitchedOnLetsAHangingBodyFall) {
+    Object* load = Box("Parachute", {0, 10, 0}, {1, 1, 1});
+    Rigidbody* rb = Body(load);
+    rb->useGravity = false;
+    RunSeconds(3);  // long enough to fall asleep hanging there
+    EXPECT_FLOAT_EQ(load->transform().position().y, 10.0f);
+    rb->useGravity = true;
+    RunSeconds(1);
+    EXPECT_NEAR(load->transform().position().y, 10.0f - 0.5f * 9.81f, 0.15f);
+    world->SetGravity({0, 0, 0});
+    float v = rb->velocity.y;
+    RunSeconds(0.5f);
+    EXPECT_NEAR(rb->velocity.y, v, 1e-3f);
+}
+
 TEST_F(PhysicsTest, FreezeRotationZHoldsRollOnly) {
     world->SetGravity({});
     struct Case {
@@ -330,7 +345,8 @@ TEST_F(PhysicsTest, CompoundBodyReportsEachChildCollider) {
         train->transform().Translate({0.15f, 0, 0}, Space::World);
         Frames(1);
     }
-    EXPECT_EQ(zoneProbe->events, (std::vector<std::string>{"enter Front", "exit Front", "enter Back", "exit Back"}));
+    EXPECT_EQ(zoneProbe->events,
+              (std::vector<std::string>{"enter Front", "exit Front", "enter Back", "exit Back"}));
     RaycastHit hit;
     ASSERT_TRUE(world->Raycast({20, 1, 0}, {-1, 0, 0}, 30, kAllLayers, hit, QueryTriggerInteraction::Ignore));
     EXPECT_EQ(hit.collider->object().tag, "Front");
@@ -362,7 +378,8 @@ TEST_F(PhysicsTest, LeavingColliderLeavesItsTriggers) {
         Frames(2);
         EXPECT_EQ(zoneProbe->events, (std::vector<std::string>{"enter Player", "exit Player"})) << c.name;
         if (c.visitorHearsExit) {
-            EXPECT_EQ(visitorProbe->events, (std::vector<std::string>{"enter Savepoint", "exit Savepoint"})) << c.name;
+            EXPECT_EQ(visitorProbe->events, (std::vector<std::string>{"enter Savepoint", "exit Savepoint"}))
+                << c.name;
         }
         engine.Destroy(zone);
         if (Object* left = alive.get()) engine.Destroy(left);

@@ -7,14 +7,15 @@ namespace eng::test {
 namespace {
 
 class WheelTest : public PhysicsTest {
-protected:
+  protected:
     // A 1,000 kg box with four wheels at its corners, standing on the ground.
     Rigidbody* Car(Vec3 at = {0, 1.2f, 0}) {
         car = engine.CreateObject("Car");
         car->transform().SetPosition(at);
         car->AddComponent<BoxCollider>()->size = {1.6f, 0.5f, 3.6f};
         Rigidbody* rb = Body(car, 1000);
-        for (Vec3 p : {Vec3{-0.8f, 0, 1.3f}, Vec3{0.8f, 0, 1.3f}, Vec3{-0.8f, 0, -1.3f}, Vec3{0.8f, 0, -1.3f}}) {
+        for (Vec3 p :
+             {Vec3{-0.8f, 0, 1.3f}, Vec3{0.8f, 0, 1.3f}, Vec3{-0.8f, 0, -1.3f}, Vec3{0.8f, 0, -1.3f}}) {
             Object* w = car->CreateChild("Wheel");
             w->transform().SetLocalPosition(p);
             auto* wc = w->AddComponent<WheelCollider>();
@@ -25,7 +26,8 @@ protected:
         return rb;
     }
     void Drive(float motor, float brake) {
-        for (WheelCollider* w : wheels) w->motorTorque = motor, w->brakeTorque = brake;
+        for (WheelCollider* w : wheels)
+            w->motorTorque = motor, w->brakeTorque = brake;
     }
     Object* car = nullptr;
     std::vector<WheelCollider*> wheels;
@@ -69,7 +71,10 @@ TEST_F(WheelTest, WeightIsSharedByTheWheelsAroundTheCentreOfMass) {
         std::vector<float> expected;
     };
     const std::vector<Case> cases = {
-        {"four corners", {{-1, 0, 1.5f}, {1, 0, 1.5f}, {-1, 0, -1.5f}, {1, 0, -1.5f}}, {}, {250, 250, 250, 250}},
+        {"four corners",
+         {{-1, 0, 1.5f}, {1, 0, 1.5f}, {-1, 0, -1.5f}, {1, 0, -1.5f}},
+         {},
+         {250, 250, 250, 250}},
         // A motorbike: two wheels on its centre plane, the centre of mass a third of the way to the front.
         {"bike", {{0, 0, 0.9f}, {0, 0, -0.6f}}, {0, -0.6f, 0.4f}, {666.67f, 333.33f}},
         {"one wheel", {{0, 0, 0}}, {}, {1000}},
@@ -85,7 +90,8 @@ TEST_F(WheelTest, WeightIsSharedByTheWheelsAroundTheCentreOfMass) {
             made.push_back(w->AddComponent<WheelCollider>());
         }
         Frames(1);
-        for (std::size_t i = 0; i < made.size(); ++i) EXPECT_NEAR(made[i]->sprungMass(), c.expected[i], 0.5f) << c.name << " " << i;
+        for (std::size_t i = 0; i < made.size(); ++i)
+            EXPECT_NEAR(made[i]->sprungMass(), c.expected[i], 0.5f) << c.name << " " << i;
         engine.Destroy(o);
         Frames(1);
     }
@@ -95,7 +101,8 @@ TEST_F(WheelTest, MotorDrivesBrakeStopsLateralPushSlips) {
     Ground(0, {400, 1, 400});
     Rigidbody* rb = Car();
     RunSeconds(2);
-    for (WheelCollider* w : wheels) ASSERT_TRUE(w->isGrounded());
+    for (WheelCollider* w : wheels)
+        ASSERT_TRUE(w->isGrounded());
     float z0 = car->transform().position().z;
 
     Drive(400, 0);
@@ -163,7 +170,8 @@ TEST_F(WheelTest, MotorbikeWithRollFrozenRidesUpright) {
     EXPECT_GT(two[1]->rpm(), 50.0f);
     // The character's probes leave the wheel layer out; the bike's own rays never see its wheels anyway.
     RaycastHit hit;
-    EXPECT_FALSE(world->Raycast(two[1]->transform().position() + Vec3{0, 0.5f, 0}, {0, -1, 0}, 0.4f, ~(1 << 11), hit) &&
+    EXPECT_FALSE(world->Raycast(two[1]->transform().position() + Vec3{0, 0.5f, 0}, {0, -1, 0}, 0.4f,
+                                ~(1 << 11), hit) &&
                  hit.collider == two[1]);
 }
 
@@ -180,7 +188,7 @@ TEST_F(WheelTest, SteeredCarTurns) {
 }
 
 class CharacterTest : public PhysicsTest {
-protected:
+  protected:
     CharacterController* Walker(Vec3 feet) {
         Object* o = engine.CreateObject("Character");
         o->transform().SetPosition(feet + Vec3{0, 1.0f, 0});
@@ -204,7 +212,9 @@ TEST_F(CharacterTest, WalksUpARampStopsAtAWallLeavesALedgeAndLands) {
     // A 20-degree ramp up along +z from z = 2, then a plateau and a wall.
     Object* ramp = Box("Ramp", {0, 0, 5}, {4, 0.2f, 6});
     ramp->transform().SetRotation(Quat::Euler(-20, 0, 0));
-    auto surface = [](float z) { return (z - 5) * std::tan(20 * 0.017453293f) + 0.1f / std::cos(20 * 0.017453293f); };
+    auto surface = [](float z) {
+        return (z - 5) * std::tan(20 * 0.017453293f) + 0.1f / std::cos(20 * 0.017453293f);
+    };
     Walker({0, 0, 0});
     Walk({0, 0, 0}, 20);
     EXPECT_TRUE(cc->isGrounded());
