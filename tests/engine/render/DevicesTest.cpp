@@ -1,8 +1,17 @@
 // SDL events into the engine's input, with SDL's virtual joystick standing in for a game controller.
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
+#include <cstdlib>
+#include <optional>
+#include <filesystem>
 
 #include "app/Devices.h"
+#include "app/Window.h"
+#include "engine/render/Renderer.h"
 #include "tests/support/EngineFixture.h"
 
 namespace eng::test {
@@ -148,6 +157,79 @@ TEST_F(DevicesTest, MouseIsAPointerAndTheFirstTouch) {
     devices->Handle(e, r);
     Frames(2);
     EXPECT_EQ(input().touchCount(), 0);
+}
+
+TEST(ControllerMappingsTest, AnUnreadableMappingsFileIsReported) {
+    Headless h;
+    SDL_SetHint(SDL_HINT_GAMECONTROLLERCONFIG_FILE, "/nonexistent/gamecontrollerdb.txt");
+    { Devices devices(h.engine, nullptr); }
+    SDL_SetHint(SDL_HINT_GAMECONTROLLERCONFIG_FILE, "");
+    bool reported = false;
+    for (const LogLine& l : h.capture->Lines())
+        reported |= l.level == LogLevel::Error &&
+                    l.text.find("Controller mappings file /nonexistent/gamecontrollerdb.txt could not be read") == 0;
+    EXPECT_TRUE(reported);
+}
+
+// Sets environment variables for one test and puts them back.
+class ScopedEnv {
+public:
+    void Set(const char* name, const char* value) {
+        const char* old = std::getenv(name);
+        saved_.push_back({name, old ? std::optional<std::string>(old) : std::nullopt});
+        if (value)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
+    }
+    ~ScopedEnv() {
+        for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
+            if (it->second)
+                setenv(it->first.c_str(), it->second->c_str(), 1);
+            else
+                unsetenv(it->first.c_str());
+        }
+    }
+
+private:
+    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+TEST(WindowTest, WithoutADisplayTheErrorSaysHowToRunHeadless) {
+    ScopedEnv env;
+    env.Set("DISPLAY", nullptr);
+    env.Set("WAYLAND_DISPLAY", nullptr);
+    env.Set("SDL_VIDEODRIVER", nullptr);
+    std::string error;
+    EXPECT_EQ(Window::Open(WindowConfig{}, &error), nullptr);
+    EXPECT_NE(error.find("No display"), std::string::npos) << error;
+    EXPECT_NE(error.find("--headless"), std::string::npos) << error;
+}
+
+TEST(WindowTest, OffscreenWindowGivesPictures) {
+    Headless h;
+    std::string error;
+    WindowConfig config;
+    config.offscreen = true;
+    config.width = 160;
+    config.height = 90;
+    std::unique_ptr<Window> window;
+    Renderer& r = Renderer::Install(h.engine);
+    {
+#if defined(__SANITIZE_ADDRESS__)
+        __lsan::ScopedDisabler mesaKeepsSome;  // Mesa keeps a few small blocks for the process
+#endif
+        window = Window::Open(config, &error);
+        if (!window) GTEST_SKIP() << "no offscreen GL context here: " << error;
+        ASSERT_TRUE(window->Attach(r, &error)) << error;
+    }
+    EXPECT_FALSE(r.drawEveryFrame);  // offscreen runs draw only for pictures
+    h.Frames(1);
+    EXPECT_EQ(r.stats().drawCalls, 0);
+    const auto path = h.dataDir.path() / "shots" / "frame.png";
+    EXPECT_TRUE(r.Screenshot(path.string(), &error)) << error;
+    EXPECT_GT(std::filesystem::file_size(path), 0u);
+    window->Detach(r);
 }
 
 }  // namespace
