@@ -5,7 +5,10 @@
 
 void TVButtonNavigation::Start() {
     buttons.clear();
-    for (eng::Button* b : engine().FindObjectsOfType<eng::Button>()) buttons.emplace_back(b);
+    if (pageButtonsOnly)
+        for (eng::Button* b : object().GetComponentsInChildren<eng::Button>(true)) buttons.emplace_back(b);
+    else
+        for (eng::Button* b : engine().FindObjectsOfType<eng::Button>()) buttons.emplace_back(b);
     if (buttons.empty()) return;
     // A start index set in the scene may lie outside the ring: wrap it in.
     int count = static_cast<int>(buttons.size());
@@ -13,8 +16,27 @@ void TVButtonNavigation::Start() {
     HighlightButton(currentIndex);
 }
 
+void TVButtonNavigation::OnEnable() {
+    if (!pageButtonsOnly || !started() || buttons.empty()) return;
+    HighlightButton(currentIndex);
+}
+
+bool TVButtonNavigation::HasFocus() const {
+    auto* ui = engine().Get<eng::EventSystem>();
+    eng::Object* selected = ui ? ui->currentSelectedGameObject() : nullptr;
+    if (!selected || !selected->activeInHierarchy()) return true;
+    for (auto& b : buttons)
+        if (b && &b->object() == selected) return true;
+    return false;
+}
+
 void TVButtonNavigation::Update() {
     if (buttons.empty()) return;
+    if (pageButtonsOnly) {
+        if (!HasFocus()) return;  // another panel (a popup) has the focus
+        eng::Button* current = buttons[static_cast<std::size_t>(currentIndex)].get();
+        if (!current || !Usable(*current)) Navigate(1);  // the focused control went away
+    }
     auto& in = input();
     int direction = 0;
     if (in.GetKeyDown("Left"))
@@ -65,5 +87,6 @@ SD_REGISTRATION(RegisterTVButtonNavigation) {
     eng::Register<TVButtonNavigation>("TVButtonNavigation")
         .Field("buttons", &TVButtonNavigation::buttons)
         .Field("currentIndex", &TVButtonNavigation::currentIndex)
+        .Field("pageButtonsOnly", &TVButtonNavigation::pageButtonsOnly)
         .Op("Navigate", &TVButtonNavigation::Navigate);
 }

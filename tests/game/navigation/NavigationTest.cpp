@@ -85,6 +85,39 @@ TEST_F(Navigation, TVButtonNavigationStepsOverButtonsThatCannotBePressed) {
     EXPECT_TRUE(clicks.empty()) << "Enter does nothing on a button that is switched off";
 }
 
+TEST_F(Navigation, APageRingHoldsThePagesOwnButtonsAndYieldsToAPopup) {
+    eng::Object* page = engine.CreateObject("Settings");
+    eng::Button* on = AddButton("soundon");
+    eng::Button* off = AddButton("soundoff");
+    eng::Button* back = AddButton("Back");
+    for (eng::Button* b : {on, off, back}) b->object().transform().SetParent(&page->transform());
+    on->object().SetActive(false);
+    AddButton("OtherPage");
+    auto* nav = page->AddComponent<TVButtonNavigation>();
+    nav->pageButtonsOnly = true;
+    Frames(1);
+    ASSERT_EQ(nav->buttons.size(), 3u) << "hidden page buttons are in the ring, other pages' are not";
+    EXPECT_EQ(Selected(), "soundoff") << "the hidden first button is stepped over";
+    Keys({"Return"});
+    off->object().SetActive(false);  // the switch shows its other state
+    on->object().SetActive(true);
+    Frames(1);
+    EXPECT_EQ(Selected(), "Back") << "focus leaves a control that went away";
+    Keys({"Right"});
+    EXPECT_EQ(Selected(), "soundon");
+
+    eng::Button* popup = AddButton("WatchButton");
+    ui.SetSelectedGameObject(&popup->object());
+    Keys({"Right"});
+    Keys({"Return"});
+    EXPECT_EQ(Selected(), "WatchButton") << "a popup's focus is left alone";
+    EXPECT_EQ(clicks, std::vector<std::string>{"soundoff"});
+    popup->object().SetActive(false);
+    page->SetActive(false);
+    page->SetActive(true);
+    EXPECT_EQ(Selected(), "soundon") << "showing the page again focuses its ring";
+}
+
 TEST_F(Navigation, RemoteNavigationBetweenRestartAndMenu) {
     eng::Button* restart = AddButton("Restart");
     eng::Button* menu = AddButton("Menu");
