@@ -66,7 +66,7 @@ void Report(benchmark::State& state, const char* name, Stats engine, Stats raw) 
 
 // ---- a scene description both sides build from ----------------------------------------------------------
 
-struct BoxSpec {
+struct BoxDesc {
     btVector3 position, size;
     btQuaternion rotation = btQuaternion::getIdentity();
     float mass = 0;  // 0: static
@@ -76,7 +76,7 @@ struct BoxSpec {
 };
 
 // Moved by game code: platforms shuttle along x, pendulums swing about z.
-struct MoverSpec {
+struct MoverDesc {
     btVector3 position, size;
     bool pendulum = false;
     float phase = 0;
@@ -91,7 +91,7 @@ struct MoverSpec {
     }
 };
 
-struct SphereSpec {
+struct SphereDesc {
     btVector3 position;
     float radius, mass;
     btVector3 velocity;
@@ -100,9 +100,9 @@ struct SphereSpec {
 struct Level {
     std::vector<btVector3> groundVertices;
     std::vector<int> groundIndices;
-    std::vector<BoxSpec> boxes;
-    std::vector<MoverSpec> movers;
-    std::vector<SphereSpec> spheres;
+    std::vector<BoxDesc> boxes;
+    std::vector<MoverDesc> movers;
+    std::vector<SphereDesc> spheres;
     bool vehicle = false;
     btVector3 vehicleAt{0, 1.2f, -30};
     int releaseWallAtStep = -1;  // as the game's wall trigger does: bricks turn dynamic
@@ -171,10 +171,10 @@ Quat Q(const btQuaternion& q) {
 }
 
 struct Mover : Component {
-    MoverSpec spec;
+    MoverDesc desc;
     int steps = 0;
     void FixedUpdate() override {
-        btTransform t = spec.At(static_cast<float>(++steps) * kStep);
+        btTransform t = desc.At(static_cast<float>(++steps) * kStep);
         transform().SetPositionAndRotation(V(t.getOrigin()), Q(t.getRotation()));
     }
 };
@@ -218,7 +218,7 @@ struct EngineSide {
             std::vector<std::uint32_t> idx(level.groundIndices.begin(), level.groundIndices.end());
             g->AddComponent<MeshCollider>()->SetMesh(std::move(v), std::move(idx));
         }
-        for (const BoxSpec& b : level.boxes) {
+        for (const BoxDesc& b : level.boxes) {
             Object* o = engine.CreateObject("Box");
             o->transform().SetPositionAndRotation(V(b.position), Q(b.rotation));
             auto* c = o->AddComponent<BoxCollider>();
@@ -236,15 +236,15 @@ struct EngineSide {
                 }
             }
         }
-        for (const MoverSpec& m : level.movers) {
+        for (const MoverDesc& m : level.movers) {
             Object* o = engine.CreateObject("Mover");
             btTransform t = m.At(0);
             o->transform().SetPositionAndRotation(V(t.getOrigin()), Q(t.getRotation()));
             o->AddComponent<BoxCollider>()->size = V(m.size);
             o->AddComponent<Rigidbody>()->isKinematic = true;
-            o->AddComponent<Mover>()->spec = m;
+            o->AddComponent<Mover>()->desc = m;
         }
-        for (const SphereSpec& s : level.spheres) {
+        for (const SphereDesc& s : level.spheres) {
             Object* o = engine.CreateObject("Sphere");
             o->transform().SetPosition(V(s.position));
             o->AddComponent<SphereCollider>()->radius = s.radius;
@@ -296,7 +296,7 @@ struct RawSide {
     std::unique_ptr<btTriangleIndexVertexArray> mesh;
     std::vector<int> indices;
     std::vector<btVector3> vertices;
-    std::vector<std::pair<btRigidBody*, MoverSpec>> movers;
+    std::vector<std::pair<btRigidBody*, MoverDesc>> movers;
     std::vector<std::pair<btRigidBody*, float>> bricks;
     int releaseAt = -1;
     std::unique_ptr<btVehicleRaycaster> raycaster;
@@ -330,7 +330,7 @@ struct RawSide {
             shapes.push_back(std::make_unique<btBvhTriangleMeshShape>(mesh.get(), true, true));
             AddBody(shapes.back().get(), btTransform::getIdentity(), 0);
         }
-        for (const BoxSpec& b : level.boxes) {
+        for (const BoxDesc& b : level.boxes) {
             shapes.push_back(std::make_unique<btBoxShape>(b.size * 0.5f));
             btTransform pose(b.rotation, b.position);
             if (b.trigger) {
@@ -357,14 +357,14 @@ struct RawSide {
                 rb->setCcdSweptSphereRadius(smallest * 0.4f);
             }
         }
-        for (const MoverSpec& m : level.movers) {
+        for (const MoverDesc& m : level.movers) {
             shapes.push_back(std::make_unique<btBoxShape>(m.size * 0.5f));
             btRigidBody* rb = AddBody(shapes.back().get(), m.At(0), 0);
             rb->setCollisionFlags(rb->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
             rb->setActivationState(DISABLE_DEACTIVATION);
             movers.emplace_back(rb, m);
         }
-        for (const SphereSpec& s : level.spheres) {
+        for (const SphereDesc& s : level.spheres) {
             shapes.push_back(std::make_unique<btSphereShape>(s.radius));
             btRigidBody* rb =
                 AddBody(shapes.back().get(), btTransform(btQuaternion::getIdentity(), s.position), s.mass);
@@ -424,8 +424,8 @@ struct RawSide {
         const float h = kStep / kSubSteps;
         for (int s = 0; s < kSubSteps; ++s) {
             float ts = t - kStep + h * static_cast<float>(s + 1);
-            for (auto& [rb, spec] : movers)
-                rb->setWorldTransform(spec.At(ts));
+            for (auto& [rb, desc] : movers)
+                rb->setWorldTransform(desc.At(ts));
             world.stepSimulation(h, 0, h);
         }
     }

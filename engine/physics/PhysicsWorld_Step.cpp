@@ -1,0 +1,110 @@
+// One game step in Bullet: equal sub-steps with kinematic travel, damping and forces, then the pose and
+// velocities written back to the scene.
+#include <cmath>
+
+#include "engine/physics/PhysicsInternal.h"
+
+namespace eng {
+
+using namespace physics_detail;
+
+void PhysicsWorld::Impl::SubStep(int index, int count) {
+    const btScalar h = subStepSeconds;
+    const float t = static_cast<float>(index + 1) / static_cast<float>(count);
+    for (auto& up : bodies) {
+        BodyState& bs = *up;
+        if (!bs.inWorld) continue;
+        btRigidBody& body = *bs.body;
+        if (bs.builtKinematic) {
+            if (bs.travelling) {
+                btTransform pose(bs.from.getRotation().slerp(bs.to.getRotation(), t),
+                                 bs.from.getOrigin().lerp(bs.to.getOrigin(), t));
+                body.setWorldTransform(pose);
+            }
+            continue;
+        }
+        if (!body.isActive()) continue;
+        const Rigidbody& rb = *bs.rb;
+        if (rb.drag > 0) body.setLinearVelocity(body.getLinearVelocity() * (1.0f / (1.0f + h * rb.drag)));
+        btVector3 w = body.getAngularVelocity();
+        if (rb.angularDrag > 0) w *= 1.0f / (1.0f + h * rb.angularDrag);
+        if (rb.maxAngularVelocity > 0 && w.length2() > rb.maxAngularVelocity * rb.maxAngularVelocity)
+            w *= rb.maxAngularVelocity / w.length();
+        body.setAngularVelocity(w);
+        if (!bs.force.isZero()) body.applyCentralForce(bs.force);
+        if (!bs.torque.isZero()) body.applyTorque(bs.torque);
+    }
+    for (auto& up : colliders) {
+        ColliderState& cs = *up;
+        if (!cs.isController || !cs.object) continue;
+        btTransform pose(btQuaternion::getIdentity(), cs.from.getOrigin().lerp(cs.to.getOrigin(), t));
+        cs.object->setWorldTransform(pose);
+        cs.pose = pose;
+    }
+    UpdateRiders();
+    dynamics.stepSimulation(h, 0, h);
+    // Partly frozen rotations: take away what turned about a frozen axis of the body.
+    for (auto& up : bodies) {
+        BodyState& bs = *up;
+        if (!bs.inWorld || bs.builtKinematic) continue;
+        int frozen = bs.builtConstraints & FreezeRotation;
+        if (!frozen || frozen == FreezeRotation) continue;
+        btRigidBody& body = *bs.body;
+        const btMatrix3x3& basis = body.getWorldTransform().getBasis();
+        btVector3 local = basis.transpose() * body.getAngularVelocity();
+        body.setAngularVelocity(basis * (local * bs.localAngularMask));
+    }
+    subStepIndex = index;
+    CollectContacts();
+}
+
+void PhysicsWorld::Impl::UpdateRiders() {
+    for (auto& up : bodies) {
+        BodyState& bs = *up;
+        if (!bs.inWorld || bs.triggers.empty()) continue;
+        const btTransform& frame = bs.body->getWorldTransform();
+        for (ColliderState* cs : bs.triggers) {
+            if (!cs->object) continue;
+            btTransform pose = frame * cs->local;
+            if (pose == cs->pose) continue;
+            cs->pose = pose;
+            cs->object->setWorldTransform(pose);
+            dynamics.updateSingleAabb(cs->object.get());
+        }
+    }
+}
+
+void PhysicsWorld::Impl::WriteBack() {
+    for (auto& up : bodies) {
+        BodyState& bs = *up;
+        if (!bs.inWorld) continue;
+        Rigidbody& rb = *bs.rb;
+        Transform& t = rb.transform();
+        if (bs.builtKinematic) {
+            if (!bs.travelling) continue;
+            bs.body->setWorldTransform(bs.to);
+            bs.body->setInterpolationWorldTransform(bs.to);
+            Quat q = FromBt(bs.to.getRotation());
+            t.SetPositionAndRotation(FromBt(bs.to.getOrigin()) - q * rb.centerOfMass, q);
+            bs.travelling = false;
+        } else {
+            btRigidBody& body = *bs.body;
+            if (!bs.awakeAtStart && !body.isActive()) continue;  // asleep all step: nothing moved
+            const btTransform& frame = body.getWorldTransform();
+            Quat q = FromBt(frame.getRotation()).Normalized();
+            t.SetPositionAndRotation(FromBt(frame.getOrigin()) - q * rb.centerOfMass, q);
+            bs.force.setZero();
+            bs.torque.setZero();
+            rb.velocity = FromBt(body.getLinearVelocity());
+            rb.angularVelocity = FromBt(body.getAngularVelocity());
+            bs.writtenVelocity = rb.velocity;
+            bs.writtenAngularVelocity = rb.angularVelocity;
+        }
+        bs.writtenPosition = t.position();
+        bs.writtenRotation = t.rotation();
+    }
+    for (auto& up : colliders)
+        if (up->isController && up->object) up->pose = up->to;
+}
+
+}  // namespace eng
