@@ -25,34 +25,45 @@ Devices::Devices(Engine& engine, Window* window, Settings settings)
     if (const char* file = SDL_GetHint(SDL_HINT_GAMECONTROLLERCONFIG_FILE); file && *file) {
         int added = SDL_GameControllerAddMappingsFromFile(file);
         if (added < 0)
-            engine_.log().Error(std::string("Controller mappings file ") + file + " could not be read: " + SDL_GetError());
+            engine_.log().Error(std::string("Controller mappings file ") + file +
+                                " could not be read: " + SDL_GetError());
         else
-            engine_.log().Info("Controller mappings file " + std::string(file) + ": " + std::to_string(added) + " mappings");
+            engine_.log().Info("Controller mappings file " + std::string(file) + ": " +
+                               std::to_string(added) + " mappings");
     }
     // Controllers already plugged in arrive as device-added events.
 }
 
 Devices::~Devices() {
-    for (auto& [id, c] : controllers_) SDL_GameControllerClose(c);
+    for (auto& [id, c] : controllers_)
+        SDL_GameControllerClose(c);
     SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS);
 }
 
 const char* Devices::KeyForButton(int button) {
     switch (button) {
-        case SDL_CONTROLLER_BUTTON_DPAD_UP: return "Up";
-        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return "Down";
-        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return "Left";
-        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return "Right";
-        case SDL_CONTROLLER_BUTTON_A: return "Return";
-        case SDL_CONTROLLER_BUTTON_B: return "Escape";
-        default: return "";
+        case SDL_CONTROLLER_BUTTON_DPAD_UP:
+            return "Up";
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+            return "Down";
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+            return "Left";
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+            return "Right";
+        case SDL_CONTROLLER_BUTTON_A:
+            return "Return";
+        case SDL_CONTROLLER_BUTTON_B:
+            return "Escape";
+        default:
+            return "";
     }
 }
 
 Devices::PollResult Devices::Poll() {
     PollResult result;
     SDL_Event e;
-    while (SDL_PollEvent(&e)) Handle(e, result);
+    while (SDL_PollEvent(&e))
+        Handle(e, result);
     return result;
 }
 
@@ -68,7 +79,8 @@ float Devices::ToPixelsY(float y) const {
     if (!window_) return y;
     int w = 0, h = 0;
     window_->DrawableSize(w, h);
-    return static_cast<float>(h) - y * window_->pixelScale() - UiSafeArea({static_cast<float>(w), static_cast<float>(h)}).y;
+    return static_cast<float>(h) - y * window_->pixelScale() -
+           UiSafeArea({static_cast<float>(w), static_cast<float>(h)}).y;
 }
 
 int Devices::FingerSlot(std::int64_t touchId, std::int64_t fingerId, bool create) {
@@ -89,14 +101,18 @@ int Devices::FingerSlot(std::int64_t touchId, std::int64_t fingerId, bool create
 void Devices::Handle(const SDL_Event& e, PollResult& result) {
     Input& in = engine_.input();
     switch (e.type) {
-        case SDL_QUIT: result.quit = true; break;
+        case SDL_QUIT:
+            result.quit = true;
+            break;
         case SDL_WINDOWEVENT:
             switch (e.window.event) {
                 case SDL_WINDOWEVENT_FOCUS_LOST:
                     focused_ = false;
                     in.ReleaseAll();  // nothing stays held while we are away
                     break;
-                case SDL_WINDOWEVENT_FOCUS_GAINED: focused_ = true; break;
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    focused_ = true;
+                    break;
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
                     result.resized = true;
                     if (window_)
@@ -106,7 +122,8 @@ void Devices::Handle(const SDL_Event& e, PollResult& result) {
                             r->Resize(w, h);
                         }
                     break;
-                default: break;
+                default:
+                    break;
             }
             break;
         case SDL_KEYDOWN:
@@ -115,8 +132,12 @@ void Devices::Handle(const SDL_Event& e, PollResult& result) {
             if (e.key.keysym.sym == SDLK_F12) TakeScreenshot();
             in.KeyDown(SDL_GetKeyName(e.key.keysym.sym));
             break;
-        case SDL_KEYUP: in.KeyUp(SDL_GetKeyName(e.key.keysym.sym)); break;
-        case SDL_TEXTINPUT: in.TypeText(e.text.text); break;
+        case SDL_KEYUP:
+            in.KeyUp(SDL_GetKeyName(e.key.keysym.sym));
+            break;
+        case SDL_TEXTINPUT:
+            in.TypeText(e.text.text);
+            break;
         case SDL_MOUSEMOTION: {
             if (e.motion.which == SDL_TOUCH_MOUSEID) break;
             Vec2 p{ToPixelsX(static_cast<float>(e.motion.x)), ToPixelsY(static_cast<float>(e.motion.y))};
@@ -129,7 +150,10 @@ void Devices::Handle(const SDL_Event& e, PollResult& result) {
             if (e.button.which == SDL_TOUCH_MOUSEID) break;
             bool down = e.type == SDL_MOUSEBUTTONDOWN;
             // SDL numbers left 1, middle 2, right 3; the game numbers left 0, right 1, middle 2.
-            int b = e.button.button == SDL_BUTTON_LEFT ? 0 : e.button.button == SDL_BUTTON_RIGHT ? 1 : e.button.button == SDL_BUTTON_MIDDLE ? 2 : -1;
+            int b = e.button.button == SDL_BUTTON_LEFT     ? 0
+                    : e.button.button == SDL_BUTTON_RIGHT  ? 1
+                    : e.button.button == SDL_BUTTON_MIDDLE ? 2
+                                                           : -1;
             if (b < 0) break;
             Vec2 p{ToPixelsX(static_cast<float>(e.button.x)), ToPixelsY(static_cast<float>(e.button.y))};
             in.MouseMove(p);
@@ -142,14 +166,17 @@ void Devices::Handle(const SDL_Event& e, PollResult& result) {
             }
             break;
         }
-        case SDL_MOUSEWHEEL: in.Scroll(e.wheel.preciseY); break;
+        case SDL_MOUSEWHEEL:
+            in.Scroll(e.wheel.preciseY);
+            break;
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
         case SDL_FINGERUP: {
             int w = 1280, h = 720;
             if (window_) window_->DrawableSize(w, h);
             Rect safe = UiSafeArea({static_cast<float>(w), static_cast<float>(h)});
-            Vec2 p{e.tfinger.x * static_cast<float>(w) - safe.x, (1 - e.tfinger.y) * static_cast<float>(h) - safe.y};
+            Vec2 p{e.tfinger.x * static_cast<float>(w) - safe.x,
+                   (1 - e.tfinger.y) * static_cast<float>(h) - safe.y};
             int id = FingerSlot(e.tfinger.touchId, e.tfinger.fingerId, e.type == SDL_FINGERDOWN);
             if (id < 0) break;
             if (e.type == SDL_FINGERDOWN)
@@ -162,8 +189,12 @@ void Devices::Handle(const SDL_Event& e, PollResult& result) {
             }
             break;
         }
-        case SDL_CONTROLLERDEVICEADDED: AddController(e.cdevice.which); break;
-        case SDL_CONTROLLERDEVICEREMOVED: RemoveController(e.cdevice.which); break;
+        case SDL_CONTROLLERDEVICEADDED:
+            AddController(e.cdevice.which);
+            break;
+        case SDL_CONTROLLERDEVICEREMOVED:
+            RemoveController(e.cdevice.which);
+            break;
         case SDL_CONTROLLERBUTTONDOWN:
         case SDL_CONTROLLERBUTTONUP: {
             const char* key = KeyForButton(e.cbutton.button);
@@ -178,8 +209,11 @@ void Devices::Handle(const SDL_Event& e, PollResult& result) {
             }
             break;
         }
-        case SDL_CONTROLLERAXISMOTION: ControllerAxis(e.caxis.axis, e.caxis.value); break;
-        default: break;
+        case SDL_CONTROLLERAXISMOTION:
+            ControllerAxis(e.caxis.axis, e.caxis.value);
+            break;
+        default:
+            break;
     }
 }
 
@@ -203,9 +237,11 @@ void Devices::RemoveController(std::int32_t id) {
     auto it = controllers_.find(id);
     if (it == controllers_.end()) return;
     Input& in = engine_.input();
-    for (const std::string& key : heldButtons_[id]) in.KeyUp(key);
+    for (const std::string& key : heldButtons_[id])
+        in.KeyUp(key);
     heldButtons_.erase(id);
-    for (const char* axis : {"Horizontal", "Vertical", kThrottleAxis, kBrakeAxis}) in.SetAxis(axis, 0);
+    for (const char* axis : {"Horizontal", "Vertical", kThrottleAxis, kBrakeAxis})
+        in.SetAxis(axis, 0);
     SDL_GameControllerClose(it->second);
     controllers_.erase(it);
     engine_.log().Info("Game controller disconnected");
@@ -220,11 +256,20 @@ void Devices::ControllerAxis(int axis, std::int16_t raw) {
     };
     Input& in = engine_.input();
     switch (axis) {
-        case SDL_CONTROLLER_AXIS_LEFTX: in.SetAxis("Horizontal", stick(v)); break;
-        case SDL_CONTROLLER_AXIS_LEFTY: in.SetAxis("Vertical", -stick(v)); break;  // SDL's y grows downwards
-        case SDL_CONTROLLER_AXIS_TRIGGERRIGHT: in.SetAxis(kThrottleAxis, std::max(0.0f, v)); break;
-        case SDL_CONTROLLER_AXIS_TRIGGERLEFT: in.SetAxis(kBrakeAxis, std::max(0.0f, v)); break;
-        default: break;
+        case SDL_CONTROLLER_AXIS_LEFTX:
+            in.SetAxis("Horizontal", stick(v));
+            break;
+        case SDL_CONTROLLER_AXIS_LEFTY:
+            in.SetAxis("Vertical", -stick(v));
+            break;  // SDL's y grows downwards
+        case SDL_CONTROLLER_AXIS_TRIGGERRIGHT:
+            in.SetAxis(kThrottleAxis, std::max(0.0f, v));
+            break;
+        case SDL_CONTROLLER_AXIS_TRIGGERLEFT:
+            in.SetAxis(kBrakeAxis, std::max(0.0f, v));
+            break;
+        default:
+            break;
     }
 }
 
@@ -240,7 +285,8 @@ void Devices::TakeScreenshot() {
     std::tm tm{};
     localtime_r(&now, &tm);
     std::strftime(stamp, sizeof(stamp), "%Y%m%d-%H%M%S", &tm);
-    std::string path = settings_.screenshotFolder + "/stuntdrive-" + stamp + "-" + std::to_string(++screenshotCount_) + ".png";
+    std::string path = settings_.screenshotFolder + "/stuntdrive-" + stamp + "-" +
+                       std::to_string(++screenshotCount_) + ".png";
     std::string error;
     if (r->Screenshot(path, &error))
         lastScreenshot_ = path;

@@ -19,7 +19,7 @@ class Window;
 // F11 toggles fullscreen, F12 saves a screenshot. Positions are drawable pixels, y up, from the bottom-left
 // corner of the UI's safe area (UiSafeArea), the space the canvases are laid out in.
 class Devices {
-public:
+  public:
     struct Settings {
         // Losing the window's focus pauses the game until it comes back.
         bool pauseOnFocusLoss = true;
@@ -58,7 +58,7 @@ public:
     // The key name a controller button gives, empty when the button is not used.
     static const char* KeyForButton(int sdlButton);
 
-private:
+  private:
     void AddController(int deviceIndex);
     void RemoveController(std::int32_t instanceId);
     void ControllerAxis(int axis, std::int16_t value);

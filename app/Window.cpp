@@ -34,7 +34,8 @@ std::unique_ptr<Window> Window::Open(const WindowConfig& config, std::string* er
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         std::string why = SDL_GetError();
-        return fail(config.offscreen ? "the offscreen video driver did not start: " + why : NoDisplayMessage(why));
+        return fail(config.offscreen ? "the offscreen video driver did not start: " + why
+                                     : NoDisplayMessage(why));
     }
     std::string_view driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
     if (!config.offscreen && (driver == "offscreen" || driver == "dummy")) {
@@ -62,8 +63,8 @@ std::unique_ptr<Window> Window::Open(const WindowConfig& config, std::string* er
         SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
         SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
         w->window_ = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                      config.width > 0 ? config.width : 1280, config.height > 0 ? config.height : 720,
-                                      flags);
+                                      config.width > 0 ? config.width : 1280,
+                                      config.height > 0 ? config.height : 720, flags);
         if (!w->window_) {
             why = SDL_GetError();
             continue;
@@ -120,7 +121,9 @@ float Window::pixelScale() const {
     return ww > 0 ? static_cast<float>(dw) / static_cast<float>(ww) : 1.0f;
 }
 
-std::uint32_t Window::id() const { return SDL_GetWindowID(window_); }
+std::uint32_t Window::id() const {
+    return SDL_GetWindowID(window_);
+}
 
 void Window::ApplyVSync(int vSyncCount) {
     if (vSyncCount == appliedVSync_) return;

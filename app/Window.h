@@ -20,7 +20,7 @@ struct WindowConfig {
 
 // The game's window and its GL context (GL 3.3 core, else GLES 3.0), vertical sync and frame pacing.
 class Window {
-public:
+  public:
     // Null with a message when it cannot open; without a display the message says how to run headless.
     static std::unique_ptr<Window> Open(const WindowConfig& config, std::string* error);
     ~Window();
@@ -50,7 +50,7 @@ public:
 
     static std::string NoDisplayMessage(const std::string& detail);
 
-private:
+  private:
     Window() = default;
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;

@@ -39,23 +39,28 @@ void BuildCourse(eng::Engine& e) {
     sun->AddComponent<eng::Light>();
     int n = 0;
     for (int i = 0; i < 1200; ++i, ++n)  // brick walls
-        Add(e, "Box", {-20.0f + (i % 40), 0.3f + (i / 40 % 10) * 0.6f, 20.0f + (i / 400) * 60}, {1, 0.6f, 0.5f},
-            eng::Color::White(), ProceduralTexture::Brick);
+        Add(e, "Box", {-20.0f + (i % 40), 0.3f + (i / 40 % 10) * 0.6f, 20.0f + (i / 400) * 60},
+            {1, 0.6f, 0.5f}, eng::Color::White(), ProceduralTexture::Brick);
     for (int i = 0; i < 300; ++i, ++n)  // stars
         Add(e, "Sphere", {(i % 10) * 2.0f - 10, 2, i * 1.2f}, {0.5f, 0.5f, 0.5f}, {1, 0.9f, 0.1f, 1},
             ProceduralTexture::None);
     for (int i = 0; i < 150; ++i, ++n)  // road
         Add(e, "Box", {0, 0, i * 4.0f}, {8, 0.1f, 4}, eng::Color::White(), ProceduralTexture::Asphalt);
     for (int i = 0; i < 150; ++i, ++n)  // ramps
-        Add(e, "Wedge", {(i % 2 ? 6.0f : -6.0f), 0.5f, i * 3.0f}, {3, 1, 4}, eng::Color::White(), ProceduralTexture::Wood);
+        Add(e, "Wedge", {(i % 2 ? 6.0f : -6.0f), 0.5f, i * 3.0f}, {3, 1, 4}, eng::Color::White(),
+            ProceduralTexture::Wood);
     for (int i = 0; i < 100; ++i, ++n)  // rings
         Add(e, "Torus", {0, 3, i * 4.0f}, {5, 5, 5}, {1, 0.5f, 0.1f, 1}, ProceduralTexture::None);
     for (int i = 0; i < 50; ++i, ++n)  // ground tiles
         Add(e, "Plane", {(i % 5) * 10.0f - 20, -0.01f, (i / 5) * 10.0f}, {1, 1, 1}, {0.4f, 0.7f, 0.3f, 1},
             ProceduralTexture::Checker);
     for (int i = 0; n < 2000; ++i, ++n)  // vehicles and riders
-        Add(e, i % 3 == 0 ? "Car" : i % 3 == 1 ? "Motorbike" : "Character", {(i % 5) * 3.0f - 6, 0, 10.0f + i * 4},
-            {1, 1, 1}, {0.8f, 0.2f, 0.2f, 1}, ProceduralTexture::None);
+        Add(e,
+            i % 3 == 0   ? "Car"
+            : i % 3 == 1 ? "Motorbike"
+                         : "Character",
+            {(i % 5) * 3.0f - 6, 0, 10.0f + i * 4}, {1, 1, 1}, {0.8f, 0.2f, 0.2f, 1},
+            ProceduralTexture::None);
     for (int i = 0; i < 8; ++i) {  // brake lights
         eng::Object* o = e.CreateObject("BrakeLight");
         o->transform().SetPosition({0, 0.7f, 8.0f + i * 8});

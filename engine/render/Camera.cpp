@@ -4,7 +4,9 @@
 
 namespace eng {
 
-Mat4 Camera::ViewMatrix() const { return Mat4::View(transform().position(), transform().rotation()); }
+Mat4 Camera::ViewMatrix() const {
+    return Mat4::View(transform().position(), transform().rotation());
+}
 
 Mat4 Camera::ProjectionMatrix(float aspect) const {
     float n = std::max(nearClipPlane, 0.001f);

@@ -10,7 +10,7 @@ enum class CameraClear { Sky, SolidColor, DepthOnly, Nothing };
 // A perspective view of the scene. Cameras draw in order of depth, lowest first; a camera that clears
 // depth only draws over the ones before it.
 class Camera : public Component {
-public:
+  public:
     float fieldOfView = 60;  // vertical, degrees
     float nearClipPlane = 0.3f;
     float farClipPlane = 1000;

@@ -14,7 +14,9 @@ namespace eng {
 
 namespace {
 
-const void* Offset(std::size_t bytes) { return reinterpret_cast<const void*>(bytes); }
+const void* Offset(std::size_t bytes) {
+    return reinterpret_cast<const void*>(bytes);
+}
 
 bool Compile(unsigned shader, const std::string& source, std::string* error) {
     const char* src = source.c_str();
@@ -30,7 +32,9 @@ bool Compile(unsigned shader, const std::string& source, std::string* error) {
 }
 }  // namespace
 
-int GLBackend::Program::Loc(const char* name) const { return glGetUniformLocation(id, name); }
+int GLBackend::Program::Loc(const char* name) const {
+    return glGetUniformLocation(id, name);
+}
 
 GLBackend::GLBackend() = default;
 
@@ -64,7 +68,8 @@ std::string GLBackend::description() const {
 
 bool GLBackend::Build(Program& p, const char* vs, const char* fs, std::string* error) {
     unsigned v = glCreateShader(GL_VERTEX_SHADER), f = glCreateShader(GL_FRAGMENT_SHADER);
-    bool ok = Compile(v, shaders::Versioned(vs, es_), error) && Compile(f, shaders::Versioned(fs, es_), error);
+    bool ok =
+        Compile(v, shaders::Versioned(vs, es_), error) && Compile(f, shaders::Versioned(fs, es_), error);
     if (ok) {
         p.id = glCreateProgram();
         glAttachShader(p.id, v);
@@ -88,8 +93,9 @@ bool GLBackend::Init(std::string* error) {
     es_ = !epoxy_is_desktop_gl();
     int version = epoxy_gl_version();
     if ((!es_ && version < 33) || (es_ && version < 30)) {
-        if (error) *error = "the GL context is version " + std::to_string(version / 10) + "." +
-                            std::to_string(version % 10) + "; GL 3.3 or GLES 3.0 is needed";
+        if (error)
+            *error = "the GL context is version " + std::to_string(version / 10) + "." +
+                     std::to_string(version % 10) + "; GL 3.3 or GLES 3.0 is needed";
         return false;
     }
     if (!Build(mesh_, shaders::kMeshVertex, shaders::kMeshFragment, error) ||
@@ -111,7 +117,8 @@ bool GLBackend::Init(std::string* error) {
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data->vertices.size() * sizeof(Vertex)),
                      data->vertices.data(), GL_STATIC_DRAW);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ebo);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data->indices.size() * sizeof(std::uint32_t)),
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(data->indices.size() * sizeof(std::uint32_t)),
                      data->indices.data(), GL_STATIC_DRAW);
         glEnableVertexAttribArray(0);
         glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), Offset(offsetof(Vertex, position)));
@@ -177,7 +184,8 @@ bool GLBackend::Init(std::string* error) {
     }
     glGenTextures(1, &atlasTex_);
     glBindTexture(GL_TEXTURE_2D, atlasTex_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, GlyphAtlas::kSize, GlyphAtlas::kSize, 0, GL_RED, GL_UNSIGNED_BYTE, nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, GlyphAtlas::kSize, GlyphAtlas::kSize, 0, GL_RED, GL_UNSIGNED_BYTE,
+                 nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -204,7 +212,8 @@ void GLBackend::BindInstances(std::uint32_t first) {
     for (int c = 0; c < 4; ++c)
         glVertexAttribPointer(4 + c, 4, GL_FLOAT, GL_FALSE, stride, Offset(base + c * 4 * sizeof(float)));
     glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, stride, Offset(base + offsetof(InstanceData, color)));
-    glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, stride, Offset(base + offsetof(InstanceData, uvTransform)));
+    glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, stride,
+                          Offset(base + offsetof(InstanceData, uvTransform)));
     glVertexAttribPointer(10, 4, GL_FLOAT, GL_FALSE, stride, Offset(base + offsetof(InstanceData, emission)));
 }
 
@@ -244,7 +253,8 @@ void GLBackend::EnsureShadowMap(int size) {
     if (!shadowFbo_) glGenFramebuffers(1, &shadowFbo_);
     if (!shadowTex_) glGenTextures(1, &shadowTex_);
     glBindTexture(GL_TEXTURE_2D, shadowTex_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
+                 nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -290,7 +300,8 @@ void GLBackend::DrawSky(const FramePlan& plan, RenderStats& stats) {
 
 void GLBackend::DrawBatches(const FramePlan& plan, bool transparent, bool shadowPass, RenderStats& stats) {
     for (const Batch& b : plan.batches) {
-        if (b.transparent != transparent || b.meshId < 0 || b.meshId >= static_cast<int>(meshes_.size())) continue;
+        if (b.transparent != transparent || b.meshId < 0 || b.meshId >= static_cast<int>(meshes_.size()))
+            continue;
         if (shadowPass && !b.castShadows) continue;
         const GpuMesh& m = meshes_[b.meshId];
         glBindVertexArray(m.vao);
@@ -301,7 +312,8 @@ void GLBackend::DrawBatches(const FramePlan& plan, bool transparent, bool shadow
             glUniform1i(mesh_.Loc("uUnlit"), b.unlit ? 1 : 0);
             glUniform1i(mesh_.Loc("uShadows"), plan.shadows && b.receiveShadows ? 1 : 0);
         }
-        glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(b.count));
+        glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr,
+                                static_cast<GLsizei>(b.count));
         ++stats.drawCalls;
         stats.instances += static_cast<int>(b.count);
     }
@@ -340,8 +352,11 @@ void GLBackend::DrawCamera(const FramePlan& plan, const QualityProfile& quality,
             glClearColor(plan.background.r, plan.background.g, plan.background.b, 1);
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
             break;
-        case CameraClear::DepthOnly: glClear(GL_DEPTH_BUFFER_BIT); break;
-        case CameraClear::Nothing: break;
+        case CameraClear::DepthOnly:
+            glClear(GL_DEPTH_BUFFER_BIT);
+            break;
+        case CameraClear::Nothing:
+            break;
     }
 
     glEnable(GL_DEPTH_TEST);
@@ -397,8 +412,8 @@ void GLBackend::DrawParticles(const FramePlan& plan, RenderStats& stats) {
     glUniform3f(particle_.Loc("uCamUp"), plan.cameraUp.x, plan.cameraUp.y, plan.cameraUp.z);
     glBindVertexArray(particleVao_);
     glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(plan.particles.size() * sizeof(float)), plan.particles.data(),
-                 GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(plan.particles.size() * sizeof(float)),
+                 plan.particles.data(), GL_STREAM_DRAW);
     for (const ParticleBatch& b : plan.particleBatches) {
         std::size_t base = static_cast<std::size_t>(b.first) * 8 * sizeof(float);
         glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, 8 * sizeof(float), Offset(base));
@@ -423,7 +438,9 @@ void GLBackend::DrawTexts(const FramePlan& plan, GlyphAtlas& atlas, RenderStats&
         style.lineSpacing = t.lineSpacing;
         style.color = t.color;
         style.bold = t.bold;
-        style.alignX = t.alignment == TextAlignment::Left ? 0.0f : t.alignment == TextAlignment::Right ? 1.0f : 0.5f;
+        style.alignX = t.alignment == TextAlignment::Left    ? 0.0f
+                       : t.alignment == TextAlignment::Right ? 1.0f
+                                                             : 0.5f;
         int a = static_cast<int>(t.anchor);
         style.anchor = {(a % 3) * 0.5f, 1.0f - (a / 3) * 0.5f};
         AppendText(textScratch_, atlas, t.text, style, {0, 0}, &t.model);
@@ -458,8 +475,8 @@ void GLBackend::DrawSprites(const std::vector<SpriteVertex>& vertices, const Mat
     glBindTexture(GL_TEXTURE_2D, atlasTex_);
     glBindVertexArray(spriteVao_);
     glBindBuffer(GL_ARRAY_BUFFER, spriteVbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(SpriteVertex)), vertices.data(),
-                 GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(SpriteVertex)),
+                 vertices.data(), GL_STREAM_DRAW);
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices.size()));
     ++stats.drawCalls;
     glBindVertexArray(0);
@@ -477,7 +494,8 @@ void GLBackend::Present(bool toWindow) {
     if (!toWindow) return;
     glBindFramebuffer(GL_READ_FRAMEBUFFER, presentFbo_);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, presentW_, presentH_, 0, 0, presentW_, presentH_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBlitFramebuffer(0, 0, presentW_, presentH_, 0, 0, presentW_, presentH_, GL_COLOR_BUFFER_BIT,
+                      GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
@@ -493,8 +511,10 @@ bool GLBackend::ReadPresent(std::vector<std::uint8_t>& rgba, int& width, int& he
     rgba.resize(raw.size());
     std::size_t row = static_cast<std::size_t>(width) * 4;
     for (int y = 0; y < height; ++y)
-        std::copy_n(&raw[static_cast<std::size_t>(height - 1 - y) * row], row, &rgba[static_cast<std::size_t>(y) * row]);
-    for (std::size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;  // pictures are opaque
+        std::copy_n(&raw[static_cast<std::size_t>(height - 1 - y) * row], row,
+                    &rgba[static_cast<std::size_t>(y) * row]);
+    for (std::size_t i = 3; i < rgba.size(); i += 4)
+        rgba[i] = 255;  // pictures are opaque
     return glGetError() == GL_NO_ERROR;
 }
 

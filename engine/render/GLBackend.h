@@ -15,7 +15,7 @@ struct RenderStats;
 // The GL side of the renderer: meshes, textures, shaders, framebuffers, and the draw of a frame plan.
 // Works on a GL 3.3 core or a GLES 3.0 context, which must be current for every call.
 class GLBackend {
-public:
+  public:
     GLBackend();
     ~GLBackend();
     GLBackend(const GLBackend&) = delete;
@@ -27,7 +27,8 @@ public:
 
     // The present framebuffer has the window's size; the scene framebuffer the size scaled by quality.
     void BeginFrame(int presentW, int presentH, int sceneW, int sceneH);
-    void DrawCamera(const FramePlan& plan, const QualityProfile& quality, GlyphAtlas& atlas, RenderStats& stats);
+    void DrawCamera(const FramePlan& plan, const QualityProfile& quality, GlyphAtlas& atlas,
+                    RenderStats& stats);
     // Scales the 3D view into the present framebuffer, where the UI then draws.
     void EndScene();
     // Triangles of the sprite shader, blended over what is there, through the matrix.
@@ -37,7 +38,7 @@ public:
     // The present framebuffer, RGBA, top row first.
     bool ReadPresent(std::vector<std::uint8_t>& rgba, int& width, int& height);
 
-private:
+  private:
     struct GpuMesh {
         unsigned vao = 0, vbo = 0, ebo = 0;
         int indexCount = 0;
@@ -60,7 +61,8 @@ private:
     Program mesh_, depth_, sky_, particle_, sprite_;
     std::vector<GpuMesh> meshes_;
     unsigned textures_[6] = {};
-    unsigned instanceVbo_ = 0, particleVbo_ = 0, particleVao_ = 0, spriteVao_ = 0, spriteVbo_ = 0, emptyVao_ = 0;
+    unsigned instanceVbo_ = 0, particleVbo_ = 0, particleVao_ = 0, spriteVao_ = 0, spriteVbo_ = 0,
+             emptyVao_ = 0;
     unsigned atlasTex_ = 0;
     unsigned sceneFbo_ = 0, sceneColor_ = 0, sceneDepth_ = 0;
     unsigned presentFbo_ = 0, presentColor_ = 0;

@@ -50,8 +50,10 @@ bool GlyphAtlas::Load(std::string* error) {
         ownsTtf_ = true;
     }
     std::string tried;
-    const char* files[4] = {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf", "DejaVuSansMono.ttf", "DejaVuSansMono-Bold.ttf"};
-    for (int i = 0; i < 4; ++i) fonts_[i] = OpenFont(files[i], tried);
+    const char* files[4] = {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf", "DejaVuSansMono.ttf",
+                            "DejaVuSansMono-Bold.ttf"};
+    for (int i = 0; i < 4; ++i)
+        fonts_[i] = OpenFont(files[i], tried);
     if (!fonts_[0]) {
         for (TTF_Font*& f : fonts_)
             if (f) TTF_CloseFont(f), f = nullptr;
@@ -68,7 +70,8 @@ bool GlyphAtlas::Load(std::string* error) {
     }
     pixels_.assign(static_cast<std::size_t>(kSize) * kSize, 0);
     for (int y = 0; y < 3; ++y)
-        for (int x = 0; x < 3; ++x) pixels_[y * kSize + x] = 255;  // the white texel block
+        for (int x = 0; x < 3; ++x)
+            pixels_[y * kSize + x] = 255;  // the white texel block
     dirty_ = true;
     return true;
 }
@@ -111,9 +114,11 @@ GlyphAtlas::Glyph GlyphAtlas::Render(char32_t cp, Face face) {
     TTF_Font* font = fonts_[static_cast<int>(face)];
     if (!font || cp > 0xFFFF * 17) return g;
     int minx, maxx, miny, maxy, advance;
-    if (TTF_GlyphMetrics32(font, static_cast<Uint32>(cp), &minx, &maxx, &miny, &maxy, &advance) != 0) return g;
+    if (TTF_GlyphMetrics32(font, static_cast<Uint32>(cp), &minx, &maxx, &miny, &maxy, &advance) != 0)
+        return g;
     g.advance = advance;
-    SDL_Surface* rendered = TTF_RenderGlyph32_Blended(font, static_cast<Uint32>(cp), SDL_Color{255, 255, 255, 255});
+    SDL_Surface* rendered =
+        TTF_RenderGlyph32_Blended(font, static_cast<Uint32>(cp), SDL_Color{255, 255, 255, 255});
     if (!rendered) {
         g.valid = true;  // a blank glyph (space) still advances
         return g;
@@ -135,7 +140,8 @@ GlyphAtlas::Glyph GlyphAtlas::Render(char32_t cp, Face face) {
     SDL_LockSurface(s);
     for (int y = 0; y < h; ++y) {
         const auto* row = static_cast<const std::uint8_t*>(s->pixels) + y * s->pitch;
-        for (int x = 0; x < w; ++x) pixels_[(shelfY_ + y) * kSize + shelfX_ + x] = row[x * 4 + 3];
+        for (int x = 0; x < w; ++x)
+            pixels_[(shelfY_ + y) * kSize + shelfX_ + x] = row[x * 4 + 3];
     }
     SDL_UnlockSurface(s);
     SDL_FreeSurface(s);
@@ -166,7 +172,8 @@ const GlyphAtlas::Glyph& GlyphAtlas::Get(char32_t cp, Face face) {
 
 float GlyphAtlas::Measure(std::string_view utf8, float pixelSize, bool bold) {
     float scale = pixelSize / kBakePixels, w = 0;
-    for (char32_t c : DecodeUtf8(utf8)) w += Get(c, bold).advance * scale;
+    for (char32_t c : DecodeUtf8(utf8))
+        w += Get(c, bold).advance * scale;
     return w;
 }
 

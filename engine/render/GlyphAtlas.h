@@ -14,7 +14,7 @@ namespace eng {
 // Glyphs of the DejaVu fonts rendered by SDL2_ttf into one 8-bit atlas, added as text asks for them.
 // Shared by the UI pass and the 3D labels. Needs no GL: the renderer uploads the pixels when they change.
 class GlyphAtlas {
-public:
+  public:
     static constexpr int kBakePixels = 64;  // glyphs are rendered at this size and scaled
     static constexpr int kSize = 2048;
 
@@ -38,7 +38,9 @@ public:
     bool Load(std::string* error);
     bool loaded() const { return fonts_[0] != nullptr; }
 
-    const Glyph& Get(char32_t codepoint, bool bold) { return Get(codepoint, bold ? Face::SansBold : Face::Sans); }
+    const Glyph& Get(char32_t codepoint, bool bold) {
+        return Get(codepoint, bold ? Face::SansBold : Face::Sans);
+    }
     const Glyph& Get(char32_t codepoint, Face face);
     // Line metrics at the bake size.
     int ascent(Face face = Face::Sans) const { return ascent_[static_cast<int>(face)]; }
@@ -54,7 +56,7 @@ public:
 
     static std::u32string DecodeUtf8(std::string_view utf8);
 
-private:
+  private:
     Glyph Render(char32_t codepoint, Face face);
 
     TTF_Font* fonts_[4] = {};

@@ -9,7 +9,7 @@ enum class LightType { Directional, Point };
 // A directional light shines along its object's forward axis (the sun; it casts shadows at the high
 // quality level); a point light lights what lies within its range (brake lights, lamps).
 class Light : public Component {
-public:
+  public:
     LightType type = LightType::Directional;
     Color color = Color::White();
     float intensity = 1;
@@ -19,7 +19,7 @@ public:
 
 // Scene-wide lighting: the ambient light and fog. The first live one counts.
 class RenderSettings : public Component {
-public:
+  public:
     Color ambientLight{0.36f, 0.38f, 0.44f, 1};
     bool fog = false;
     Color fogColor{0.72f, 0.82f, 0.92f, 1};

@@ -3,7 +3,9 @@
 namespace eng {
 
 namespace {
-bool IsMainTexture(std::string_view property) { return property == "_MainTex"; }
+bool IsMainTexture(std::string_view property) {
+    return property == "_MainTex";
+}
 }  // namespace
 
 bool Material::SetTextureOffset(std::string_view property, Vec2 offset) {

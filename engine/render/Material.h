@@ -14,8 +14,8 @@ enum class ProceduralTexture { None, Asphalt, Checker, Stripes, Brick, Wood };
 struct Material {
     Color color = Color::White();
     ProceduralTexture texture = ProceduralTexture::None;
-    Vec2 textureScale{1, 1};   // tiling of the main texture
-    Vec2 textureOffset{0, 0};  // offset of the main texture ("_MainTex")
+    Vec2 textureScale{1, 1};          // tiling of the main texture
+    Vec2 textureOffset{0, 0};         // offset of the main texture ("_MainTex")
     Color emission = Color::Black();  // added after lighting (lamps, brake lights' glass)
     bool unlit = false;
 

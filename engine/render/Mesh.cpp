@@ -40,11 +40,13 @@ void Grid(MeshData& m, int rows, int cols, F&& at) {
     auto idx = [&](int r, int c) { return base + static_cast<std::uint32_t>(r * (cols + 1) + c); };
     for (int r = 0; r < rows; ++r)
         for (int c = 0; c < cols; ++c)
-            m.indices.insert(m.indices.end(),
-                             {idx(r, c), idx(r + 1, c), idx(r + 1, c + 1), idx(r, c), idx(r + 1, c + 1), idx(r, c + 1)});
+            m.indices.insert(m.indices.end(), {idx(r, c), idx(r + 1, c), idx(r + 1, c + 1), idx(r, c),
+                                               idx(r + 1, c + 1), idx(r, c + 1)});
 }
 
-Mat4 Place(Vec3 t, Vec3 euler, Vec3 s) { return Mat4::TRS(t, Quat::Euler(euler), s); }
+Mat4 Place(Vec3 t, Vec3 euler, Vec3 s) {
+    return Mat4::TRS(t, Quat::Euler(euler), s);
+}
 constexpr Color kTyre{0.08f, 0.08f, 0.09f, 1};
 constexpr Color kRim{0.6f, 0.6f, 0.65f, 1};
 constexpr Color kGlass{0.15f, 0.22f, 0.3f, 1};
@@ -60,7 +62,8 @@ void MeshData::Append(const MeshData& part, const Mat4& placement, Color tint) {
         o.color = {v.color.r * tint.r, v.color.g * tint.g, v.color.b * tint.b, v.color.a * tint.a};
         vertices.push_back(o);
     }
-    for (auto i : part.indices) indices.push_back(base + i);
+    for (auto i : part.indices)
+        indices.push_back(base + i);
 }
 
 void MeshData::Finish() {
@@ -75,7 +78,8 @@ void MeshData::Finish() {
 
 float MeshData::BoundingRadius() const {
     float r = 0;
-    for (const Vertex& v : vertices) r = std::max(r, v.position.SqrLength());
+    for (const Vertex& v : vertices)
+        r = std::max(r, v.position.SqrLength());
     return std::sqrt(r);
 }
 
@@ -177,7 +181,9 @@ MeshData Capsule(int rings, int segments) {
 MeshData Plane(int cells) {
     MeshData m;
     m.name = "Plane";
-    Grid(m, cells, cells, [](float u, float v) { return Vertex{{u * 10 - 5, 0, v * 10 - 5}, {0, 1, 0}, {}, {}}; });
+    Grid(m, cells, cells, [](float u, float v) {
+        return Vertex{{u * 10 - 5, 0, v * 10 - 5}, {0, 1, 0}, {}, {}};
+    });
     m.Finish();
     return m;
 }
@@ -211,7 +217,8 @@ MeshData Car() {
     m.Append(box, Place({0, 1.1f, -0.25f}, {}, {1.6f, 0.45f, 2.0f}));
     m.Append(box, Place({0, 1.1f, 0.76f}, {-35, 0, 0}, {1.5f, 0.4f, 0.05f}), kGlass);
     m.Append(box, Place({0, 1.12f, -1.26f}, {30, 0, 0}, {1.5f, 0.38f, 0.05f}), kGlass);
-    for (float x : {-0.81f, 0.81f}) m.Append(box, Place({x, 1.1f, -0.25f}, {}, {0.02f, 0.32f, 1.7f}), kGlass);
+    for (float x : {-0.81f, 0.81f})
+        m.Append(box, Place({x, 1.1f, -0.25f}, {}, {0.02f, 0.32f, 1.7f}), kGlass);
     for (float x : {-0.6f, 0.6f}) {
         m.Append(box, Place({x, 0.7f, 2.05f}, {}, {0.35f, 0.14f, 0.04f}), {1.0f, 0.95f, 0.75f, 1});
         m.Append(box, Place({x, 0.72f, -2.05f}, {}, {0.35f, 0.12f, 0.04f}), {0.85f, 0.05f, 0.05f, 1});
@@ -251,7 +258,8 @@ MeshData Character() {
     const Color skin{0.93f, 0.76f, 0.62f, 1}, trousers{0.2f, 0.25f, 0.45f, 1};
     m.Append(capsule, Place({0, 1.18f, 0}, {}, {0.42f, 0.33f, 0.28f}));
     m.Append(sphere, Place({0, 1.68f, 0}, {}, {0.26f, 0.28f, 0.26f}), skin);
-    for (float x : {-0.11f, 0.11f}) m.Append(capsule, Place({x, 0.43f, 0}, {}, {0.16f, 0.43f, 0.16f}), trousers);
+    for (float x : {-0.11f, 0.11f})
+        m.Append(capsule, Place({x, 0.43f, 0}, {}, {0.16f, 0.43f, 0.16f}), trousers);
     for (float x : {-0.3f, 0.3f}) {
         m.Append(capsule, Place({x, 1.15f, 0}, {0, 0, x > 0 ? 8.0f : -8.0f}, {0.11f, 0.34f, 0.11f}));
         m.Append(sphere, Place({x * 1.12f, 0.78f, 0}, {}, {0.1f, 0.1f, 0.1f}), skin);
@@ -268,9 +276,9 @@ MeshLibrary& MeshLibrary::Shared() {
 }
 
 const std::vector<std::string>& MeshLibrary::Names() {
-    static const std::vector<std::string> names = {"Box",   "Wedge", "Cylinder", "Sphere",    "Capsule",
-                                                   "Plane", "Torus", "Quad",     "Car",       "Motorbike",
-                                                   "Character"};
+    static const std::vector<std::string> names = {"Box",     "Wedge",     "Cylinder", "Sphere",
+                                                   "Capsule", "Plane",     "Torus",    "Quad",
+                                                   "Car",     "Motorbike", "Character"};
     return names;
 }
 
@@ -301,7 +309,9 @@ int MeshLibrary::IdOf(std::string_view name) {
     return it == byName_.end() ? -1 : it->second;
 }
 
-const MeshData* MeshLibrary::Find(std::string_view name) { return ById(IdOf(name)); }
+const MeshData* MeshLibrary::Find(std::string_view name) {
+    return ById(IdOf(name));
+}
 
 const MeshData* MeshLibrary::ById(int id) const {
     return id >= 0 && id < static_cast<int>(meshes_.size()) ? meshes_[id].get() : nullptr;

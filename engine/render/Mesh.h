@@ -55,7 +55,7 @@ MeshData Character();
 // Every mesh by name: "Box", "Cube" (the same), "Wedge", "Ramp", "Cylinder", "Sphere", "Capsule", "Plane",
 // "Torus", "Ring", "Quad", "Car", "Motorbike", "Bike", "Character". Built once, on first use.
 class MeshLibrary {
-public:
+  public:
     static MeshLibrary& Shared();
     // Null for an unknown name.
     const MeshData* Find(std::string_view name);
@@ -64,7 +64,7 @@ public:
     const MeshData* ById(int id) const;
     static const std::vector<std::string>& Names();
 
-private:
+  private:
     MeshLibrary();
     std::vector<std::unique_ptr<MeshData>> meshes_;
     std::unordered_map<std::string, int> byName_;

@@ -9,7 +9,7 @@ class MeshFilter;
 // Draws the mesh of the MeshFilter on its object with its own material. Disabled renderers and renderers
 // on inactive objects are not drawn.
 class MeshRenderer : public Component {
-public:
+  public:
     Material material;
     bool castShadows = true;
     bool receiveShadows = true;
@@ -17,7 +17,7 @@ public:
     // The mesh filter of this object, or null.
     MeshFilter* filter() const;
 
-private:
+  private:
     mutable Ref<MeshFilter> filter_;
 };
 

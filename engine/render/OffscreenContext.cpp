@@ -4,7 +4,8 @@
 
 namespace eng {
 
-std::unique_ptr<OffscreenContext> OffscreenContext::Create(int width, int height, std::string* error, Api api) {
+std::unique_ptr<OffscreenContext> OffscreenContext::Create(int width, int height, std::string* error,
+                                                           Api api) {
     bool ownsVideo = false;
     if (!SDL_WasInit(SDL_INIT_VIDEO)) {
         ownsVideo = true;
@@ -28,7 +29,8 @@ std::unique_ptr<OffscreenContext> OffscreenContext::Create(int width, int height
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, a.minor);
         SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
         SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-        SDL_Window* w = SDL_CreateWindow("stuntdrive-offscreen", 0, 0, width, height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        SDL_Window* w = SDL_CreateWindow("stuntdrive-offscreen", 0, 0, width, height,
+                                         SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
         if (!w) {
             why = SDL_GetError();
             continue;
@@ -46,7 +48,9 @@ std::unique_ptr<OffscreenContext> OffscreenContext::Create(int width, int height
         return ctx;
     }
     if (ownsVideo) SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    if (error) *error = std::string("no offscreen ") + (api == Api::GLES ? "GLES 3.0" : "GL 3.3 or GLES 3.0") + " context: " + why;
+    if (error)
+        *error = std::string("no offscreen ") + (api == Api::GLES ? "GLES 3.0" : "GL 3.3 or GLES 3.0") +
+                 " context: " + why;
     return nullptr;
 }
 

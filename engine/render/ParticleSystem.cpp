@@ -17,7 +17,9 @@ void ParticleSystem::OnEnable() {
     if (playOnAwake && !playing_) Play();
 }
 
-void ParticleSystem::Update() { Simulate(time().deltaTime()); }
+void ParticleSystem::Update() {
+    Simulate(time().deltaTime());
+}
 
 void ParticleSystem::Play() {
     if (!rng_) rng_ = static_cast<std::uint32_t>(std::hash<std::string>{}(object().name)) | 1u;
@@ -28,7 +30,9 @@ void ParticleSystem::Play() {
         if (b.time <= 0) Emit(std::max(1, static_cast<int>(std::lround(b.count * QualityFactor()))));
 }
 
-void ParticleSystem::Stop() { playing_ = false; }
+void ParticleSystem::Stop() {
+    playing_ = false;
+}
 
 void ParticleSystem::StopAndClear() {
     playing_ = false;
@@ -40,9 +44,12 @@ float ParticleSystem::QualityFactor() const {
     Object& o = object();
     if (!o.engine() || !o.engine()->hasApp()) return 1;
     switch (o.engine()->app().qualityLevel()) {
-        case 0: return 0.35f;
-        case 1: return 0.65f;
-        default: return 1;
+        case 0:
+            return 0.35f;
+        case 1:
+            return 0.65f;
+        default:
+            return 1;
     }
 }
 
@@ -55,7 +62,8 @@ float ParticleSystem::Next01() {
 }
 
 void ParticleSystem::Emit(int count) {
-    for (int i = 0; i < count; ++i) EmitOne(QualityFactor());
+    for (int i = 0; i < count; ++i)
+        EmitOne(QualityFactor());
 }
 
 void ParticleSystem::EmitOne(float factor) {

@@ -16,7 +16,7 @@ struct ParticleBurst {
 // They are simulated every frame, also in headless runs, so the game can read the system's state.
 // Each system has its own random sequence: particles never disturb the game's seeded random source.
 class ParticleSystem : public Component {
-public:
+  public:
     struct Particle {
         Vec3 position, velocity;
         float age = 0, lifetime = 1, size = 0.3f;
@@ -61,7 +61,7 @@ public:
     void OnEnable() override;
     void Update() override;
 
-private:
+  private:
     float QualityFactor() const;
     float Next01();
     void EmitOne(float factor);

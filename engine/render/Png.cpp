@@ -26,11 +26,13 @@ bool WritePng(const std::string& path, const std::vector<std::uint8_t>& rgba, in
     return true;
 }
 
-bool ReadPng(const std::string& path, std::vector<std::uint8_t>& rgba, int& width, int& height, std::string* error) {
+bool ReadPng(const std::string& path, std::vector<std::uint8_t>& rgba, int& width, int& height,
+             std::string* error) {
     int channels = 0;
     unsigned char* data = stbi_load(path.c_str(), &width, &height, &channels, 4);
     if (!data) {
-        if (error) *error = "could not read " + path + ": " + (stbi_failure_reason() ? stbi_failure_reason() : "?");
+        if (error)
+            *error = "could not read " + path + ": " + (stbi_failure_reason() ? stbi_failure_reason() : "?");
         return false;
     }
     rgba.assign(data, data + static_cast<std::size_t>(width) * height * 4);

@@ -32,7 +32,9 @@ void RegisterRenderTypes() {
         .Field("textureOffset", &Material::textureOffset)
         .Field("emission", &Material::emission)
         .Field("unlit", &Material::unlit);
-    RegisterRecord<ParticleBurst>("ParticleBurst").Field("time", &ParticleBurst::time).Field("count", &ParticleBurst::count);
+    RegisterRecord<ParticleBurst>("ParticleBurst")
+        .Field("time", &ParticleBurst::time)
+        .Field("count", &ParticleBurst::count);
 
     Register<Camera>("Camera")
         .Field("fieldOfView", &Camera::fieldOfView)

@@ -57,15 +57,22 @@ const MeshBounds& BoundsOf(int meshId) {
     return bounds[static_cast<std::size_t>(meshId)];
 }
 
-void Put(float* dst, Color c) { dst[0] = c.r, dst[1] = c.g, dst[2] = c.b, dst[3] = c.a; }
-Color Times(Color c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
+void Put(float* dst, Color c) {
+    dst[0] = c.r, dst[1] = c.g, dst[2] = c.b, dst[3] = c.a;
+}
+Color Times(Color c, float k) {
+    return {c.r * k, c.g * k, c.b * k, c.a};
+}
 }  // namespace
 
 QualityProfile QualityProfile::ForLevel(int level) {
     switch (level) {
-        case 0: return {false, 0, 0.7f, 0.35f};
-        case 1: return {false, 0, 0.85f, 0.65f};
-        default: return {true, 2048, 1.0f, 1.0f};
+        case 0:
+            return {false, 0, 0.7f, 0.35f};
+        case 1:
+            return {false, 0, 0.85f, 0.65f};
+        default:
+            return {true, 2048, 1.0f, 1.0f};
     }
 }
 
@@ -96,7 +103,9 @@ bool Renderer::AttachContext(int w, int h, std::string* error) {
     return true;
 }
 
-void Renderer::DetachContext() { backend_.reset(); }
+void Renderer::DetachContext() {
+    backend_.reset();
+}
 
 void Renderer::Resize(int w, int h) {
     width_ = std::max(1, w);
@@ -141,7 +150,8 @@ void Renderer::CollectScene() {
         else if (t == &tSettings && !settings_)
             settings_ = static_cast<const RenderSettings*>(c);
     }
-    std::stable_sort(cameras_.begin(), cameras_.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    std::stable_sort(cameras_.begin(), cameras_.end(),
+                     [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
 }
 
 FramePlan Renderer::BuildFrame(const Camera& camera, float aspect) {
@@ -221,10 +231,12 @@ FramePlan Renderer::BuildPlan(const Camera& camera, float aspect) {
         d.uvTransform[0] = m.textureScale.x, d.uvTransform[1] = m.textureScale.y;
         d.uvTransform[2] = m.textureOffset.x, d.uvTransform[3] = m.textureOffset.y;
         Put(d.emission, m.emission);
-        keyed.push_back({key, static_cast<std::uint32_t>(unsorted.size()), meshId, &m, r->castShadows, r->receiveShadows});
+        keyed.push_back({key, static_cast<std::uint32_t>(unsorted.size()), meshId, &m, r->castShadows,
+                         r->receiveShadows});
         unsorted.push_back(d);
     }
-    std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) { return a.key < b.key; });
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const Keyed& a, const Keyed& b) { return a.key < b.key; });
     plan.instances.reserve(keyed.size());
     for (std::size_t i = 0; i < keyed.size(); ++i) {
         const Keyed& k = keyed[i];
@@ -252,11 +264,13 @@ FramePlan Renderer::BuildPlan(const Camera& camera, float aspect) {
             if (!sun || l->intensity > sun->intensity) sun = l;
         } else if (l->intensity > 0 && l->range > 0) {
             Vec3 p = l->transform().position();
-            points.push_back({(p - plan.cameraPosition).SqrLength(), {p, Times(l->color, l->intensity), l->range}});
+            points.push_back(
+                {(p - plan.cameraPosition).SqrLength(), {p, Times(l->color, l->intensity), l->range}});
         }
     }
     std::sort(points.begin(), points.end(), [](auto& a, auto& b) { return a.first < b.first; });
-    for (std::size_t i = 0; i < points.size() && i < kMaxPointLights; ++i) plan.pointLights.push_back(points[i].second);
+    for (std::size_t i = 0; i < points.size() && i < kMaxPointLights; ++i)
+        plan.pointLights.push_back(points[i].second);
     if (sun) {
         plan.hasSun = true;
         plan.sunDirection = sun->transform().forward().Normalized();
@@ -285,8 +299,8 @@ FramePlan Renderer::BuildPlan(const Camera& camera, float aspect) {
                 float life = p.lifetime > 0 ? std::clamp(p.age / p.lifetime, 0.0f, 1.0f) : 1.0f;
                 float size = p.size * (1 + (ps->endSizeFactor - 1) * life);
                 float alpha = p.color.a * (1 - life);
-                plan.particles.insert(plan.particles.end(),
-                                      {p.position.x, p.position.y, p.position.z, size, p.color.r, p.color.g, p.color.b, alpha});
+                plan.particles.insert(plan.particles.end(), {p.position.x, p.position.y, p.position.z, size,
+                                                             p.color.r, p.color.g, p.color.b, alpha});
             }
         }
         b.count = static_cast<std::uint32_t>(plan.particles.size() / 8) - b.first;

@@ -38,7 +38,7 @@ struct RenderStats {
 // with one it draws every camera, then the UI, into its own framebuffers, and shows the result in the
 // window. Screenshots read those framebuffers.
 class Renderer : public System {
-public:
+  public:
     explicit Renderer(Engine& engine);
     ~Renderer() override;
     Renderer(const Renderer&) = delete;
@@ -84,7 +84,7 @@ public:
     GLBackend* backend() { return backend_.get(); }
     Engine& engine() { return engine_; }
 
-private:
+  private:
     void CollectScene();
     void DrawUi(int widthPx, int heightPx);  // UiPass.cpp
     FramePlan BuildPlan(const Camera& camera, float aspect);

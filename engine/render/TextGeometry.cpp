@@ -18,7 +18,8 @@ std::vector<std::u32string> Lines(std::string_view utf8) {
 
 float LineWidth(GlyphAtlas& atlas, const std::u32string& line, bool bold) {
     float w = 0;
-    for (char32_t c : line) w += static_cast<float>(atlas.Get(c, bold).advance);
+    for (char32_t c : line)
+        w += static_cast<float>(atlas.Get(c, bold).advance);
     return w;
 }
 
@@ -32,13 +33,14 @@ Vec2 MeasureText(GlyphAtlas& atlas, std::string_view utf8, const GlyphStyle& sty
     float scale = style.lineHeight / static_cast<float>(atlas.lineSkip());
     auto lines = Lines(utf8);
     float w = 0;
-    for (auto& l : lines) w = std::max(w, LineWidth(atlas, l, style.bold) * scale);
+    for (auto& l : lines)
+        w = std::max(w, LineWidth(atlas, l, style.bold) * scale);
     float step = style.lineHeight * style.lineSpacing;
     return {w, step * static_cast<float>(lines.size() - 1) + style.lineHeight};
 }
 
-void AppendText(std::vector<SpriteVertex>& out, GlyphAtlas& atlas, std::string_view utf8, const GlyphStyle& style,
-                Vec2 origin, const Mat4* placement) {
+void AppendText(std::vector<SpriteVertex>& out, GlyphAtlas& atlas, std::string_view utf8,
+                const GlyphStyle& style, Vec2 origin, const Mat4* placement) {
     if (!atlas.loaded() || atlas.lineSkip() <= 0) return;
     float scale = style.lineHeight / static_cast<float>(atlas.lineSkip());
     auto lines = Lines(utf8);
@@ -71,12 +73,15 @@ void AppendText(std::vector<SpriteVertex>& out, GlyphAtlas& atlas, std::string_v
     }
 }
 
-void AppendTriangle(std::vector<SpriteVertex>& out, const GlyphAtlas& atlas, Vec2 a, Vec2 b, Vec2 c, Color color) {
+void AppendTriangle(std::vector<SpriteVertex>& out, const GlyphAtlas& atlas, Vec2 a, Vec2 b, Vec2 c,
+                    Color color) {
     Vec2 w = atlas.whiteUv();
-    for (Vec2 p : {a, b, c}) out.push_back({p.x, p.y, 0, w.x, w.y, color.r, color.g, color.b, color.a});
+    for (Vec2 p : {a, b, c})
+        out.push_back({p.x, p.y, 0, w.x, w.y, color.r, color.g, color.b, color.a});
 }
 
-void AppendQuad(std::vector<SpriteVertex>& out, const GlyphAtlas& atlas, Vec2 a, Vec2 b, Vec2 c, Vec2 d, Color color) {
+void AppendQuad(std::vector<SpriteVertex>& out, const GlyphAtlas& atlas, Vec2 a, Vec2 b, Vec2 c, Vec2 d,
+                Color color) {
     AppendTriangle(out, atlas, a, b, c, color);
     AppendTriangle(out, atlas, a, c, d, color);
 }

@@ -12,7 +12,7 @@ enum class TextAlignment { Left, Center, Right };
 // A text label in the 3D world (a name over the character's head). It faces along its object's forward
 // axis; one line is characterSize × fontSize / 20 units high.
 class TextMesh : public Component {
-public:
+  public:
     std::string text = "Hello World";
     int fontSize = 20;
     float characterSize = 1;

@@ -7,7 +7,8 @@ namespace eng {
 
 namespace {
 float Hash(int x, int y, int seed) {
-    std::uint32_t h = static_cast<std::uint32_t>(x) * 374761393u + static_cast<std::uint32_t>(y) * 668265263u +
+    std::uint32_t h = static_cast<std::uint32_t>(x) * 374761393u +
+                      static_cast<std::uint32_t>(y) * 668265263u +
                       static_cast<std::uint32_t>(seed) * 2246822519u;
     h = (h ^ (h >> 13)) * 1274126177u;
     return static_cast<float>((h ^ (h >> 16)) & 0xffffff) / static_cast<float>(0xffffff);
@@ -17,7 +18,9 @@ float Hash(int x, int y, int seed) {
 float Noise(float x, float y, int period, int seed) {
     int x0 = static_cast<int>(std::floor(x)), y0 = static_cast<int>(std::floor(y));
     float fx = x - x0, fy = y - y0;
-    auto at = [&](int ix, int iy) { return Hash(((ix % period) + period) % period, ((iy % period) + period) % period, seed); };
+    auto at = [&](int ix, int iy) {
+        return Hash(((ix % period) + period) % period, ((iy % period) + period) % period, seed);
+    };
     float sx = fx * fx * (3 - 2 * fx), sy = fy * fy * (3 - 2 * fy);
     float a = at(x0, y0) + (at(x0 + 1, y0) - at(x0, y0)) * sx;
     float b = at(x0, y0 + 1) + (at(x0 + 1, y0 + 1) - at(x0, y0 + 1)) * sx;
@@ -27,7 +30,9 @@ float Noise(float x, float y, int period, int seed) {
 struct Rgb {
     float r, g, b;
 };
-Rgb Mix(Rgb a, Rgb b, float t) { return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t}; }
+Rgb Mix(Rgb a, Rgb b, float t) {
+    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
+}
 
 Rgb Pixel(ProceduralTexture kind, float u, float v, int size) {
     switch (kind) {
@@ -54,7 +59,8 @@ Rgb Pixel(ProceduralTexture kind, float u, float v, int size) {
             float fx = x - col, fy = y - row;
             bool mortar = fx < 0.04f || fx > 0.96f || fy < 0.08f || fy > 0.92f;
             if (mortar) return {0.72f, 0.7f, 0.66f};
-            float shade = 0.85f + 0.15f * Hash(col % cols, row, 5) + 0.08f * (Noise(u * 32, v * 32, 32, 6) - 0.5f);
+            float shade =
+                0.85f + 0.15f * Hash(col % cols, row, 5) + 0.08f * (Noise(u * 32, v * 32, 32, 6) - 0.5f);
             return {0.62f * shade, 0.25f * shade, 0.18f * shade};
         }
         case ProceduralTexture::Wood: {
@@ -64,7 +70,8 @@ Rgb Pixel(ProceduralTexture kind, float u, float v, int size) {
             return Mix({0.45f, 0.28f, 0.14f}, {0.68f, 0.48f, 0.27f}, ring * 0.7f + n * 0.3f);
         }
         case ProceduralTexture::None:
-        default: return {1, 1, 1};
+        default:
+            return {1, 1, 1};
     }
 }
 }  // namespace

@@ -19,11 +19,14 @@ namespace eng {
 namespace {
 constexpr float kPi = 3.14159265f;
 
-Color Mul(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+Color Mul(Color a, Color b) {
+    return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
+}
 
 std::string Lower(const std::string& s) {
     std::string o = s;
-    for (char& c : o) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (char& c : o)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return o;
 }
 
@@ -75,9 +78,11 @@ int UiPass::Build(Vec2 screenPixels, std::vector<SpriteVertex>& out) {
         const Component* c = all[i];
         if (!c || &c->type() != &canvasType || c->object().destroyRequested()) continue;
         auto* canvas = static_cast<const Canvas*>(c);
-        if (canvas->isRootCanvas() && canvas->IsShown()) canvases.push_back({canvas, canvas->sortingOrder, i});
+        if (canvas->isRootCanvas() && canvas->IsShown())
+            canvases.push_back({canvas, canvas->sortingOrder, i});
     }
-    std::stable_sort(canvases.begin(), canvases.end(), [](const Entry& a, const Entry& b) { return a.order < b.order; });
+    std::stable_sort(canvases.begin(), canvases.end(),
+                     [](const Entry& a, const Entry& b) { return a.order < b.order; });
 
     for (const Entry& e : canvases) {
         UiNode root = RootNode(*e.canvas, screen_);
@@ -111,7 +116,8 @@ void UiPass::DrawTree(const Object& object, const UiNode& node, std::vector<Spri
             DrawText(*txt, node, TintFor(*txt), out);
         } else if (auto* sel = dynamic_cast<const Selectable*>(c.get())) {
             // The TV path: the focused control must be plain to see from the sofa.
-            if ((&object == selected || sel->highlighted()) && sel->IsInteractable()) focused_.push_back(node.ScreenRect());
+            if ((&object == selected || sel->highlighted()) && sel->IsInteractable())
+                focused_.push_back(node.ScreenRect());
         }
     }
     for (const auto& child : object.children()) {
@@ -136,8 +142,8 @@ void UiPass::DrawImage(const Image& image, const UiNode& node, Color color, std:
     if (r.width <= 0 || r.height <= 0 || color.a <= 0) return;
     ++drawn_;
     auto near = [](float a, float b) { return std::fabs(a - b) < 1.5f; };
-    if (image.type != ImageType::Filled && near(r.x, safe_.x) && near(r.y, safe_.y) && near(r.width, safe_.width) &&
-        near(r.height, safe_.height))
+    if (image.type != ImageType::Filled && near(r.x, safe_.x) && near(r.y, safe_.y) &&
+        near(r.width, safe_.width) && near(r.height, safe_.height))
         r = full_;
     float fill = image.EffectiveFill();
     if (image.type == ImageType::Filled) {
@@ -157,15 +163,17 @@ void UiPass::DrawImage(const Image& image, const UiNode& node, Color color, std:
             }
             default: {
                 // A sweep about the centre; the origin picks the starting side (0 top, then clockwise).
-                float span = image.fillMethod == FillMethod::Radial90 ? kPi / 2
-                             : image.fillMethod == FillMethod::Radial180 ? kPi : 2 * kPi;
+                float span = image.fillMethod == FillMethod::Radial90    ? kPi / 2
+                             : image.fillMethod == FillMethod::Radial180 ? kPi
+                                                                         : 2 * kPi;
                 float start = (image.fillOrigin % 4) * kPi / 2;
                 float sweep = span * fill * (image.fillClockwise ? 1.0f : -1.0f);
                 int steps = std::max(2, static_cast<int>(std::ceil(std::fabs(sweep) / (2 * kPi) * 96)));
                 Vec2 c = r.center();
                 bool round = ShapeOf(image.sprite) == Shape::Ellipse;
                 auto edge = [&](float angle) {
-                    return round ? Vec2{c.x + std::sin(angle) * r.width / 2, c.y + std::cos(angle) * r.height / 2}
+                    return round ? Vec2{c.x + std::sin(angle) * r.width / 2,
+                                        c.y + std::cos(angle) * r.height / 2}
                                  : OnBorder(r, angle);
                 };
                 for (int i = 0; i < steps; ++i) {
@@ -178,14 +186,16 @@ void UiPass::DrawImage(const Image& image, const UiNode& node, Color color, std:
     }
     switch (ShapeOf(image.sprite)) {
         case Shape::Rect:
-            AppendQuad(out, atlas_, {r.x, r.y}, {r.xMax(), r.y}, {r.xMax(), r.yMax()}, {r.x, r.yMax()}, color);
+            AppendQuad(out, atlas_, {r.x, r.y}, {r.xMax(), r.y}, {r.xMax(), r.yMax()}, {r.x, r.yMax()},
+                       color);
             break;
         case Shape::Ellipse: {
             Vec2 c = r.center();
             const int steps = 48;
             for (int i = 0; i < steps; ++i) {
                 float a0 = 2 * kPi * i / steps, a1 = 2 * kPi * (i + 1) / steps;
-                AppendTriangle(out, atlas_, c, {c.x + std::sin(a0) * r.width / 2, c.y + std::cos(a0) * r.height / 2},
+                AppendTriangle(out, atlas_, c,
+                               {c.x + std::sin(a0) * r.width / 2, c.y + std::cos(a0) * r.height / 2},
                                {c.x + std::sin(a1) * r.width / 2, c.y + std::cos(a1) * r.height / 2}, color);
             }
             break;
@@ -197,14 +207,17 @@ void UiPass::DrawImage(const Image& image, const UiNode& node, Color color, std:
                        {r.x + rad, r.yMax()}, color);
             AppendQuad(out, atlas_, {r.x, r.y + rad}, {r.x + rad, r.y + rad}, {r.x + rad, r.yMax() - rad},
                        {r.x, r.yMax() - rad}, color);
-            AppendQuad(out, atlas_, {r.xMax() - rad, r.y + rad}, {r.xMax(), r.y + rad}, {r.xMax(), r.yMax() - rad},
-                       {r.xMax() - rad, r.yMax() - rad}, color);
-            const Vec2 corners[4] = {{r.xMax() - rad, r.yMax() - rad}, {r.xMax() - rad, r.y + rad},
-                                     {r.x + rad, r.y + rad}, {r.x + rad, r.yMax() - rad}};
+            AppendQuad(out, atlas_, {r.xMax() - rad, r.y + rad}, {r.xMax(), r.y + rad},
+                       {r.xMax(), r.yMax() - rad}, {r.xMax() - rad, r.yMax() - rad}, color);
+            const Vec2 corners[4] = {{r.xMax() - rad, r.yMax() - rad},
+                                     {r.xMax() - rad, r.y + rad},
+                                     {r.x + rad, r.y + rad},
+                                     {r.x + rad, r.yMax() - rad}};
             const int steps = 8;
             for (int k = 0; k < 4; ++k)
                 for (int i = 0; i < steps; ++i) {
-                    float a0 = k * kPi / 2 + kPi / 2 * i / steps, a1 = k * kPi / 2 + kPi / 2 * (i + 1) / steps;
+                    float a0 = k * kPi / 2 + kPi / 2 * i / steps,
+                          a1 = k * kPi / 2 + kPi / 2 * (i + 1) / steps;
                     Vec2 c = corners[k];
                     AppendTriangle(out, atlas_, c, {c.x + std::sin(a0) * rad, c.y + std::cos(a0) * rad},
                                    {c.x + std::sin(a1) * rad, c.y + std::cos(a1) * rad}, color);
@@ -225,7 +238,8 @@ void UiPass::DrawText(const Text& text, const UiNode& node, Color tint, std::vec
         float boxW = p1.x - p0.x, boxH = p1.y - p0.y;
         float emPx = g.fontSize * node.scale.y;
         if (boxW <= 0 || boxH <= 0 || emPx <= 0.5f) continue;
-        const GlyphAtlas::Glyph& glyph = atlas_.Get(g.code, g.bold ? GlyphAtlas::Face::MonoBold : GlyphAtlas::Face::Mono);
+        const GlyphAtlas::Glyph& glyph =
+            atlas_.Get(g.code, g.bold ? GlyphAtlas::Face::MonoBold : GlyphAtlas::Face::Mono);
         float sy = emPx / GlyphAtlas::kBakePixels;
         float sx = glyph.advance > 0 ? boxW / glyph.advance : sy;  // the layout's advance is the box's width
         float top = p1.y - (boxH - atlas_.lineSkip(GlyphAtlas::Face::Mono) * sy) / 2;

@@ -22,14 +22,14 @@ Rect UiSafeArea(Vec2 screenPixels, float margin = kUiSafeMargin);
 // own layout; the selected selectable gets a focus outline. An image covering the whole safe area (a page's
 // background) bleeds to the screen's edges, so that only the content is inset. Needs no GL.
 class UiPass {
-public:
+  public:
     UiPass(Engine& engine, GlyphAtlas& atlas) : engine_(engine), atlas_(atlas) {}
     // Fills vertices (pixels, y up) for a screen of that size; returns the number of elements drawn.
     int Build(Vec2 screenPixels, std::vector<SpriteVertex>& vertices);
 
     Color focusColor{1.0f, 0.82f, 0.1f, 1};
 
-private:
+  private:
     void DrawTree(const Object& object, const UiNode& node, std::vector<SpriteVertex>& out);
     void DrawImage(const class Image& image, const UiNode& node, Color color, std::vector<SpriteVertex>& out);
     void DrawText(const class Text& text, const UiNode& node, Color tint, std::vector<SpriteVertex>& out);

@@ -6,8 +6,8 @@
 #endif
 
 #include <cstdlib>
-#include <optional>
 #include <filesystem>
+#include <optional>
 
 #include "app/Devices.h"
 #include "app/Window.h"
@@ -18,7 +18,7 @@ namespace eng::test {
 namespace {
 
 class DevicesTest : public EngineFixture {
-protected:
+  protected:
     void SetUp() override { devices = std::make_unique<Devices>(engine, nullptr); }
     void TearDown() override {
         if (joystick) SDL_JoystickClose(joystick);
@@ -69,9 +69,10 @@ TEST_F(DevicesTest, ControllerButtonsAndSticksMapToKeysAndAxes) {
         SDL_GameControllerButton button;
         const char* key;
     };
-    const Case buttons[] = {{SDL_CONTROLLER_BUTTON_DPAD_UP, "Up"},       {SDL_CONTROLLER_BUTTON_DPAD_DOWN, "Down"},
-                            {SDL_CONTROLLER_BUTTON_DPAD_LEFT, "Left"},   {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, "Right"},
-                            {SDL_CONTROLLER_BUTTON_A, "Return"},         {SDL_CONTROLLER_BUTTON_B, "Escape"}};
+    const Case buttons[] = {
+        {SDL_CONTROLLER_BUTTON_DPAD_UP, "Up"},     {SDL_CONTROLLER_BUTTON_DPAD_DOWN, "Down"},
+        {SDL_CONTROLLER_BUTTON_DPAD_LEFT, "Left"}, {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, "Right"},
+        {SDL_CONTROLLER_BUTTON_A, "Return"},       {SDL_CONTROLLER_BUTTON_B, "Escape"}};
     for (const Case& c : buttons) {
         SCOPED_TRACE(c.key);
         Button(c.button, true);
@@ -88,9 +89,10 @@ TEST_F(DevicesTest, ControllerButtonsAndSticksMapToKeysAndAxes) {
         float expected;
     };
     const AxisCase axes[] = {
-        {SDL_CONTROLLER_AXIS_LEFTX, 32767, "Horizontal", 1},   {SDL_CONTROLLER_AXIS_LEFTX, -32768, "Horizontal", -1},
-        {SDL_CONTROLLER_AXIS_LEFTX, 3000, "Horizontal", 0},    // inside the dead zone
-        {SDL_CONTROLLER_AXIS_LEFTY, -32768, "Vertical", 1},    // stick pushed up
+        {SDL_CONTROLLER_AXIS_LEFTX, 32767, "Horizontal", 1},
+        {SDL_CONTROLLER_AXIS_LEFTX, -32768, "Horizontal", -1},
+        {SDL_CONTROLLER_AXIS_LEFTX, 3000, "Horizontal", 0},  // inside the dead zone
+        {SDL_CONTROLLER_AXIS_LEFTY, -32768, "Vertical", 1},  // stick pushed up
         {SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 32767, Devices::kThrottleAxis, 1},
         {SDL_CONTROLLER_AXIS_TRIGGERLEFT, 32767, Devices::kBrakeAxis, 1},
     };
@@ -166,14 +168,15 @@ TEST(ControllerMappingsTest, AnUnreadableMappingsFileIsReported) {
     SDL_SetHint(SDL_HINT_GAMECONTROLLERCONFIG_FILE, "");
     bool reported = false;
     for (const LogLine& l : h.capture->Lines())
-        reported |= l.level == LogLevel::Error &&
-                    l.text.find("Controller mappings file /nonexistent/gamecontrollerdb.txt could not be read") == 0;
+        reported |=
+            l.level == LogLevel::Error &&
+            l.text.find("Controller mappings file /nonexistent/gamecontrollerdb.txt could not be read") == 0;
     EXPECT_TRUE(reported);
 }
 
 // Sets environment variables for one test and puts them back.
 class ScopedEnv {
-public:
+  public:
     void Set(const char* name, const char* value) {
         const char* old = std::getenv(name);
         saved_.push_back({name, old ? std::optional<std::string>(old) : std::nullopt});
@@ -191,7 +194,7 @@ public:
         }
     }
 
-private:
+  private:
     std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
 };
 

@@ -35,14 +35,15 @@ inline void BuildFixtureScene(Engine& e) {
     l->intensity = 1.0f;
     l->color = {1, 0.96f, 0.88f, 1};
 
-    auto* ground = AddMesh(e, "Ground", "Plane", {0, 0, 0}, {}, {3, 1, 3}, Color::White(), ProceduralTexture::Checker);
+    auto* ground =
+        AddMesh(e, "Ground", "Plane", {0, 0, 0}, {}, {3, 1, 3}, Color::White(), ProceduralTexture::Checker);
     ground->material.textureScale = {6, 6};
     AddMesh(e, "Road", "Box", {0, 0.01f, 0}, {}, {4, 0.02f, 30}, Color::White(), ProceduralTexture::Asphalt)
         ->material.textureScale = {1, 6};
     AddMesh(e, "Ramp", "Wedge", {-4, 0.75f, 2}, {}, {3, 1.5f, 4}, Color::White(), ProceduralTexture::Wood);
     for (int i = 0; i < 6; ++i)
-        AddMesh(e, "Brick", "Box", {4.0f + (i % 2) * 0.0f, 0.3f + i * 0.6f, 3}, {}, {2, 0.6f, 1}, Color::White(),
-                ProceduralTexture::Brick);
+        AddMesh(e, "Brick", "Box", {4.0f + (i % 2) * 0.0f, 0.3f + i * 0.6f, 3}, {}, {2, 0.6f, 1},
+                Color::White(), ProceduralTexture::Brick);
     AddMesh(e, "Ring", "Torus", {0, 2.5f, 6}, {}, {4, 4, 4}, {1, 0.8f, 0.1f, 1});
     AddMesh(e, "Ball", "Sphere", {2.5f, 0.6f, -2}, {}, {1.2f, 1.2f, 1.2f}, {0.2f, 0.5f, 1, 1});
     AddMesh(e, "Pole", "Cylinder", {-2.5f, 1, -2}, {}, {0.3f, 1, 0.3f}, {0.9f, 0.9f, 0.9f, 1},

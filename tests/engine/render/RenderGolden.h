@@ -34,7 +34,8 @@ inline Comparison Compare(const std::vector<std::uint8_t>& a, const std::vector<
     c.diff.assign(a.size(), 255);
     for (std::size_t i = 0; i + 3 < a.size() && i + 3 < b.size(); i += 4) {
         int m = 0;
-        for (int k = 0; k < 3; ++k) m = std::max(m, std::abs(int(a[i + k]) - int(b[i + k])));
+        for (int k = 0; k < 3; ++k)
+            m = std::max(m, std::abs(int(a[i + k]) - int(b[i + k])));
         c.maxChannelDiff = std::max(c.maxChannelDiff, m);
         if (m > kChannelTolerance) ++c.differing;
         std::uint8_t v = static_cast<std::uint8_t>(std::min(255, m * 4));
@@ -44,7 +45,7 @@ inline Comparison Compare(const std::vector<std::uint8_t>& a, const std::vector<
 }
 
 class RenderGolden : public ::testing::Test, public Headless {
-protected:
+  protected:
     void SetUp() override {
         std::string error;
 #if defined(__SANITIZE_ADDRESS__)
@@ -77,7 +78,8 @@ protected:
         std::vector<std::uint8_t> expected;
         int ew = 0, eh = 0;
         std::string error;
-        ASSERT_TRUE(ReadPng(golden, expected, ew, eh, &error)) << error << " (run with SD_BLESS=1 to make it)";
+        ASSERT_TRUE(ReadPng(golden, expected, ew, eh, &error))
+            << error << " (run with SD_BLESS=1 to make it)";
         ASSERT_EQ(ew, w);
         ASSERT_EQ(eh, h);
         Comparison c = Compare(actual, expected);
@@ -86,9 +88,9 @@ protected:
             const std::string out = std::string(SD_RENDER_OUT_DIR) + "/" + name;
             WritePng(out + ".actual.png", actual, w, h);
             WritePng(out + ".diff.png", c.diff, w, h);
-            ADD_FAILURE() << name << ": " << c.differing << " pixels differ by more than " << kChannelTolerance
-                          << " (allowed " << allowed << "), largest channel difference " << c.maxChannelDiff
-                          << "; actual and difference pictures in " << out << ".*.png";
+            ADD_FAILURE() << name << ": " << c.differing << " pixels differ by more than "
+                          << kChannelTolerance << " (allowed " << allowed << "), largest channel difference "
+                          << c.maxChannelDiff << "; actual and difference pictures in " << out << ".*.png";
         }
     }
 

@@ -68,9 +68,11 @@ TEST(RenderGles, FixtureSceneOnGlesMatchesGolden) {
     std::vector<std::uint8_t> actual, expected;
     int w = 0, hgt = 0, ew = 0, eh = 0;
     ASSERT_TRUE(renderer->ReadPixels(actual, w, hgt));
-    ASSERT_TRUE(ReadPng(std::string(SD_GOLDEN_DIR) + "/fixture_scene.png", expected, ew, eh, &error)) << error;
+    ASSERT_TRUE(ReadPng(std::string(SD_GOLDEN_DIR) + "/fixture_scene.png", expected, ew, eh, &error))
+        << error;
     Comparison c = Compare(actual, expected);
-    EXPECT_LE(c.differing, static_cast<int>(kDifferingShare * w * hgt)) << "largest difference " << c.maxChannelDiff;
+    EXPECT_LE(c.differing, static_cast<int>(kDifferingShare * w * hgt))
+        << "largest difference " << c.maxChannelDiff;
     renderer->DetachContext();
 }
 

@@ -12,7 +12,7 @@ namespace eng::test {
 namespace {
 
 class RenderPlan : public EngineFixture {
-protected:
+  protected:
     void SetUp() override {
         renderer = &Renderer::Install(engine);
         Object* cam = engine.CreateObject("Cam");
@@ -41,7 +41,11 @@ TEST_F(RenderPlan, OnlyEnabledRenderersOnActiveObjectsInViewAreDrawn) {
              p->SetActive(false);
          },
          0},
-        {"behind the camera", [](MeshRenderer& r) { r.transform().SetPosition({0, 0, -30}); }, 0},
+        {"behind the camera",
+         [](MeshRenderer& r) {
+             r.transform().SetPosition({0, 0, -30});
+         },
+         0},
         {"unknown mesh", [](MeshRenderer& r) { r.object().GetComponent<MeshFilter>()->mesh = "Teapot"; }, 0},
         {"re-enabled",
          [](MeshRenderer& r) {
@@ -64,7 +68,8 @@ TEST_F(RenderPlan, RepeatedMeshesShareOneInstancedBatch) {
     for (int i = 0; i < 200; ++i)
         AddMesh(engine, "Brick", "Box", {(i % 20) * 1.0f - 10, (i / 20) * 0.5f, 5}, {}, {1, 0.5f, 0.5f},
                 Color::White(), ProceduralTexture::Brick);
-    for (int i = 0; i < 50; ++i) AddMesh(engine, "Star", "Sphere", {i * 0.2f - 5, 3, 5}, {}, {0.3f, 0.3f, 0.3f}, {1, 1, 0, 1});
+    for (int i = 0; i < 50; ++i)
+        AddMesh(engine, "Star", "Sphere", {i * 0.2f - 5, 3, 5}, {}, {0.3f, 0.3f, 0.3f}, {1, 1, 0, 1});
     AddMesh(engine, "Glass", "Box", {0, 0, 2}, {}, {1, 1, 1}, {1, 1, 1, 0.5f});
     FramePlan p = Plan();
     ASSERT_EQ(p.batches.size(), 3u);
@@ -157,8 +162,10 @@ TEST(MeshLibraryTest, EveryNamedMeshHasGeometryInRange) {
         ASSERT_NE(m, nullptr);
         ASSERT_FALSE(m->indices.empty());
         EXPECT_EQ(m->indices.size() % 3, 0u);
-        for (auto i : m->indices) ASSERT_LT(i, m->vertices.size());
-        for (const Vertex& v : m->vertices) ASSERT_NEAR(v.normal.Length(), 1.0f, 1e-3f);
+        for (auto i : m->indices)
+            ASSERT_LT(i, m->vertices.size());
+        for (const Vertex& v : m->vertices)
+            ASSERT_NEAR(v.normal.Length(), 1.0f, 1e-3f);
     }
     EXPECT_EQ(MeshLibrary::Shared().Find("Ramp"), MeshLibrary::Shared().Find("Wedge"));
     EXPECT_EQ(MeshLibrary::Shared().Find("Teapot"), nullptr);
@@ -172,7 +179,8 @@ TEST(ProceduralTextureTest, TexturesDifferAndTile) {
     auto brick = MakeProceduralTexture(ProceduralTexture::Brick, 64);
     ASSERT_EQ(checker.size(), 64u * 64 * 4);
     EXPECT_NE(checker, brick);
-    EXPECT_EQ(MakeProceduralTexture(ProceduralTexture::None, 1), (std::vector<std::uint8_t>{255, 255, 255, 255}));
+    EXPECT_EQ(MakeProceduralTexture(ProceduralTexture::None, 1),
+              (std::vector<std::uint8_t>{255, 255, 255, 255}));
 }
 
 TEST(RenderFieldsTest, SceneFilesSetRenderFields) {
@@ -184,12 +192,14 @@ TEST(RenderFieldsTest, SceneFilesSetRenderFields) {
     FieldIO io;
     const FieldInfo* mat = FindField(TypeOf<MeshRenderer>(), "material");
     ASSERT_NE(mat, nullptr);
-    EXPECT_TRUE(mat->set(r, Json::parse(R"({"color":[1,0,0],"texture":"Wood","textureOffset":[0.5,0]})"), io));
+    EXPECT_TRUE(
+        mat->set(r, Json::parse(R"({"color":[1,0,0],"texture":"Wood","textureOffset":[0.5,0]})"), io));
     EXPECT_EQ(r->material.texture, ProceduralTexture::Wood);
     EXPECT_EQ(r->material.color, (Color{1, 0, 0, 1}));
     EXPECT_FALSE(mat->set(r, Json::parse(R"({"texture":"Marble"})"), io));
     EXPECT_FALSE(io.errors.empty());
-    EXPECT_TRUE(FindField(TypeOf<ParticleSystem>(), "bursts")->set(ps, Json::parse(R"([{"time":1,"count":5}])"), io));
+    EXPECT_TRUE(
+        FindField(TypeOf<ParticleSystem>(), "bursts")->set(ps, Json::parse(R"([{"time":1,"count":5}])"), io));
     ASSERT_EQ(ps->bursts.size(), 1u);
     EXPECT_EQ(ps->bursts[0].count, 5);
     EXPECT_TRUE(ps->CallOp("Emit", 3));

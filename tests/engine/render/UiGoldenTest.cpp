@@ -1,6 +1,8 @@
 // The UI pass over a small canvas: shapes, fills, texts and the focus outline, compared with a golden.
 #include "tests/engine/render/RenderGolden.h"
 
+#include "engine/render/GlyphAtlas.h"
+#include "engine/render/UiPass.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasScaler.h"
@@ -8,8 +10,6 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "engine/render/GlyphAtlas.h"
-#include "engine/render/UiPass.h"
 
 namespace eng::test {
 namespace {
@@ -50,14 +50,15 @@ void BuildMenu(Engine& e) {
     const Vec2 mid{0.5f, 0.5f};
     Object* panel = Element(canvasObj, "Panel", mid, mid, {0, -20}, {760, 480});
     AddImage(panel, {0.08f, 0.1f, 0.16f, 0.88f}, "Rounded");
-    AddText(Element(panel, "Title", {0, 1}, {1, 1}, {0, -50}, {-40, 70}), "STUNT DRIVE", 48, TextAnchor::MiddleCenter,
-            {1, 0.85f, 0.2f, 1});
+    AddText(Element(panel, "Title", {0, 1}, {1, 1}, {0, -50}, {-40, 70}), "STUNT DRIVE", 48,
+            TextAnchor::MiddleCenter, {1, 0.85f, 0.2f, 1});
     Object* barBack = Element(panel, "HealthBack", mid, mid, {-90, 110}, {420, 28});
     AddImage(barBack, {0.25f, 0.05f, 0.05f, 1});
     auto* bar = AddImage(Element(barBack, "Health", {0, 0}, {1, 1}, {0, 0}, {0, 0}), {0.2f, 0.85f, 0.3f, 1});
     bar->type = ImageType::Filled;
     bar->fillAmount = 0.7f;
-    auto* timer = AddImage(Element(panel, "Timer", mid, mid, {240, 110}, {90, 90}), {0.3f, 0.6f, 1, 1}, "Knob");
+    auto* timer =
+        AddImage(Element(panel, "Timer", mid, mid, {240, 110}, {90, 90}), {0.3f, 0.6f, 1, 1}, "Knob");
     timer->type = ImageType::Filled;
     timer->fillMethod = FillMethod::Radial360;
     timer->fillAmount = 0.6f;
