@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "engine/core/Log.h"
+#include "engine/kits/JsonLines.h"
 #include "engine/kits/MainThreadDispatcher.h"
 
 namespace eng {
@@ -117,11 +118,8 @@ void AnalyticsSdk::Append(const AnalyticsEvent& e) {
         std::visit([&](const auto& v) { params[p.name] = v; }, p.value);
     nlohmann::ordered_json line = {
         {"time", UtcNow()}, {"user_id", e.userId}, {"name", e.name}, {"params", params}};
-    std::error_code ec;
-    std::filesystem::create_directories(dir_, ec);
-    std::ofstream out(eventsFile_, std::ios::binary | std::ios::app);
-    if (out) out << line.dump() << "\n";
-    if (!out && log_ && !writeFailureLogged_) {
+    bool ok = AppendJsonLine(eventsFile_, line.dump());
+    if (!ok && log_ && !writeFailureLogged_) {
         writeFailureLogged_ = true;
         log_->Warning("Analytics: could not append to " + eventsFile_.string() +
                       "; events are kept in memory only");

@@ -7,6 +7,7 @@
 #include <random>
 
 #include "engine/core/Log.h"
+#include "engine/kits/JsonLines.h"
 
 namespace eng {
 
@@ -86,13 +87,9 @@ void PartnerLibrary::SaveState() {
 }
 
 void PartnerLibrary::AppendCall(const PartnerCall& call) {
-    std::error_code ec;
-    std::filesystem::create_directories(dir_, ec);
-    std::ofstream out(callsFile_, std::ios::binary | std::ios::app);
-    if (!out) return;
     Json j = {{"method", call.method}, {"args", call.args}};
     if (call.threw) j["threw"] = true;
-    out << j.dump() << "\n";
+    AppendJsonLine(callsFile_, j.dump());
 }
 
 std::string PartnerLibrary::NewId() {

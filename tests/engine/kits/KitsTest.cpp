@@ -4,6 +4,7 @@
 #include <fstream>
 #include <thread>
 
+#include "engine/kits/JsonLines.h"
 #include "engine/kits/Kits.h"
 #include "engine/kits/MainThreadDispatcher.h"
 #include "engine/kits/RewardedVideoButton.h"
@@ -160,6 +161,17 @@ TEST_F(KitsTest, AdvertsShowAnOverlayCloseAndReward) {
     // The front object survives a scene change.
     engine.DestroySceneObjects();
     EXPECT_NE(ads.front(), nullptr);
+}
+
+TEST_F(KitsTest, RecordFilesRollOverInsteadOfGrowingWithoutEnd) {
+    auto file = dataDir.path() / "records.jsonl";
+    for (int i = 0; i < 10; ++i)
+        ASSERT_TRUE(AppendJsonLine(file, "{\"n\":" + std::to_string(i) + "}", 20));
+    auto kept = ReadLines(file);
+    auto older = ReadLines(std::filesystem::path(file.string() + ".1"));
+    EXPECT_FALSE(older.empty());
+    EXPECT_LE(kept.size(), 3u);
+    EXPECT_EQ(kept.back()["n"], 9);
 }
 
 TEST_F(KitsTest, OverlayCloseControlAndTheSceneButton) {
