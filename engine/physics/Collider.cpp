@@ -35,7 +35,7 @@ void Collider::OnDisable() {
 }
 
 Collider::~Collider() {
-    if (slot_.world) slot_.world->RemoveCollider(*this);
+    if (slot_.world) slot_.world->RemoveCollider(*this, false);
 }
 
 btCollisionShape* BoxCollider::CreateShape(Vec3 s, bool) const {

@@ -279,7 +279,7 @@ void PhysicsWorld::AddCollider(Collider& c) {
     impl_->structureChanged = true;
 }
 
-void PhysicsWorld::RemoveCollider(Collider& c) {
+void PhysicsWorld::RemoveCollider(Collider& c, bool announceExits) {
     ColliderState* cs = c.slot_.state;
     if (!cs) return;
     auto& im = *impl_;
@@ -294,6 +294,7 @@ void PhysicsWorld::RemoveCollider(Collider& c) {
     c.slot_.Reset();
     std::vector<PendingEvent> exits = std::move(im.leaving);
     im.leaving.clear();
+    if (!announceExits) return;
     if (im.inStep)
         im.queued.insert(im.queued.end(), exits.begin(), exits.end());
     else

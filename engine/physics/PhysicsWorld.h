@@ -64,7 +64,8 @@ class PhysicsWorld : public System {
     void AddBody(Rigidbody& body);
     void RemoveBody(Rigidbody& body);
     void AddCollider(Collider& collider);
-    void RemoveCollider(Collider& collider);
+    // A collider being destroyed without being disabled first tells nobody it left.
+    void RemoveCollider(Collider& collider, bool announceExits = true);
     int MoveController(CharacterController& controller, Vec3 delta);
     Engine& engine() const { return engine_; }
 
