@@ -301,6 +301,19 @@ popup = full("WatchVideoPopup", comps=[
     push("CloseBtn", (320, -110), (64, 64), "X", [call(W, "WatchVehicle", "Close")], RED, active=False, caption_size=36),
 ])
 
+# ---- keyboard and TV remote: each page's ring of its own buttons, Escape (Back) on its back control --------
+def navigable(page, back=None):
+    page["components"].append({"type": "TVButtonNavigation", "fields": {"pageButtonsOnly": True}})
+    if back:
+        page["components"].append({"type": "BackKeyNavigation", "fields": {"backButton": back}})
+
+
+navigable(main_menu)
+navigable(level_selection, L + "/BackButton")
+navigable(garage, G + "/BackButton")
+navigable(settings, S + "/BackButton")
+navigable(popup, W + "/CloseBtn")
+
 fade = full("Fade", comps=[image((0, 0, 0, 0.75)), {"type": "Disableit", "fields": {"timetodisable": 0.9}}],
             active=False, bleed=True)
 

@@ -13,12 +13,29 @@ void TVButtonNavigation::Start() {
     // A start index set in the scene may lie outside the ring: wrap it in.
     int count = static_cast<int>(buttons.size());
     currentIndex = ((currentIndex % count) + count) % count;
-    HighlightButton(currentIndex);
+    if (pageButtonsOnly)
+        FocusFirstUsable();
+    else
+        HighlightButton(currentIndex);
+}
+
+bool TVButtonNavigation::FocusFirstUsable() {
+    int count = static_cast<int>(buttons.size());
+    for (int i = 0; i < count; ++i) {
+        int index = (currentIndex + i) % count;
+        eng::Button* b = buttons[static_cast<std::size_t>(index)].get();
+        if (b && Usable(*b)) {
+            currentIndex = index;
+            HighlightButton(index);
+            return true;
+        }
+    }
+    return false;  // nothing on the page can take the focus now
 }
 
 void TVButtonNavigation::OnEnable() {
     if (!pageButtonsOnly || !started() || buttons.empty()) return;
-    HighlightButton(currentIndex);
+    FocusFirstUsable();
 }
 
 bool TVButtonNavigation::HasFocus() const {
@@ -35,7 +52,7 @@ void TVButtonNavigation::Update() {
     if (pageButtonsOnly) {
         if (!HasFocus()) return;  // another panel (a popup) has the focus
         eng::Button* current = buttons[static_cast<std::size_t>(currentIndex)].get();
-        if (!current || !Usable(*current)) Navigate(1);  // the focused control went away
+        if ((!current || !Usable(*current)) && !FocusFirstUsable()) return;  // the focused control went away
     }
     auto& in = input();
     int direction = 0;

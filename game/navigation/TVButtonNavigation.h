@@ -24,4 +24,5 @@ private:
     void HighlightButton(int index);
     static bool Usable(const eng::Button& b);
     bool HasFocus() const;
+    bool FocusFirstUsable();
 };
