@@ -224,6 +224,11 @@ TEST_F(Navigation, EscapePressesTheBackControlOfTheShownPage) {
     page->AddComponent<BackKeyNavigation>()->backButton = back;
     Keys({"Escape"});
     EXPECT_EQ(clicks, std::vector<std::string>{"Back"});
+    eng::Button* popup = AddButton("Popup");
+    ui.SetSelectedGameObject(&popup->object());
+    Keys({"Escape"});
+    EXPECT_EQ(clicks.size(), 1u) << "Back belongs to the popup that has the focus";
+    ui.ClearSelection();
     page->SetActive(false);
     Keys({"Escape"});
     EXPECT_EQ(clicks.size(), 1u) << "a hidden page does not hear Escape";
