@@ -30,6 +30,8 @@ class VersionedApp : public eng::DesktopApplication {
     std::string version() const override {
         return version_.empty() ? DesktopApplication::version() : version_;
     }
+    eng::PlatformKind platform() const override { return kind; }
+    eng::PlatformKind kind = eng::PlatformKind::Desktop;
 
   private:
     std::string version_;

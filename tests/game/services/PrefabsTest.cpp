@@ -54,5 +54,17 @@ TEST_F(Prefabs, PartnerFormAndConsentWindowAnswerTaps) {
         EXPECT_NE(l.level, eng::LogLevel::Exception) << l.text;
 }
 
+TEST_F(Prefabs, PhonesGetTheMobileForm) {
+    run.app->kind = eng::PlatformKind::Mobile;
+    Place("prefabs/services/PartnerServices");
+    run.Frames(2);
+    EXPECT_NE(run.engine.Find("PartnerServices/ConsentCanvas/PartnerConsentFormMobile"), nullptr);
+    EXPECT_EQ(run.engine.Find("PartnerServices/ConsentCanvas/PartnerConsentForm"), nullptr);
+    Tap("PartnerServices/ConsentCanvas/PartnerConsentFormMobile/Panel/DeclineButton");
+    EXPECT_FALSE(run.kits->partner()->optedIn());
+    EXPECT_EQ(run.engine.Find("PartnerServices/ConsentCanvas/PartnerConsentFormMobile"), nullptr);
+    EXPECT_TRUE(run.Logged("Hiding default consent"));
+}
+
 }  // namespace
 }  // namespace game::test
