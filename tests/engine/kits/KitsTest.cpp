@@ -63,6 +63,21 @@ TEST_F(KitsTest, PartnerLibraryKeepsItsStateInTheDataFolderAndRedactsTheKey) {
     EXPECT_FALSE(again.id().empty());
 }
 
+TEST_F(KitsTest, AnUnreadablePartnerStateIsKeptAsideAndTheLibraryStartsFresh) {
+    std::filesystem::create_directories(dataDir.path() / "partnersdk");
+    for (const char* text :
+         {"{\"optedIn\": tru", "[1, 2]", "{\"optedIn\": 1, \"running\": false, \"id\": \"x\"}"}) {
+        auto state = dataDir.path() / "partnersdk" / "state.json";
+        { std::ofstream(state) << text; }
+        PartnerLibrary lib(dataDir.path(), {}, &engine.log());
+        EXPECT_FALSE(lib.optedIn()) << text;
+        EXPECT_TRUE(lib.id().empty()) << text;
+        EXPECT_TRUE(std::filesystem::exists(state.string() + ".unreadable")) << text;
+        EXPECT_FALSE(std::filesystem::exists(state)) << text;
+    }
+    EXPECT_EQ(capture->Lines().size(), 3u);
+}
+
 TEST_F(KitsTest, PartnerLibraryFailsWhenToldTo) {
     struct Case {
         PartnerLibrarySettings::Failure failure;
