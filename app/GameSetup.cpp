@@ -82,7 +82,7 @@ void InstallServices(eng::Engine& engine, const Options& options) {
     eng::Tweens::Install(engine);
 #endif
 #ifdef SD_HAS_ANIM
-    eng::AnimatorSystem::Install(engine);
+    eng::AnimatorSystem::Install(engine).SetControllerFolder(options.assetsDir / "animators");
 #endif
 #ifdef SD_HAS_AUDIO
     // Headless runs stay silent and never depend on a sound device; sources still keep their state.

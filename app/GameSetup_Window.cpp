@@ -33,11 +33,7 @@ struct WindowRun {
     void FitScreen() {
         int w = 0, h = 0;
         window->DrawableSize(w, h);
-        renderer->Resize(w, h);
-#ifdef SD_HAS_UI
-        if (auto* ui = engine->Get<eng::EventSystem>())
-            ui->SetScreenSize({static_cast<float>(w), static_cast<float>(h)});
-#endif
+        renderer->Resize(w, h);  // also lays the UI out for the screen's TV-safe area
     }
 };
 
