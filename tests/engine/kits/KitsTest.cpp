@@ -78,6 +78,50 @@ TEST_F(KitsTest, AnUnreadablePartnerStateIsKeptAsideAndTheLibraryStartsFresh) {
     EXPECT_EQ(capture->Lines().size(), 3u);
 }
 
+TEST(KitSettings, FromTheEnvironment) {
+    struct Case {
+        const char* name;
+        const char* value;
+        std::function<bool(const KitSettings&)> holds;
+        bool error;
+    };
+    using Failure = PartnerLibrarySettings::Failure;
+    const Case cases[] = {
+        {"SD_JAVA", "off", [](const KitSettings& s) { return !s.javaVm; }, false},
+        {"SD_JAVA", "maybe", [](const KitSettings& s) { return s.javaVm; }, true},
+        {"SD_PARTNER_FAIL", "missing",
+         [](const KitSettings& s) { return s.partner.failure == Failure::MissingLibrary; }, false},
+        {"SD_PARTNER_FAIL", "isRunning",
+         [](const KitSettings& s) {
+             return s.partner.failure == Failure::ThrowingMethod && s.partner.failingMethod == "isRunning";
+         },
+         false},
+        {"SD_PARTNER_FAIL", "rm -rf", [](const KitSettings& s) { return s.partner.failure == Failure::None; },
+         true},
+        {"SD_ANALYTICS_STATUS", "UnavailableUpdating",
+         [](const KitSettings& s) {
+             return s.analytics.forcedStatus == DependencyStatus::UnavailableUpdating;
+         },
+         false},
+        {"SD_ANALYTICS_STATUS", "Broken", [](const KitSettings& s) { return !s.analytics.forcedStatus; },
+         true},
+        {"SD_ADVERT_SECONDS", "0", [](const KitSettings& s) { return s.ads.advertSeconds == 0; }, false},
+        {"SD_ADVERT_SECONDS", "-1", [](const KitSettings& s) { return s.ads.advertSeconds == 3; }, true},
+        {"SD_PARTNER_ID_SEED", "42", [](const KitSettings& s) { return s.partner.idSeed == 42; }, false},
+    };
+    for (const auto& c : cases) {
+        setenv(c.name, c.value, 1);
+        std::vector<std::string> errors;
+        KitSettings s = KitSettings::FromEnvironment({}, errors);
+        unsetenv(c.name);
+        EXPECT_TRUE(c.holds(s)) << c.name << "=" << c.value;
+        EXPECT_EQ(!errors.empty(), c.error) << c.name << "=" << c.value;
+        if (c.error && !errors.empty()) {
+            EXPECT_NE(errors[0].find(c.name), std::string::npos) << errors[0];
+        }
+    }
+}
+
 TEST_F(KitsTest, PartnerLibraryFailsWhenToldTo) {
     struct Case {
         PartnerLibrarySettings::Failure failure;
