@@ -96,6 +96,8 @@ void InstallServices(eng::Engine& engine, const Options& options) {
     std::vector<std::string> errors;
     eng::KitSettings base;
     base.dataDir = options.dataDir;
+    // A headless run replays exactly: a new install's partner id comes from the run's seed.
+    if (options.headless) base.partner.idSeed = options.seed;
     eng::KitSettings kits = eng::KitSettings::FromEnvironment(std::move(base), errors);
     for (const auto& e : errors)
         engine.log().Error(e);

@@ -371,6 +371,11 @@ scene = {"format": 1, "objects": [
     {"name": "Showroom", "components": [], "children": models},
     {"name": "MenuMusic", "components": [{"type": "AudioSource", "fields": {"clip": "MenuMusic", "loop": True}}]},
     canvas,
+    # The game's own consent window, gating the play button once per run; it survives scene changes.
+    # Its ring starts on "Let's go" (index 2, after the overlay and the privacy link).
+    {"prefab": "prefabs/services/ConsentWindow", "overrides": {"": {"components": {
+        "ConsentWindowController": {"fields": {"playButton": M + "/PlayButton"}}}}},
+     "components": [{"type": "TVButtonNavigation", "fields": {"pageButtonsOnly": True, "currentIndex": 2}}]},
 ]}
 
 text_out = json.dumps(scene, indent=1, ensure_ascii=False) + "\n"

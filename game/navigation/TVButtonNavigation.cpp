@@ -13,10 +13,10 @@ void TVButtonNavigation::Start() {
     // A start index set in the scene may lie outside the ring: wrap it in.
     int count = static_cast<int>(buttons.size());
     currentIndex = ((currentIndex % count) + count) % count;
-    if (pageButtonsOnly)
-        FocusFirstUsable();
-    else
+    if (!pageButtonsOnly)
         HighlightButton(currentIndex);
+    else if (HasFocus())
+        FocusFirstUsable();
 }
 
 bool TVButtonNavigation::FocusFirstUsable() {
@@ -34,7 +34,7 @@ bool TVButtonNavigation::FocusFirstUsable() {
 }
 
 void TVButtonNavigation::OnEnable() {
-    if (!pageButtonsOnly || !started() || buttons.empty()) return;
+    if (!pageButtonsOnly || !started() || buttons.empty() || !HasFocus()) return;
     FocusFirstUsable();
 }
 
@@ -51,8 +51,11 @@ void TVButtonNavigation::Update() {
     if (buttons.empty()) return;
     if (pageButtonsOnly) {
         if (!HasFocus()) return;  // another panel (a popup) has the focus
+        // Take the focus back (a popup closed) or move it on (the focused control went away).
         eng::Button* current = buttons[static_cast<std::size_t>(currentIndex)].get();
-        if ((!current || !Usable(*current)) && !FocusFirstUsable()) return;  // the focused control went away
+        auto* ui = engine().Get<eng::EventSystem>();
+        bool focused = current && Usable(*current) && ui && ui->currentSelectedGameObject() == &current->object();
+        if (!focused && !FocusFirstUsable()) return;
     }
     auto& in = input();
     int direction = 0;

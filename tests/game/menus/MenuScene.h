@@ -16,6 +16,7 @@
 #include "game/menus/Levelselection.h"
 #include "game/menus/MenuUi.h"
 #include "game/menus/Menupage.h"
+#include "game/services/ConsentWindowController.h"
 #include "game/menus/Settingspage.h"
 #include "game/menus/Upgradepage.h"
 #include "game/menus/WatchVehicle.h"
@@ -36,6 +37,9 @@ inline void ResetCrossSceneState() {
     Upgradepage::playingCarNum = 0;
     Settingspage::Ismute = false;
     Instantiateplayervehilce::Selectedvehiclename = "Car1";
+    // The consent window has been answered already: these tests are about the pages behind it.
+    ConsentWindowController::hasShownConsent = true;
+    ConsentWindowController::instance = nullptr;
 }
 
 class MenuScene : public eng::test::EngineFixture {
