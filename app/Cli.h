@@ -22,6 +22,7 @@ struct Options {
     std::optional<double> seconds;
     std::optional<long long> frames;
     bool printStateHash = false;
+    bool diagnostics = false;  // the diagnostics overlay shown from the start
 };
 
 // Parses the command line. Returns the exit code when the program should stop here: 0 after --help or

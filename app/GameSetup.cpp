@@ -105,6 +105,14 @@ void InstallServices(eng::Engine& engine, const Options& options) {
 #endif
 }
 
+// The overlay's class-wide switch, reached through the registry like any scene or script would.
+static bool ShowDiagnosticsAtStart() {
+    const eng::TypeInfo* toggle = eng::Types().Find("DiagnosticsToggle");
+    const eng::FieldInfo* shown = toggle ? eng::FindStaticField(*toggle, "shownAtStart") : nullptr;
+    eng::FieldIO io;
+    return shown && shown->set(nullptr, true, io);
+}
+
 bool HasDisplay() {
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
         const char* v = std::getenv(name);
@@ -123,6 +131,10 @@ int RunProgram(const Options& options, std::ostream& out, std::ostream& err) {
     }
 #endif
     RegisterComponentTypes();
+    if (o.diagnostics && !ShowDiagnosticsAtStart()) {
+        err << "stuntdrive: --diagnostics: this build has no diagnostics overlay\n";
+        return 2;
+    }
     GameRun run(o, out, err);
     return run.Run();
 }

@@ -4,3 +4,6 @@ set(boot --headless --assets ${PROJECT_SOURCE_DIR}/assets --data-dir @DATA@)
 foreach(script splash_to_menu name_entry)
   sd_e2e(boot_${script} PROGRAM stuntdrive CODE 0 ARGS ${boot} --script ${CMAKE_CURRENT_LIST_DIR}/${script}.json)
 endforeach()
+# The diagnostics overlay shown from the start by the command line.
+sd_e2e(boot_diagnostics_flag PROGRAM stuntdrive CODE 0
+       ARGS ${boot} --diagnostics --script ${CMAKE_CURRENT_LIST_DIR}/diagnostics_flag.json)
