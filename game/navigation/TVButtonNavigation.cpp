@@ -55,7 +55,11 @@ void TVButtonNavigation::Update() {
         eng::Button* current = buttons[static_cast<std::size_t>(currentIndex)].get();
         auto* ui = engine().Get<eng::EventSystem>();
         bool focused = current && Usable(*current) && ui && ui->currentSelectedGameObject() == &current->object();
-        if (!focused && !FocusFirstUsable()) return;
+        // Taking the focus is this frame's work: the key that closed the other panel must not act here too.
+        if (!focused) {
+            FocusFirstUsable();
+            return;
+        }
     }
     auto& in = input();
     int direction = 0;
