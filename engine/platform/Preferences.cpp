@@ -7,6 +7,7 @@
 #include <limits>
 #include <system_error>
 
+#include "engine/core/JsonDepth.h"
 #include "engine/core/Log.h"
 #include "engine/platform/DataFolder.h"
 
@@ -16,27 +17,6 @@ namespace {
 
 using Json = nlohmann::json;
 
-// The file is flat: anything nested deeper than this is not ours.
-bool DepthWithin(std::string_view text, int maxDepth) {
-    int depth = 0;
-    bool inString = false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        char c = text[i];
-        if (inString) {
-            if (c == '\\')
-                ++i;
-            else if (c == '"')
-                inString = false;
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
-            if (++depth > maxDepth) return false;
-        } else if (c == ']' || c == '}') {
-            --depth;
-        }
-    }
-    return true;
-}
 
 std::string Stamp() {
     std::time_t now = std::time(nullptr);
@@ -218,7 +198,7 @@ bool Preferences::Parse(std::string_view text, Entries& result, std::string& err
     result.clear();
     Entries out;
     if (text.size() > kMaxFileBytes) return error = "larger than the cap", false;
-    if (!DepthWithin(text, 4)) return error = "nested deeper than a preferences file is", false;
+    if (!eng::JsonDepthWithin(text, 4)) return error = "nested deeper than a preferences file is", false;
     Json doc;
     try {
         doc = Json::parse(text.begin(), text.end());

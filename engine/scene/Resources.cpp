@@ -4,39 +4,12 @@
 #include <system_error>
 
 #include "engine/core/Engine.h"
+#include "engine/core/JsonDepth.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/scene/SceneLoader.h"
 
 namespace eng {
-
-namespace {
-
-// Arrays and objects nest at most maxDepth deep; strings are skipped. Runs before the parser so that a
-// hostile file cannot make it build a tower of values.
-bool DepthWithin(std::string_view text, int maxDepth) {
-    int depth = 0;
-    bool inString = false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        char c = text[i];
-        if (inString) {
-            if (c == '\\')
-                ++i;
-            else if (c == '"')
-                inString = false;
-            continue;
-        }
-        if (c == '"')
-            inString = true;
-        else if (c == '[' || c == '{') {
-            if (++depth > maxDepth) return false;
-        } else if (c == ']' || c == '}')
-            --depth;
-    }
-    return true;
-}
-
-}  // namespace
 
 bool IsSafeAssetPath(std::string_view path) {
     if (path.empty() || path.size() > 512 || path.front() == '/') return false;
@@ -107,7 +80,7 @@ bool Resources::ParseJson(std::string_view text, const std::string& shown, Json&
         error = shown + ": the file is larger than the cap of " + std::to_string(limits.maxFileBytes) + " bytes";
         return false;
     }
-    if (!DepthWithin(text, limits.maxJsonDepth)) {
+    if (!JsonDepthWithin(text, limits.maxJsonDepth)) {
         error = shown + ": arrays and objects nest deeper than " + std::to_string(limits.maxJsonDepth);
         return false;
     }
