@@ -49,28 +49,28 @@ const eng::TypeInfo* TypeNamed(const std::string& name, std::string& error) {
 
 // Field or operation lookups share one shape: a type name, or a path with an optional component type.
 template <class Has>
-bool ResolveMember(const eng::Engine& engine, const std::string& spec, const std::string& componentType,
+bool ResolveMember(const eng::Engine& engine, const std::string& targetName, const std::string& componentType,
                    const char* what, const std::string& member, Has has, MemberTarget& out,
                    std::string& error, std::string (*list)(const eng::TypeInfo&)) {
     out = {};
     if (componentType.empty()) {
-        if (const eng::TypeInfo* type = eng::Types().Find(spec)) {
+        if (const eng::TypeInfo* type = eng::Types().Find(targetName)) {
             out.type = type;
             out.component = FindLiveComponent(engine, *type);
             if (!has(*type, out)) {
-                error = spec + " has no " + what + " \"" + member + "\" (" + what + "s: " + list(*type) + ")";
+                error = targetName + " has no " + what + " \"" + member + "\" (" + what + "s: " + list(*type) + ")";
                 return false;
             }
             if (!out.classWide && !out.component) {
-                error = "no live " + spec + " to reach \"" + member + "\" on";
+                error = "no live " + targetName + " to reach \"" + member + "\" on";
                 return false;
             }
             return true;
         }
     }
-    eng::Object* object = engine.Find(spec, true);
+    eng::Object* object = engine.Find(targetName, true);
     if (!object) {
-        error = "no object at \"" + spec + "\"" +
+        error = "no object at \"" + targetName + "\"" +
                 (componentType.empty() ? " and no component type of that name" : "");
         return false;
     }
@@ -80,7 +80,7 @@ bool ResolveMember(const eng::Engine& engine, const std::string& spec, const std
         out.type = type;
         out.component = object->GetComponent(*type);
         if (!out.component) {
-            error = "\"" + spec + "\" has no " + componentType + " component";
+            error = "\"" + targetName + "\" has no " + componentType + " component";
             return false;
         }
         if (!has(*type, out)) {
@@ -98,25 +98,25 @@ bool ResolveMember(const eng::Engine& engine, const std::string& spec, const std
         types += (types.empty() ? "" : ", ") + c->type().name;
     }
     out = {};
-    error = "no component on \"" + spec + "\" has the " + what + " \"" + member +
+    error = "no component on \"" + targetName + "\" has the " + what + " \"" + member +
             "\" (components: " + (types.empty() ? "none" : types) + ")";
     return false;
 }
 
 }  // namespace
 
-eng::Object* ResolveObject(const eng::Engine& engine, const std::string& spec, std::string& error) {
-    if (eng::Object* o = engine.Find(spec, true)) return o;
-    if (const eng::TypeInfo* type = eng::Types().Find(spec)) {
+eng::Object* ResolveObject(const eng::Engine& engine, const std::string& targetName, std::string& error) {
+    if (eng::Object* o = engine.Find(targetName, true)) return o;
+    if (const eng::TypeInfo* type = eng::Types().Find(targetName)) {
         if (eng::Component* c = FindLiveComponent(engine, *type)) return &c->object();
-        error = "no object at \"" + spec + "\" and no live " + spec;
+        error = "no object at \"" + targetName + "\" and no live " + targetName;
         return nullptr;
     }
-    error = "no object at \"" + spec + "\" and no component type of that name";
+    error = "no object at \"" + targetName + "\" and no component type of that name";
     return nullptr;
 }
 
-bool ResolveField(const eng::Engine& engine, const std::string& spec, const std::string& componentType,
+bool ResolveField(const eng::Engine& engine, const std::string& targetName, const std::string& componentType,
                   const std::string& name, MemberTarget& out, std::string& error) {
     auto has = [&](const eng::TypeInfo& type, MemberTarget& t) {
         if (const eng::FieldInfo* f = eng::FindField(type, name)) {
@@ -131,34 +131,34 @@ bool ResolveField(const eng::Engine& engine, const std::string& spec, const std:
         }
         return false;
     };
-    return ResolveMember(engine, spec, componentType, "field", name, has, out, error, &FieldList);
+    return ResolveMember(engine, targetName, componentType, "field", name, has, out, error, &FieldList);
 }
 
-bool ResolveOp(const eng::Engine& engine, const std::string& spec, const std::string& componentType,
+bool ResolveOp(const eng::Engine& engine, const std::string& targetName, const std::string& componentType,
                const std::string& op, MemberTarget& out, std::string& error) {
     auto has = [&](const eng::TypeInfo& type, MemberTarget&) { return type.FindOp(op) != nullptr; };
-    return ResolveMember(engine, spec, componentType, "operation", op, has, out, error, &OpList);
+    return ResolveMember(engine, targetName, componentType, "operation", op, has, out, error, &OpList);
 }
 
-bool ResolveComponent(const eng::Engine& engine, const std::string& spec, const std::string& componentType,
+bool ResolveComponent(const eng::Engine& engine, const std::string& targetName, const std::string& componentType,
                       MemberTarget& out, std::string& error) {
     out = {};
     if (componentType.empty()) {
-        if (const eng::TypeInfo* type = eng::Types().Find(spec)) {
+        if (const eng::TypeInfo* type = eng::Types().Find(targetName)) {
             out.type = type;
             out.component = FindLiveComponent(engine, *type);
             out.classWide = out.component == nullptr;
             return true;
         }
     }
-    eng::Object* object = engine.Find(spec, true);
+    eng::Object* object = engine.Find(targetName, true);
     if (!object) {
-        error = "no object at \"" + spec + "\" and no component type of that name";
+        error = "no object at \"" + targetName + "\" and no component type of that name";
         return false;
     }
     if (componentType.empty()) {
         if (object->components().empty()) {
-            error = "\"" + spec + "\" has no components";
+            error = "\"" + targetName + "\" has no components";
             return false;
         }
         out.component = object->components().front().get();
@@ -169,7 +169,7 @@ bool ResolveComponent(const eng::Engine& engine, const std::string& spec, const 
     if (!out.type) return false;
     out.component = object->GetComponent(*out.type);
     if (!out.component) {
-        error = "\"" + spec + "\" has no " + componentType + " component";
+        error = "\"" + targetName + "\" has no " + componentType + " component";
         return false;
     }
     return true;

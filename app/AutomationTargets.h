@@ -17,7 +17,7 @@ eng::Component* FindLiveComponent(const eng::Engine& engine, const eng::TypeInfo
 
 // An object by path (inactive ones included), or the object of the first live component of a type.
 // Null with `error` set when neither names anything.
-eng::Object* ResolveObject(const eng::Engine& engine, const std::string& spec, std::string& error);
+eng::Object* ResolveObject(const eng::Engine& engine, const std::string& targetName, std::string& error);
 
 // The component a call, set or field read addresses.
 struct MemberTarget {
@@ -28,14 +28,14 @@ struct MemberTarget {
 };
 
 // A field (`name`) of a type or of a component on an object; `componentType` picks the component when the
-// spec is a path. Class-wide fields need no live instance.
-bool ResolveField(const eng::Engine& engine, const std::string& spec, const std::string& componentType,
+// targetName is a path. Class-wide fields need no live instance.
+bool ResolveField(const eng::Engine& engine, const std::string& targetName, const std::string& componentType,
                   const std::string& name, MemberTarget& out, std::string& error);
 // The component with the operation `op`.
-bool ResolveOp(const eng::Engine& engine, const std::string& spec, const std::string& componentType,
+bool ResolveOp(const eng::Engine& engine, const std::string& targetName, const std::string& componentType,
                const std::string& op, MemberTarget& out, std::string& error);
 // The component (or, for a type with no live instance, just the type) a whole-component print shows.
-bool ResolveComponent(const eng::Engine& engine, const std::string& spec, const std::string& componentType,
+bool ResolveComponent(const eng::Engine& engine, const std::string& targetName, const std::string& componentType,
                       MemberTarget& out, std::string& error);
 
 // The value of a field as JSON; false with `error` set (the codec's messages) when it cannot be read.

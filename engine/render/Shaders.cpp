@@ -91,9 +91,9 @@ void main() {
     vec3 toLight = -normalize(uSunDirection);
     float diffuse = max(dot(n, toLight), 0.0);
     vec3 view = normalize(uCameraPos - vWorld);
-    float spec = pow(max(dot(n, normalize(toLight + view)), 0.0), 32.0) * 0.15;
+    float specular = pow(max(dot(n, normalize(toLight + view)), 0.0), 32.0) * 0.15;
     float shadow = diffuse > 0.0 ? Shadow() : 1.0;
-    vec3 light = uAmbient * (0.8 + 0.2 * n.y) + uSunColor * (diffuse + spec) * shadow;
+    vec3 light = uAmbient * (0.8 + 0.2 * n.y) + uSunColor * (diffuse + specular) * shadow;
     for (int i = 0; i < 8; ++i) {
         if (i >= uPointCount) break;
         vec3 d = uPointPos[i] - vWorld;
