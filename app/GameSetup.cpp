@@ -114,7 +114,7 @@ static bool ShowDiagnosticsAtStart() {
 }
 
 bool HasDisplay() {
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
         const char* v = std::getenv(name);
         if (v && *v) return true;
     }
@@ -123,7 +123,11 @@ bool HasDisplay() {
 
 int RunProgram(const Options& options, std::ostream& out, std::ostream& err) {
     Options o = options;
-    if (!o.headless && !HasDisplay()) o.headless = true;  // no display: headless, like a CI machine
+    if (!o.headless && !HasDisplay()) {
+        err << "stuntdrive: there is no display to open a window on (DISPLAY and WAYLAND_DISPLAY are not set).\n"
+               "To run without a window: stuntdrive --headless [--seconds S] [--script FILE]\n";
+        return 1;
+    }
 #ifndef SD_HAS_WINDOW
     if (!o.headless) {
         err << "stuntdrive: this build has no window yet; run it with --headless\n";

@@ -7,3 +7,6 @@ endforeach()
 # The diagnostics overlay shown from the start by the command line.
 sd_e2e(boot_diagnostics_flag PROGRAM stuntdrive CODE 0
        ARGS ${boot} --diagnostics --script ${CMAKE_CURRENT_LIST_DIR}/diagnostics_flag.json)
+# No display and no --headless: the program says so and how to run without a window.
+sd_e2e(boot_no_display PROGRAM stuntdrive CODE 1 ARGS --assets ${PROJECT_SOURCE_DIR}/assets --data-dir @DATA@
+       ERR "no display to open a window on.*stuntdrive --headless")
