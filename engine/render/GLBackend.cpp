@@ -217,14 +217,19 @@ void GLBackend::BindInstances(std::uint32_t first) {
     glVertexAttribPointer(10, 4, GL_FLOAT, GL_FALSE, stride, Offset(base + offsetof(InstanceData, emission)));
 }
 
+// An RGBA colour texture of that size, filtered linearly, made on first use.
+static void AllocateColorTarget(GLuint& texture, int width, int height) {
+    if (!texture) glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+}
+
 void GLBackend::EnsureTargets(int pw, int ph, int sw, int sh) {
     if (pw != presentW_ || ph != presentH_) {
         if (!presentFbo_) glGenFramebuffers(1, &presentFbo_);
-        if (!presentColor_) glGenTextures(1, &presentColor_);
-        glBindTexture(GL_TEXTURE_2D, presentColor_);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, pw, ph, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        AllocateColorTarget(presentColor_, pw, ph);
         glBindFramebuffer(GL_FRAMEBUFFER, presentFbo_);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, presentColor_, 0);
         presentW_ = pw;
@@ -232,12 +237,8 @@ void GLBackend::EnsureTargets(int pw, int ph, int sw, int sh) {
     }
     if (sw != sceneW_ || sh != sceneH_) {
         if (!sceneFbo_) glGenFramebuffers(1, &sceneFbo_);
-        if (!sceneColor_) glGenTextures(1, &sceneColor_);
         if (!sceneDepth_) glGenRenderbuffers(1, &sceneDepth_);
-        glBindTexture(GL_TEXTURE_2D, sceneColor_);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, sw, sh, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        AllocateColorTarget(sceneColor_, sw, sh);
         glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth_);
         glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, sw, sh);
         glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
