@@ -58,7 +58,8 @@ bool ResolveMember(const eng::Engine& engine, const std::string& targetName, con
             out.type = type;
             out.component = FindLiveComponent(engine, *type);
             if (!has(*type, out)) {
-                error = targetName + " has no " + what + " \"" + member + "\" (" + what + "s: " + list(*type) + ")";
+                error = targetName + " has no " + what + " \"" + member + "\" (" + what +
+                        "s: " + list(*type) + ")";
                 return false;
             }
             if (!out.classWide && !out.component) {
@@ -140,8 +141,8 @@ bool ResolveOp(const eng::Engine& engine, const std::string& targetName, const s
     return ResolveMember(engine, targetName, componentType, "operation", op, has, out, error, &OpList);
 }
 
-bool ResolveComponent(const eng::Engine& engine, const std::string& targetName, const std::string& componentType,
-                      MemberTarget& out, std::string& error) {
+bool ResolveComponent(const eng::Engine& engine, const std::string& targetName,
+                      const std::string& componentType, MemberTarget& out, std::string& error) {
     out = {};
     if (componentType.empty()) {
         if (const eng::TypeInfo* type = eng::Types().Find(targetName)) {

@@ -35,8 +35,8 @@ bool ResolveField(const eng::Engine& engine, const std::string& targetName, cons
 bool ResolveOp(const eng::Engine& engine, const std::string& targetName, const std::string& componentType,
                const std::string& op, MemberTarget& out, std::string& error);
 // The component (or, for a type with no live instance, just the type) a whole-component print shows.
-bool ResolveComponent(const eng::Engine& engine, const std::string& targetName, const std::string& componentType,
-                      MemberTarget& out, std::string& error);
+bool ResolveComponent(const eng::Engine& engine, const std::string& targetName,
+                      const std::string& componentType, MemberTarget& out, std::string& error);
 
 // The value of a field as JSON; false with `error` set (the codec's messages) when it cannot be read.
 bool ReadField(eng::Engine& engine, const MemberTarget& target, nlohmann::json& value, std::string& error);

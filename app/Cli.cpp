@@ -89,7 +89,8 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, Options& 
                        ->check(CLI::PositiveNumber);
     seconds->excludes(frames);
     cli.add_flag("--print-state-hash", o.printStateHash, "Print a hash of the scene's state at the end");
-    cli.add_flag("--diagnostics", o.diagnostics, "Show the log viewer and frame-rate overlay from the start (F3 toggles it)");
+    cli.add_flag("--diagnostics", o.diagnostics,
+                 "Show the log viewer and frame-rate overlay from the start (F3 toggles it)");
 
     try {
         cli.parse(argc, argv);

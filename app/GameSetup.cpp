@@ -124,7 +124,8 @@ bool HasDisplay() {
 int RunProgram(const Options& options, std::ostream& out, std::ostream& err) {
     Options o = options;
     if (!o.headless && !HasDisplay()) {
-        err << "stuntdrive: there is no display to open a window on (DISPLAY and WAYLAND_DISPLAY are not set).\n"
+        err << "stuntdrive: there is no display to open a window on (DISPLAY and WAYLAND_DISPLAY are not "
+               "set).\n"
                "To run without a window: stuntdrive --headless [--seconds S] [--script FILE]\n";
         return 1;
     }

@@ -25,7 +25,8 @@ struct Pinner : eng::Component, eng::AnimatorIKReceiver {
         for (auto g : {eng::AvatarIKGoal::LeftHand, eng::AvatarIKGoal::RightHand}) {
             a.SetIKPositionWeight(g, 1);
             a.SetIKRotationWeight(g, 1);
-            a.SetIKPosition(g, transform().TransformPoint({g == eng::AvatarIKGoal::LeftHand ? -0.3f : 0.3f, 1.2f, 0.3f}));
+            a.SetIKPosition(
+                g, transform().TransformPoint({g == eng::AvatarIKGoal::LeftHand ? -0.3f : 0.3f, 1.2f, 0.3f}));
             a.SetIKRotation(g, transform().rotation());
         }
     }
@@ -47,9 +48,11 @@ void BM_Animators1kFrame(benchmark::State& state) {
         o->AddComponent<Pinner>();
     }
     engine.RunFrames(1, 0.02f);
-    for (auto _ : state) engine.Frame(0.02f);
-    state.counters["per_animator"] = benchmark::Counter(count * static_cast<double>(state.iterations()),
-                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    for (auto _ : state)
+        engine.Frame(0.02f);
+    state.counters["per_animator"] =
+        benchmark::Counter(count * static_cast<double>(state.iterations()),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_Animators1kFrame)->Unit(benchmark::kMillisecond);
 

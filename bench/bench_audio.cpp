@@ -10,7 +10,8 @@ namespace {
 
 void BM_SynthesizeAllClips(benchmark::State& state) {
     for (auto _ : state)
-        for (const auto& name : eng::BuiltInClipNames()) benchmark::DoNotOptimize(eng::SynthesizeClip(name));
+        for (const auto& name : eng::BuiltInClipNames())
+            benchmark::DoNotOptimize(eng::SynthesizeClip(name));
 }
 BENCHMARK(BM_SynthesizeAllClips)->Unit(benchmark::kMillisecond);
 
@@ -24,7 +25,8 @@ void BM_AudioUpdate64Sources(benchmark::State& state) {
         s->Play();
     }
     engine.RunFrames(1, 0.02f);
-    for (auto _ : state) engine.Frame(0.02f);
+    for (auto _ : state)
+        engine.Frame(0.02f);
 }
 BENCHMARK(BM_AudioUpdate64Sources)->Unit(benchmark::kMicrosecond);
 

@@ -47,7 +47,8 @@ struct Scratch {
         std::random_device rd;
         assets = std::filesystem::temp_directory_path() / ("sdbench-scene-" + std::to_string(rd()));
         std::filesystem::create_directories(assets / "scenes");
-        std::ofstream(assets / "scenes" / "build.json") << R"({"format": 1, "scenes": ["Splash", "Menu", "FinalScene"]})";
+        std::ofstream(assets / "scenes" / "build.json")
+            << R"({"format": 1, "scenes": ["Splash", "Menu", "FinalScene"]})";
         // 250 groups of 20 objects: a group root with 19 children, each child with a spinner, every
         // other one following its group's first child.
         Json objects = Json::array();
@@ -56,8 +57,9 @@ struct Scratch {
             Json children = Json::array();
             for (int c = 0; c < 19; ++c) {
                 Json comps = Json::array();
-                comps.push_back({{"type", "Spinner"},
-                                 {"fields", {{"speed", 10.0 + c}, {"axis", {0, 1, 0}}, {"local", c % 2 == 0}}}});
+                comps.push_back(
+                    {{"type", "Spinner"},
+                     {"fields", {{"speed", 10.0 + c}, {"axis", {0, 1, 0}}, {"local", c % 2 == 0}}}});
                 if (c % 2 == 1)
                     comps.push_back({{"type", "Follow"},
                                      {"fields",

@@ -21,6 +21,8 @@ void RegisterAnimTypes() {
         .Op("ResetTrigger", &Animator::ResetTriggerOp);
 }
 
-SD_REGISTRATION(AnimTypesAtStartUp) { RegisterAnimTypes(); }
+SD_REGISTRATION(AnimTypesAtStartUp) {
+    RegisterAnimTypes();
+}
 
 }  // namespace eng

@@ -9,9 +9,13 @@
 
 namespace eng {
 
-Animator::Animator() { RestPoses(nullptr); }
+Animator::Animator() {
+    RestPoses(nullptr);
+}
 
-void Animator::Awake() { ResolveController(); }
+void Animator::Awake() {
+    ResolveController();
+}
 
 void Animator::ResolveController() {
     if (controller.embedded) {
@@ -48,8 +52,9 @@ void Animator::Rebind() {
     state_ = -1;
     if (runtime_) {
         for (const auto& p : runtime_->parameters)
-            values_.push_back(p.type == AnimParamType::Float ? p.defaultFloat
-                                                              : (p.type == AnimParamType::Bool && p.defaultBool ? 1.0f : 0.0f));
+            values_.push_back(p.type == AnimParamType::Float
+                                  ? p.defaultFloat
+                                  : (p.type == AnimParamType::Bool && p.defaultBool ? 1.0f : 0.0f));
         state_ = runtime_->defaultState;
     }
     normalizedTime_ = 0;
@@ -76,26 +81,29 @@ int Animator::Param(std::string_view name, AnimParamType type, const char* verb)
     auto actual = runtime_->parameters[static_cast<std::size_t>(i)].type;
     if (actual != type) {
         static constexpr const char* kNames[] = {"a float", "a bool", "a trigger"};
-        Warn(std::string(name) + "#type", fmt::format("parameter '{}' is {}, not {} ({})", name,
-                                                      kNames[static_cast<int>(actual)],
-                                                      kNames[static_cast<int>(type)], verb));
+        Warn(std::string(name) + "#type",
+             fmt::format("parameter '{}' is {}, not {} ({})", name, kNames[static_cast<int>(actual)],
+                         kNames[static_cast<int>(type)], verb));
         return -1;
     }
     return i;
 }
 
 void Animator::SetFloat(std::string_view name, float value) {
-    if (int i = Param(name, AnimParamType::Float, "SetFloat"); i >= 0) values_[static_cast<std::size_t>(i)] = value;
+    if (int i = Param(name, AnimParamType::Float, "SetFloat"); i >= 0)
+        values_[static_cast<std::size_t>(i)] = value;
 }
 void Animator::SetBool(std::string_view name, bool value) {
     if (int i = Param(name, AnimParamType::Bool, "SetBool"); i >= 0)
         values_[static_cast<std::size_t>(i)] = value ? 1.0f : 0.0f;
 }
 void Animator::SetTrigger(std::string_view name) {
-    if (int i = Param(name, AnimParamType::Trigger, "SetTrigger"); i >= 0) values_[static_cast<std::size_t>(i)] = 1;
+    if (int i = Param(name, AnimParamType::Trigger, "SetTrigger"); i >= 0)
+        values_[static_cast<std::size_t>(i)] = 1;
 }
 void Animator::ResetTrigger(std::string_view name) {
-    if (int i = Param(name, AnimParamType::Trigger, "ResetTrigger"); i >= 0) values_[static_cast<std::size_t>(i)] = 0;
+    if (int i = Param(name, AnimParamType::Trigger, "ResetTrigger"); i >= 0)
+        values_[static_cast<std::size_t>(i)] = 0;
 }
 float Animator::GetFloat(std::string_view name) const {
     int i = Param(name, AnimParamType::Float, "GetFloat");
@@ -109,7 +117,9 @@ bool Animator::IsTriggerSet(std::string_view name) const {
     int i = Param(name, AnimParamType::Trigger, "IsTriggerSet");
     return i >= 0 && values_[static_cast<std::size_t>(i)] != 0;
 }
-bool Animator::HasParameter(std::string_view name) const { return runtime_ && runtime_->FindParameter(name) >= 0; }
+bool Animator::HasParameter(std::string_view name) const {
+    return runtime_ && runtime_->FindParameter(name) >= 0;
+}
 
 // ---- states -----------------------------------------------------------------------------------------------
 
@@ -208,10 +218,18 @@ void Animator::Step(float dt) {
 
 // ---- hand IK ----------------------------------------------------------------------------------------------
 
-void Animator::SetIKPosition(AvatarIKGoal g, Vec3 p) { goals_[Index(g)].position = p; }
-void Animator::SetIKRotation(AvatarIKGoal g, Quat q) { goals_[Index(g)].rotation = q.Normalized(); }
-void Animator::SetIKPositionWeight(AvatarIKGoal g, float w) { goals_[Index(g)].positionWeight = Clamp01(w); }
-void Animator::SetIKRotationWeight(AvatarIKGoal g, float w) { goals_[Index(g)].rotationWeight = Clamp01(w); }
+void Animator::SetIKPosition(AvatarIKGoal g, Vec3 p) {
+    goals_[Index(g)].position = p;
+}
+void Animator::SetIKRotation(AvatarIKGoal g, Quat q) {
+    goals_[Index(g)].rotation = q.Normalized();
+}
+void Animator::SetIKPositionWeight(AvatarIKGoal g, float w) {
+    goals_[Index(g)].positionWeight = Clamp01(w);
+}
+void Animator::SetIKRotationWeight(AvatarIKGoal g, float w) {
+    goals_[Index(g)].rotationWeight = Clamp01(w);
+}
 
 void Animator::RestPoses(const Transform* tr) {
     // Arms hanging straight down from the shoulders, hands turned with the body.
@@ -227,17 +245,20 @@ void Animator::RestPoses(const Transform* tr) {
 }
 
 void Animator::RunIKPass() {
-    for (auto& g : goals_) g.positionWeight = g.rotationWeight = 0;
+    for (auto& g : goals_)
+        g.positionWeight = g.rotationWeight = 0;
     // Receivers may add or remove components: walk a snapshot, by handle.
     std::vector<Ref<Component>> receivers;
     for (auto& c : object().components())
-        if (dynamic_cast<AnimatorIKReceiver*>(c.get()) && c->isActiveAndEnabled()) receivers.emplace_back(c.get());
+        if (dynamic_cast<AnimatorIKReceiver*>(c.get()) && c->isActiveAndEnabled())
+            receivers.emplace_back(c.get());
     for (auto& r : receivers)
         if (Component* c = r.get(); c && c->isActiveAndEnabled()) {
             try {
                 dynamic_cast<AnimatorIKReceiver*>(c)->OnAnimatorIK(*this, 0);
             } catch (const std::exception& e) {
-                log().Exception(e.what(), fmt::format("{}.OnAnimatorIK on '{}'", c->type().name, object().Path()));
+                log().Exception(e.what(),
+                                fmt::format("{}.OnAnimatorIK on '{}'", c->type().name, object().Path()));
             }
         }
 

@@ -40,13 +40,13 @@ enum class AvatarIKGoal { LeftHand = 0, RightHand = 1 };
 
 // Implemented by components that place the hands in the animator's IK pass.
 class AnimatorIKReceiver {
-public:
+  public:
     virtual ~AnimatorIKReceiver() = default;
     virtual void OnAnimatorIK(Animator& animator, int layerIndex) = 0;
 };
 
 class Animator : public Component {
-public:
+  public:
     Animator();
 
     // Scene fields.
@@ -108,7 +108,7 @@ public:
     void OnEnable() override;
     void OnDisable() override;
 
-private:
+  private:
     struct Goal {
         Vec3 position;
         Quat rotation;

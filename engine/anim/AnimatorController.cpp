@@ -23,9 +23,12 @@ namespace {
 
 const char* TypeName(AnimParamType t) {
     switch (t) {
-        case AnimParamType::Float: return "float";
-        case AnimParamType::Bool: return "bool";
-        default: return "trigger";
+        case AnimParamType::Float:
+            return "float";
+        case AnimParamType::Bool:
+            return "bool";
+        default:
+            return "trigger";
     }
 }
 
@@ -48,7 +51,8 @@ bool ReadString(const Json& j, const char* key, std::string& out, FieldIO& io, b
         return true;
     }
     FieldIO::Scope s(io, key);
-    if (!it->is_string() || it->get<std::string>().empty()) return io.Fail("expected a non-empty string", *it);
+    if (!it->is_string() || it->get<std::string>().empty())
+        return io.Fail("expected a non-empty string", *it);
     out = it->get<std::string>();
     return true;
 }
@@ -166,7 +170,8 @@ bool LoadCondition(const AnimatorController& c, const Json& j, AnimCondition& co
 
 bool LoadTransition(AnimatorController& c, const Json& j, FieldIO& io) {
     if (!j.is_object()) return io.Fail("expected a transition object", j);
-    if (!OnlyKeys(j, {"from", "to", "conditions", "exitTime", "duration", "offset", "canTransitionToSelf"}, io))
+    if (!OnlyKeys(j, {"from", "to", "conditions", "exitTime", "duration", "offset", "canTransitionToSelf"},
+                  io))
         return false;
     AnimTransition t;
     std::string from, to;
@@ -199,7 +204,8 @@ bool LoadTransition(AnimatorController& c, const Json& j, FieldIO& io) {
         t.hasExitTime = true;
         if (!ReadFloat(j, "exitTime", t.exitTime, io, 0, 1e6f)) return false;
     }
-    if (!ReadFloat(j, "duration", t.durationSeconds, io, 0, 1e6f) || !ReadFloat(j, "offset", t.offset, io, 0, 1) ||
+    if (!ReadFloat(j, "duration", t.durationSeconds, io, 0, 1e6f) ||
+        !ReadFloat(j, "offset", t.offset, io, 0, 1) ||
         !ReadBool(j, "canTransitionToSelf", t.canTransitionToSelf, io))
         return false;
     if (!t.hasExitTime && t.conditions.empty())
@@ -233,7 +239,8 @@ bool LoadAnimatorController(AnimatorController& out, const Json& j, FieldIO& io)
         return io.Fail("expected format 1", *it);
     }
     if (!ReadString(j, "name", c.name, io, false)) return false;
-    if (!LoadList(j, "parameters", io, false, [&](const Json& e) { return LoadParameter(c, e, io); })) return false;
+    if (!LoadList(j, "parameters", io, false, [&](const Json& e) { return LoadParameter(c, e, io); }))
+        return false;
     if (!LoadList(j, "states", io, true, [&](const Json& e) { return LoadState(c, e, io); })) return false;
     if (c.states.empty()) {
         FieldIO::Scope s(io, "states");
@@ -279,7 +286,8 @@ Json SaveAnimatorController(const AnimatorController& c) {
     j["ikPass"] = c.ikPass;
     Json states = Json::array();
     for (const auto& s : c.states)
-        states.push_back({{"name", s.name}, {"length", s.lengthSeconds}, {"loop", s.loop}, {"speed", s.speed}});
+        states.push_back(
+            {{"name", s.name}, {"length", s.lengthSeconds}, {"loop", s.loop}, {"speed", s.speed}});
     j["states"] = std::move(states);
     Json transitions = Json::array();
     for (const auto& t : c.transitions) {

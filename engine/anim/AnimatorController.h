@@ -13,7 +13,8 @@
 //       { "from": "Idle", "to": "Jump", "conditions": [ { "param": "IdleJumpTrigger" } ], "duration": 0.1 },
 //       { "from": "Jump", "to": "Idle", "exitTime": 0.9 },
 //       { "from": "*", "to": "Fall", "conditions": [ { "param": "Fall", "value": true } ] },
-//       { "from": "Idle", "to": "Walk", "conditions": [ { "param": "Vertical", "op": "greater", "value": 0.1 } ] }
+//       { "from": "Idle", "to": "Walk", "conditions": [ { "param": "Vertical", "op": "greater", "value": 0.1
+//       } ] }
 //     ]
 //   }
 //
@@ -54,8 +55,8 @@ enum class AnimConditionOp { If, Equals, Greater, Less };
 struct AnimCondition {
     int param = -1;  // index into parameters
     AnimConditionOp op = AnimConditionOp::If;
-    float threshold = 0;     // Greater / Less
-    bool boolValue = true;   // Equals (bools)
+    float threshold = 0;    // Greater / Less
+    bool boolValue = true;  // Equals (bools)
 };
 
 struct AnimTransition {

@@ -11,7 +11,9 @@
 namespace eng {
 
 AnimatorSystem::AnimatorSystem(Engine& engine) : engine_(engine) {}
-AnimatorSystem::~AnimatorSystem() { engine_.RemoveSystem(this); }
+AnimatorSystem::~AnimatorSystem() {
+    engine_.RemoveSystem(this);
+}
 
 AnimatorSystem& AnimatorSystem::Install(Engine& engine) {
     if (auto* s = engine.Get<AnimatorSystem>()) return *s;
@@ -22,7 +24,8 @@ AnimatorSystem& AnimatorSystem::Install(Engine& engine) {
     return s;
 }
 
-void AnimatorSystem::AddController(const std::string& name, std::shared_ptr<const AnimatorController> controller) {
+void AnimatorSystem::AddController(const std::string& name,
+                                   std::shared_ptr<const AnimatorController> controller) {
     controllers_[name] = std::move(controller);
     failed_.erase(name);
 }
@@ -58,7 +61,8 @@ std::shared_ptr<const AnimatorController> AnimatorSystem::Find(const std::string
         return nullptr;
     }
     if (size > kMaxFileBytes) {
-        engine_.log().Errorf("Animator controller '{}': {} is larger than {} bytes", name, file.string(), kMaxFileBytes);
+        engine_.log().Errorf("Animator controller '{}': {} is larger than {} bytes", name, file.string(),
+                             kMaxFileBytes);
         return nullptr;
     }
     std::ifstream in(file, std::ios::binary);
@@ -100,8 +104,9 @@ void AnimatorSystem::Update() {
         Animator* a = animators_[i].get();
         if (a && a->isActiveAndEnabled() && !a->object().destroyRequested()) a->Step(dt);
     }
-    animators_.erase(std::remove_if(animators_.begin(), animators_.end(), [](const Ref<Animator>& r) { return !r; }),
-                     animators_.end());
+    animators_.erase(
+        std::remove_if(animators_.begin(), animators_.end(), [](const Ref<Animator>& r) { return !r; }),
+        animators_.end());
 }
 
 }  // namespace eng

@@ -18,7 +18,7 @@ namespace eng {
 class Animator;
 
 class AnimatorSystem : public System {
-public:
+  public:
     explicit AnimatorSystem(Engine& engine);
     ~AnimatorSystem() override;
     AnimatorSystem(const AnimatorSystem&) = delete;
@@ -37,7 +37,7 @@ public:
     void Leave(const Animator& animator);
     void Update() override;
 
-private:
+  private:
     Engine& engine_;
     std::filesystem::path folder_;
     std::map<std::string, std::shared_ptr<const AnimatorController>, std::less<>> controllers_;

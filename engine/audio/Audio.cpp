@@ -14,11 +14,17 @@
 namespace eng {
 
 namespace {
-ALCdevice* Dev(void* p) { return static_cast<ALCdevice*>(p); }
-ALCcontext* Ctx(void* p) { return static_cast<ALCcontext*>(p); }
+ALCdevice* Dev(void* p) {
+    return static_cast<ALCdevice*>(p);
+}
+ALCcontext* Ctx(void* p) {
+    return static_cast<ALCcontext*>(p);
+}
 }  // namespace
 
-Audio::Audio(Engine& engine, AudioOptions options) : engine_(engine) { OpenDevice(options); }
+Audio::Audio(Engine& engine, AudioOptions options) : engine_(engine) {
+    OpenDevice(options);
+}
 
 Audio::~Audio() {
     engine_.RemoveSystem(this);
@@ -52,7 +58,8 @@ void Audio::OpenDevice(const AudioOptions& options) {
     if (!context || !alcMakeContextCurrent(context)) {
         if (context) alcDestroyContext(context);
         alcCloseDevice(device);
-        engine_.log().Warning("Audio: the audio device opened but gave no context; the game runs without sound");
+        engine_.log().Warning(
+            "Audio: the audio device opened but gave no context; the game runs without sound");
         return;
     }
     device_ = device;
@@ -80,7 +87,8 @@ void Audio::CloseDevice() {
         alDeleteSources(1, &v.source);
     }
     voices_.clear();
-    for (auto& [clip, buffer] : buffers_) alDeleteBuffers(1, &buffer);
+    for (auto& [clip, buffer] : buffers_)
+        alDeleteBuffers(1, &buffer);
     buffers_.clear();
     uploaded_.clear();
     alcMakeContextCurrent(nullptr);
@@ -108,8 +116,10 @@ std::shared_ptr<const AudioClip> Audio::FindClip(std::string_view name) {
 
 std::vector<std::string> Audio::ClipNames() const {
     std::set<std::string> names;
-    for (auto& [n, c] : clips_) names.insert(n);
-    for (auto& n : BuiltInClipNames()) names.insert(n);
+    for (auto& [n, c] : clips_)
+        names.insert(n);
+    for (auto& n : BuiltInClipNames())
+        names.insert(n);
     return {names.begin(), names.end()};
 }
 
@@ -184,7 +194,8 @@ void Audio::Start(AudioSource& s) {
     auto clip = s.clip.empty() ? nullptr : FindClip(s.clip);
     if (!clip) {
         if (!s.clip.empty() && warnedClips_.insert(s.clip).second)
-            engine_.log().Warningf("AudioSource on '{}': there is no audio clip '{}'", s.object().Path(), s.clip);
+            engine_.log().Warningf("AudioSource on '{}': there is no audio clip '{}'", s.object().Path(),
+                                   s.clip);
         Halt(s);
         return;
     }
@@ -197,7 +208,8 @@ void Audio::Start(AudioSource& s) {
     s.playing_ = true;
     s.paused_ = false;
     s.time_ = 0;
-    if (std::none_of(playing_.begin(), playing_.end(), [&](const Ref<AudioSource>& r) { return r.get() == &s; }))
+    if (std::none_of(playing_.begin(), playing_.end(),
+                     [&](const Ref<AudioSource>& r) { return r.get() == &s; }))
         playing_.emplace_back(&s);
     if (!Current()) return;
     s.voice_ = AcquireVoice(s);
@@ -276,7 +288,8 @@ void Audio::LateUpdate() {
             continue;
         }
         if (!s->paused_) Advance(*s, dt);
-        if (s->playing_ && s->voice_ >= 0 && device) Push(voices_[static_cast<std::size_t>(s->voice_)], *s, false);
+        if (s->playing_ && s->voice_ >= 0 && device)
+            Push(voices_[static_cast<std::size_t>(s->voice_)], *s, false);
     }
     playing_.erase(std::remove_if(playing_.begin(), playing_.end(),
                                   [](const Ref<AudioSource>& r) { return !r || !r->playing_; }),

@@ -31,7 +31,7 @@ struct AudioOptions {
 };
 
 class Audio : public System {
-public:
+  public:
     Audio(Engine& engine, AudioOptions options = {});
     ~Audio() override;
     Audio(const Audio&) = delete;
@@ -63,7 +63,7 @@ public:
     void Halt(AudioSource& source);
     void SetPaused(AudioSource& source, bool paused);
 
-private:
+  private:
     struct Voice {
         unsigned source = 0;  // the OpenAL source
         Ref<AudioSource> owner;

@@ -5,7 +5,8 @@
 
 namespace eng {
 
-std::shared_ptr<AudioClip> AudioClip::FromPcm16(std::string name, std::vector<std::int16_t> samples, int sampleRate) {
+std::shared_ptr<AudioClip> AudioClip::FromPcm16(std::string name, std::vector<std::int16_t> samples,
+                                                int sampleRate) {
     std::shared_ptr<AudioClip> c(new AudioClip());
     c->name_ = std::move(name);
     c->sampleRate_ = std::clamp(sampleRate, kMinSampleRate, kMaxSampleRate);
@@ -13,7 +14,8 @@ std::shared_ptr<AudioClip> AudioClip::FromPcm16(std::string name, std::vector<st
     return c;
 }
 
-std::shared_ptr<AudioClip> AudioClip::FromFloat(std::string name, const std::vector<float>& samples, int sampleRate) {
+std::shared_ptr<AudioClip> AudioClip::FromFloat(std::string name, const std::vector<float>& samples,
+                                                int sampleRate) {
     std::vector<std::int16_t> pcm(samples.size());
     for (std::size_t i = 0; i < samples.size(); ++i) {
         float v = std::isfinite(samples[i]) ? std::clamp(samples[i], -1.0f, 1.0f) : 0.0f;
@@ -25,7 +27,8 @@ std::shared_ptr<AudioClip> AudioClip::FromFloat(std::string name, const std::vec
 float AudioClip::Rms() const {
     if (pcm_.empty()) return 0;
     double sum = 0;
-    for (auto s : pcm_) sum += static_cast<double>(s) * s;
+    for (auto s : pcm_)
+        sum += static_cast<double>(s) * s;
     return static_cast<float>(std::sqrt(sum / static_cast<double>(pcm_.size())) / 32768.0);
 }
 

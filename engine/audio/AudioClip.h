@@ -9,13 +9,15 @@
 namespace eng {
 
 class AudioClip {
-public:
+  public:
     static constexpr int kMinSampleRate = 8000;
     static constexpr int kMaxSampleRate = 192000;
 
     // Sample rates outside 8 kHz … 192 kHz are clamped into it; float samples are clamped to -1 … 1.
-    static std::shared_ptr<AudioClip> FromPcm16(std::string name, std::vector<std::int16_t> samples, int sampleRate);
-    static std::shared_ptr<AudioClip> FromFloat(std::string name, const std::vector<float>& samples, int sampleRate);
+    static std::shared_ptr<AudioClip> FromPcm16(std::string name, std::vector<std::int16_t> samples,
+                                                int sampleRate);
+    static std::shared_ptr<AudioClip> FromFloat(std::string name, const std::vector<float>& samples,
+                                                int sampleRate);
 
     const std::string& name() const { return name_; }
     int sampleRate() const { return sampleRate_; }
@@ -27,7 +29,7 @@ public:
     // Root mean square of the samples in 0 … 1 (a clip's loudness, for tests and mixing choices).
     float Rms() const;
 
-private:
+  private:
     AudioClip() = default;
     std::string name_;
     int sampleRate_ = 22050;

@@ -17,7 +17,8 @@ AudioSource::AudioSource(const AudioSource& o)
 void AudioSource::Play() {
     if (!object().engine()) return;  // templates make no sound
     if (!isActiveAndEnabled()) {
-        if (!warnedDisabled_) log().Warningf("AudioSource on '{}': cannot play while disabled", object().Path());
+        if (!warnedDisabled_)
+            log().Warningf("AudioSource on '{}': cannot play while disabled", object().Path());
         warnedDisabled_ = true;
         return;
     }
@@ -43,6 +44,8 @@ void AudioSource::OnEnable() {
     if (playOnAwake && !clip.empty()) Play();
 }
 
-void AudioSource::OnDisable() { Stop(); }
+void AudioSource::OnDisable() {
+    Stop();
+}
 
 }  // namespace eng

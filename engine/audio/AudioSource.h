@@ -25,7 +25,7 @@ class Audio;
 class AudioClip;
 
 class AudioSource : public Component {
-public:
+  public:
     AudioSource() = default;
     // A copy keeps the settings, not the playback (an instantiated source starts stopped).
     AudioSource(const AudioSource& other);
@@ -51,7 +51,7 @@ public:
     void OnEnable() override;
     void OnDisable() override;
 
-private:
+  private:
     friend class Audio;
     std::shared_ptr<const AudioClip> clip_;
     std::string playingClip_;

@@ -19,6 +19,8 @@ void RegisterAudioTypes() {
         .Op("UnPause", &AudioSource::UnPause);
 }
 
-SD_REGISTRATION(AudioTypesAtStartUp) { RegisterAudioTypes(); }
+SD_REGISTRATION(AudioTypesAtStartUp) {
+    RegisterAudioTypes();
+}
 
 }  // namespace eng

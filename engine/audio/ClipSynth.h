@@ -32,24 +32,24 @@ constexpr float kRate = static_cast<float>(kSynthSampleRate);
 
 // A fixed-seed noise source: the same sequence everywhere.
 class Noise {
-public:
+  public:
     explicit Noise(unsigned seed) : state_(seed * 2654435761u + 12345u) {}
     float Next() {
         state_ = state_ * 1664525u + 1013904223u;
         return static_cast<float>(state_ >> 8) / static_cast<float>(1u << 23) - 1.0f;
     }
 
-private:
+  private:
     unsigned state_;
 };
 
 // One-pole low-pass at a cut-off frequency.
 class LowPass {
-public:
+  public:
     explicit LowPass(float hz) : a_(1.0f - std::exp(-2.0f * kPi * hz / kRate)) {}
     float operator()(float x) { return y_ += a_ * (x - y_); }
 
-private:
+  private:
     float a_;
     float y_ = 0;
 };

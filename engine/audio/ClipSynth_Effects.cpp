@@ -11,24 +11,31 @@ namespace synth {
 
 std::vector<float> Normalized(std::vector<float> s, float peak) {
     float max = 0;
-    for (float v : s) max = std::max(max, std::fabs(v));
+    for (float v : s)
+        max = std::max(max, std::fabs(v));
     if (max > 0)
-        for (float& v : s) v *= peak / max;
+        for (float& v : s)
+            v *= peak / max;
     return s;
 }
 
-float MidiHz(int note) { return 440.0f * std::pow(2.0f, static_cast<float>(note - 69) / 12.0f); }
+float MidiHz(int note) {
+    return 440.0f * std::pow(2.0f, static_cast<float>(note - 69) / 12.0f);
+}
 
 }  // namespace synth
 
 namespace {
 using namespace synth;
 
-float T(std::size_t i) { return static_cast<float>(i) / kRate; }
+float T(std::size_t i) {
+    return static_cast<float>(i) / kRate;
+}
 
 // An engine: harmonics of the firing frequency (whole hertz, so one second loops cleanly) with a
 // throb and exhaust noise that pulses with each firing.
-std::vector<float> EngineLoop(float firingHz, int harmonics, float brightness, float noiseLevel, unsigned seed) {
+std::vector<float> EngineLoop(float firingHz, int harmonics, float brightness, float noiseLevel,
+                              unsigned seed) {
     Track out(1.0f, true);
     Noise noise(seed);
     LowPass rumble(firingHz * 6);
@@ -36,7 +43,8 @@ std::vector<float> EngineLoop(float firingHz, int harmonics, float brightness, f
         float t = T(i);
         float v = 0;
         for (int k = 1; k <= harmonics; ++k)
-            v += std::sin(2 * kPi * firingHz * k * t + 0.7f * k) / std::pow(static_cast<float>(k), brightness);
+            v +=
+                std::sin(2 * kPi * firingHz * k * t + 0.7f * k) / std::pow(static_cast<float>(k), brightness);
         float pulse = std::pow(0.5f + 0.5f * std::sin(2 * kPi * firingHz * t), 4.0f);
         float throb = 1.0f + 0.15f * std::sin(2 * kPi * 4 * t);
         v = v * throb + noiseLevel * rumble(noise.Next()) * (0.3f + pulse) * 4.0f;
@@ -82,7 +90,8 @@ std::vector<float> Nitro() {
         float n = noise.Next();
         float hiss = air(n) - floor(n);
         float flutter = 0.8f + 0.2f * std::sin(2 * kPi * 8 * t);
-        out.samples[i] = (hiss * 1.5f + roar(noise.Next()) * 6.0f + 0.2f * std::sin(2 * kPi * 60 * t)) * flutter;
+        out.samples[i] =
+            (hiss * 1.5f + roar(noise.Next()) * 6.0f + 0.2f * std::sin(2 * kPi * 60 * t)) * flutter;
     }
     return Normalized(std::move(out.samples), 0.7f);
 }
@@ -99,7 +108,8 @@ std::vector<float> Crash() {
         thump += (40.0 + 30.0 * std::exp(-t / 0.08f)) / kRate;
         float body = static_cast<float>(std::sin(2 * kPi * thump)) * std::exp(-t / 0.25f);
         float metal = 0;
-        for (int k = 0; k < 3; ++k) metal += std::sin(2 * kPi * clanks[k] * t) * std::exp(-t / (0.08f + 0.1f * k)) / (k + 1);
+        for (int k = 0; k < 3; ++k)
+            metal += std::sin(2 * kPi * clanks[k] * t) * std::exp(-t / (0.08f + 0.1f * k)) / (k + 1);
         out.samples[i] = burst + body + 0.4f * metal;
     }
     return Normalized(std::move(out.samples), 0.85f);
@@ -126,7 +136,8 @@ std::vector<float> GearChange() {
 std::vector<float> StarPickup() {
     Track out(0.55f, false);
     const int notes[] = {88, 92, 95, 100};  // E6, G#6, B6, E7: a bright major arpeggio
-    for (int k = 0; k < 4; ++k) Note(out, 0.06f * k, 0.3f, MidiHz(notes[k]), 1.0f, Timbre::Bell);
+    for (int k = 0; k < 4; ++k)
+        Note(out, 0.06f * k, 0.3f, MidiHz(notes[k]), 1.0f, Timbre::Bell);
     return Normalized(std::move(out.samples), 0.75f);
 }
 
@@ -135,7 +146,8 @@ std::vector<float> ButtonClick() {
     Noise noise(51);
     for (std::size_t i = 0; i < out.size(); ++i) {
         float t = T(i);
-        out.samples[i] = std::sin(2 * kPi * 1500 * t) * std::exp(-t / 0.008f) + noise.Next() * std::exp(-t / 0.0015f) * 0.5f;
+        out.samples[i] = std::sin(2 * kPi * 1500 * t) * std::exp(-t / 0.008f) +
+                         noise.Next() * std::exp(-t / 0.0015f) * 0.5f;
     }
     return Normalized(std::move(out.samples), 0.6f);
 }
@@ -169,7 +181,8 @@ const std::vector<Maker>& Makers() {
 const std::vector<std::string>& BuiltInClipNames() {
     static const std::vector<std::string> names = [] {
         std::vector<std::string> n;
-        for (const auto& m : Makers()) n.emplace_back(m.name);
+        for (const auto& m : Makers())
+            n.emplace_back(m.name);
         return n;
     }();
     return names;

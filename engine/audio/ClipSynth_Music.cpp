@@ -11,22 +11,32 @@ namespace {
 float Partial(Timbre timbre, float phase, float t) {
     auto s = [&](float k) { return std::sin(2 * kPi * phase * k); };
     switch (timbre) {
-        case Timbre::Pluck: return s(1) + 0.5f * s(2) * std::exp(-t / 0.1f) + 0.25f * s(3) * std::exp(-t / 0.05f);
-        case Timbre::Bell: return s(1) + 0.4f * s(2.76f) * std::exp(-t / 0.08f) + 0.2f * s(5.4f) * std::exp(-t / 0.04f);
-        case Timbre::Bass: return s(1) + 0.35f * s(2) + 0.1f * s(3);
-        case Timbre::Pad: return s(1) + 0.3f * s(2) + 0.15f * s(3) + 0.08f * s(4);
-        case Timbre::Lead: return s(1) + 0.33f * s(3) + 0.2f * s(5);
+        case Timbre::Pluck:
+            return s(1) + 0.5f * s(2) * std::exp(-t / 0.1f) + 0.25f * s(3) * std::exp(-t / 0.05f);
+        case Timbre::Bell:
+            return s(1) + 0.4f * s(2.76f) * std::exp(-t / 0.08f) + 0.2f * s(5.4f) * std::exp(-t / 0.04f);
+        case Timbre::Bass:
+            return s(1) + 0.35f * s(2) + 0.1f * s(3);
+        case Timbre::Pad:
+            return s(1) + 0.3f * s(2) + 0.15f * s(3) + 0.08f * s(4);
+        case Timbre::Lead:
+            return s(1) + 0.33f * s(3) + 0.2f * s(5);
     }
     return 0;
 }
 
 float Decay(Timbre timbre) {
     switch (timbre) {
-        case Timbre::Pluck: return 0.35f;
-        case Timbre::Bell: return 0.2f;
-        case Timbre::Bass: return 0.6f;
-        case Timbre::Pad: return 4.0f;
-        case Timbre::Lead: return 0.5f;
+        case Timbre::Pluck:
+            return 0.35f;
+        case Timbre::Bell:
+            return 0.2f;
+        case Timbre::Bass:
+            return 0.6f;
+        case Timbre::Pad:
+            return 4.0f;
+        case Timbre::Lead:
+            return 0.5f;
     }
     return 1;
 }
@@ -52,7 +62,8 @@ void Kick(Track& track, float start, float amplitude) {
     for (long i = 0; i < static_cast<long>(0.25f * kRate); ++i) {
         float t = static_cast<float>(i) / kRate;
         phase += (45.0 + 80.0 * std::exp(-t / 0.03f)) / kRate;
-        track.Add(first + i, amplitude * static_cast<float>(std::sin(2 * kPi * phase)) * std::exp(-t / 0.09f));
+        track.Add(first + i,
+                  amplitude * static_cast<float>(std::sin(2 * kPi * phase)) * std::exp(-t / 0.09f));
     }
 }
 
@@ -61,7 +72,8 @@ void Snare(Track& track, float start, float amplitude, Noise& noise) {
     LowPass body(4000);
     for (long i = 0; i < static_cast<long>(0.18f * kRate); ++i) {
         float t = static_cast<float>(i) / kRate;
-        float v = body(noise.Next()) * std::exp(-t / 0.05f) + 0.5f * std::sin(2 * kPi * 185 * t) * std::exp(-t / 0.03f);
+        float v = body(noise.Next()) * std::exp(-t / 0.05f) +
+                  0.5f * std::sin(2 * kPi * 185 * t) * std::exp(-t / 0.03f);
         track.Add(first + i, amplitude * v);
     }
 }
@@ -87,14 +99,17 @@ std::vector<float> MenuMusic() {
     const int melody[8] = {76, 74, 72, 74, 76, 76, 79, 74};  // E5 D5 C5 D5 E5 E5 G5 D5, one a beat
     for (int bar = 0; bar < 4; ++bar) {
         float at = bar * 2 * beat;
-        for (int b = 0; b < 2; ++b) Note(out, at + b * beat, beat * 0.9f, MidiHz(roots[bar]), 0.5f, Timbre::Bass);
+        for (int b = 0; b < 2; ++b)
+            Note(out, at + b * beat, beat * 0.9f, MidiHz(roots[bar]), 0.5f, Timbre::Bass);
         for (int e = 0; e < 4; ++e) {
             const int note = chords[bar][arpeggio[e]] + (e == 2 ? 12 : 0);
             Note(out, at + e * beat / 2, beat / 2, MidiHz(note), 0.28f, Timbre::Pluck);
         }
-        for (int k = 0; k < 3; ++k) Note(out, at, 2 * beat, MidiHz(chords[bar][k]), 0.07f, Timbre::Pad);
+        for (int k = 0; k < 3; ++k)
+            Note(out, at, 2 * beat, MidiHz(chords[bar][k]), 0.07f, Timbre::Pad);
     }
-    for (int b = 0; b < 8; ++b) Note(out, b * beat, beat * 0.8f, MidiHz(melody[b]), 0.22f, Timbre::Lead);
+    for (int b = 0; b < 8; ++b)
+        Note(out, b * beat, beat * 0.8f, MidiHz(melody[b]), 0.22f, Timbre::Lead);
     return Normalized(std::move(out.samples), 0.7f);
 }
 
@@ -104,7 +119,7 @@ std::vector<float> LevelMusic() {
     const float beat = 0.5f;
     Track out(8 * beat, true);
     Noise noise(61);
-    const int roots[] = {45, 41, 48, 43};  // A2, F2, C3, G2
+    const int roots[] = {45, 41, 48, 43};   // A2, F2, C3, G2
     const int stabs[4] = {69, 65, 72, 71};  // A4 F4 C5 B4
     for (int b = 0; b < 8; ++b) {
         float at = b * beat;
@@ -112,7 +127,9 @@ std::vector<float> LevelMusic() {
         if (b % 2 == 1) Snare(out, at, 0.45f, noise);
         HiHat(out, at + beat / 2, 0.3f, noise);
         int root = roots[b / 2];
-        for (int e = 0; e < 2; ++e) Note(out, at + e * beat / 2, beat / 2 * 0.85f, MidiHz(root + (e == 1 ? 12 : 0)), 0.4f, Timbre::Bass);
+        for (int e = 0; e < 2; ++e)
+            Note(out, at + e * beat / 2, beat / 2 * 0.85f, MidiHz(root + (e == 1 ? 12 : 0)), 0.4f,
+                 Timbre::Bass);
         if (b % 2 == 0) Note(out, at + beat * 0.5f, beat * 0.4f, MidiHz(stabs[b / 2]), 0.2f, Timbre::Lead);
     }
     return Normalized(std::move(out.samples), 0.7f);

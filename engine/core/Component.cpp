@@ -6,7 +6,8 @@
 
 namespace eng {
 
-Component::Component(const Component& other) : Trackable(other), type_(other.type_), enabled_(other.enabled_) {}
+Component::Component(const Component& other)
+    : Trackable(other), type_(other.type_), enabled_(other.enabled_) {}
 
 Component::~Component() = default;
 
@@ -14,10 +15,18 @@ Engine& Component::engine() const {
     assert(object_ && object_->engine());
     return *object_->engine();
 }
-Log& Component::log() const { return engine().log(); }
-Time& Component::time() const { return engine().time(); }
-Input& Component::input() const { return engine().input(); }
-Random& Component::random() const { return engine().random(); }
+Log& Component::log() const {
+    return engine().log();
+}
+Time& Component::time() const {
+    return engine().time();
+}
+Input& Component::input() const {
+    return engine().input();
+}
+Random& Component::random() const {
+    return engine().random();
+}
 
 void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
@@ -36,10 +45,18 @@ void Component::Invoke(std::string_view name, float delaySeconds) {
 void Component::InvokeRepeating(std::string_view name, float delaySeconds, float intervalSeconds) {
     engine().ScheduleInvoke(*this, name, delaySeconds, intervalSeconds);
 }
-void Component::CancelInvoke() { engine().CancelInvokes(*this, {}, true); }
-void Component::CancelInvoke(std::string_view name) { engine().CancelInvokes(*this, name, false); }
-bool Component::IsInvoking() const { return engine().HasInvoke(*this, {}, true); }
-bool Component::IsInvoking(std::string_view name) const { return engine().HasInvoke(*this, name, false); }
+void Component::CancelInvoke() {
+    engine().CancelInvokes(*this, {}, true);
+}
+void Component::CancelInvoke(std::string_view name) {
+    engine().CancelInvokes(*this, name, false);
+}
+bool Component::IsInvoking() const {
+    return engine().HasInvoke(*this, {}, true);
+}
+bool Component::IsInvoking(std::string_view name) const {
+    return engine().HasInvoke(*this, name, false);
+}
 
 RoutineHandle Component::StartCoroutine(Routine routine, std::string name) {
     return engine().StartRoutine(*this, std::move(routine), std::move(name));
@@ -47,7 +64,11 @@ RoutineHandle Component::StartCoroutine(Routine routine, std::string name) {
 void Component::StopCoroutine(RoutineHandle handle) {
     if (handle) engine().StopRoutines(*this, handle, {}, false);
 }
-void Component::StopCoroutine(std::string_view name) { engine().StopRoutines(*this, {}, name, false); }
-void Component::StopAllCoroutines() { engine().StopRoutines(*this, {}, {}, true); }
+void Component::StopCoroutine(std::string_view name) {
+    engine().StopRoutines(*this, {}, name, false);
+}
+void Component::StopAllCoroutines() {
+    engine().StopRoutines(*this, {}, {}, true);
+}
 
 }  // namespace eng

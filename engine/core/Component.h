@@ -5,8 +5,8 @@
 
 #include "engine/core/Handle.h"
 #include "engine/core/Object.h"
-#include "engine/core/TypeInfo.h"
 #include "engine/core/Routine.h"
+#include "engine/core/TypeInfo.h"
 
 namespace eng {
 
@@ -20,7 +20,7 @@ struct Collision;
 
 // Base of every behaviour. The engine calls the virtual hooks in the order its frame loop documents.
 class Component : public Trackable {
-public:
+  public:
     Component() = default;
     Component(const Component& other);
     Component& operator=(const Component&) = delete;
@@ -84,7 +84,7 @@ public:
         return object_->GetComponentInParent<T>();
     }
 
-private:
+  private:
     friend class Object;
     friend class Engine;
     Object* object_ = nullptr;

@@ -8,11 +8,14 @@
 namespace eng {
 
 namespace {
-bool TimerLater(const auto& a, const auto& b) { return a.due != b.due ? a.due > b.due : a.seq > b.seq; }
+bool TimerLater(const auto& a, const auto& b) {
+    return a.due != b.due ? a.due > b.due : a.seq > b.seq;
+}
 
 void CollectSubtree(Object& o, std::vector<Object*>& out) {
     out.push_back(&o);
-    for (auto& ch : o.children()) CollectSubtree(*ch, out);
+    for (auto& ch : o.children())
+        CollectSubtree(*ch, out);
 }
 }  // namespace
 
@@ -31,7 +34,8 @@ Engine::~Engine() {
         if (r.handle) r.handle.destroy();
     routines_.clear();
     timers_.clear();
-    while (!roots_.empty()) DestroyNow(*roots_.back());
+    while (!roots_.empty())
+        DestroyNow(*roots_.back());
     services_.clear();
 }
 
@@ -44,7 +48,9 @@ void Engine::AddSystem(System* system) {
     if (std::find(systems_.begin(), systems_.end(), system) == systems_.end()) systems_.push_back(system);
 }
 
-void Engine::RemoveSystem(System* system) { std::erase(systems_, system); }
+void Engine::RemoveSystem(System* system) {
+    std::erase(systems_, system);
+}
 
 // ---- objects ----------------------------------------------------------------------------------------
 
@@ -59,7 +65,8 @@ Object* Engine::Instantiate(const Object& original, Object* parent) {
     CollectSubtree(const_cast<Object&>(original), nodes);
     for (Object* n : nodes) {
         map.map[n->liveness().get()] = std::make_shared<Liveness>();
-        for (auto& c : n->components()) map.map[c->liveness().get()] = std::make_shared<Liveness>();
+        for (auto& c : n->components())
+            map.map[c->liveness().get()] = std::make_shared<Liveness>();
     }
     SetActiveCloneMap(&map);
     std::function<std::unique_ptr<Object>(const Object&)> copy = [&](const Object& src) {
@@ -108,7 +115,8 @@ void Engine::Register(Object& o) {
         c->listIndex_ = components_.size();
         components_.push_back(c.get());
     }
-    for (auto& ch : o.children_) Register(*ch);
+    for (auto& ch : o.children_)
+        Register(*ch);
 }
 
 Object* Engine::Adopt(std::unique_ptr<Object> tree, Object* parent) {
@@ -157,7 +165,8 @@ void Engine::Destroy(Object* object) {
     if (!object || object->engine_ != this || object->destroyRequested_) return;
     std::vector<Object*> nodes;
     CollectSubtree(*object, nodes);
-    for (Object* n : nodes) n->destroyRequested_ = true;
+    for (Object* n : nodes)
+        n->destroyRequested_ = true;
     if (waking_ && waking_->transform().IsChildOf(object->transform())) silentDestroys_.push_back(object);
     destroyQueue_.emplace_back(object);
 }
@@ -174,7 +183,8 @@ void Engine::DontDestroyOnLoad(Object* object) {
 
 bool Engine::SurvivesSceneChange(const Object& object) const {
     const Object* o = &object;
-    while (o->parent_) o = o->parent_;
+    while (o->parent_)
+        o = o->parent_;
     return o->survivesSceneChange_;
 }
 
@@ -182,7 +192,8 @@ void Engine::DestroySceneObjects() {
     std::vector<Object*> doomed;
     for (auto& r : roots_)
         if (!r->survivesSceneChange_) doomed.push_back(r.get());
-    for (Object* o : doomed) DestroyNow(*o);
+    for (Object* o : doomed)
+        DestroyNow(*o);
 }
 
 void Engine::DestroyNow(Object& object) {
@@ -226,7 +237,8 @@ void Engine::Unregister(Object& o) {
             components_[c->listIndex_] = nullptr;
             ++removedComponents_;
         }
-    for (auto& ch : o.children_) Unregister(*ch);
+    for (auto& ch : o.children_)
+        Unregister(*ch);
 }
 
 void Engine::ProcessDestroys() {
@@ -259,7 +271,8 @@ void Engine::ProcessDestroys() {
 void Engine::Compact() {
     if (removedComponents_ == 0) return;
     std::erase(components_, nullptr);
-    for (std::size_t i = 0; i < components_.size(); ++i) components_[i]->listIndex_ = i;
+    for (std::size_t i = 0; i < components_.size(); ++i)
+        components_[i]->listIndex_ = i;
     removedComponents_ = 0;
 }
 
@@ -306,7 +319,8 @@ void Engine::Activate(Object& root) {
         if (!o.activeSelf_ || o.activeInHierarchy_ || o.destroyRequested_) return;
         o.activeInHierarchy_ = true;
         woken.push_back(&o);
-        for (auto& ch : o.children_) mark(*ch);
+        for (auto& ch : o.children_)
+            mark(*ch);
     };
     mark(root);
     std::vector<Ref<Object>> refs(woken.begin(), woken.end());
@@ -343,12 +357,14 @@ void Engine::Deactivate(Object& root) {
         if (!o.activeInHierarchy_) return;
         o.activeInHierarchy_ = false;
         nodes.push_back(&o);
-        for (auto& ch : o.children_) mark(*ch);
+        for (auto& ch : o.children_)
+            mark(*ch);
     };
     mark(root);
     std::vector<Ref<Component>> comps;
     for (Object* o : nodes)
-        for (auto& c : o->components_) comps.emplace_back(c.get());
+        for (auto& c : o->components_)
+            comps.emplace_back(c.get());
     for (auto& ref : comps) {
         Component* c = ref.get();
         if (!c) continue;
@@ -530,11 +546,16 @@ bool Engine::Ready(const RoutineEntry& r) const {
     const auto& p = r.handle.promise();
     if (p.frame >= time_.frameCount_) return false;  // never twice in the frame it waited in
     switch (p.kind) {
-        case Routine::WaitKind::Scaled: return time_.time_ + 1e-9 >= p.until;
-        case Routine::WaitKind::Real: return time_.unscaledTime_ + 1e-9 >= p.until;
-        case Routine::WaitKind::Frame: return true;
-        case Routine::WaitKind::Condition: return !p.condition || p.condition();
-        case Routine::WaitKind::None: return false;
+        case Routine::WaitKind::Scaled:
+            return time_.time_ + 1e-9 >= p.until;
+        case Routine::WaitKind::Real:
+            return time_.unscaledTime_ + 1e-9 >= p.until;
+        case Routine::WaitKind::Frame:
+            return true;
+        case Routine::WaitKind::Condition:
+            return !p.condition || p.condition();
+        case Routine::WaitKind::None:
+            return false;
     }
     return false;
 }
@@ -597,7 +618,8 @@ void Engine::Frame(float realDeltaSeconds) {
     time_.time_ += time_.deltaTime_;
     time_.accumulator_ += time_.deltaTime_;
     input_.BeginFrame(real);
-    for (System* s : systems_) s->BeginFrame();
+    for (System* s : systems_)
+        s->BeginFrame();
 
     RunStarts();
 
@@ -609,10 +631,12 @@ void Engine::Frame(float realDeltaSeconds) {
         std::size_t n = components_.size();
         for (std::size_t i = 0; i < n; ++i) {
             Component* c = components_[i];
-            if (c && c->started_ && c->enabled_ && c->object_->activeInHierarchy_ && !c->object_->destroyRequested_)
+            if (c && c->started_ && c->enabled_ && c->object_->activeInHierarchy_ &&
+                !c->object_->destroyRequested_)
                 Guard(*c, "FixedUpdate", &Component::FixedUpdate);
         }
-        for (System* s : systems_) s->PhysicsStep(Time::kFixedDeltaTime);
+        for (System* s : systems_)
+            s->PhysicsStep(Time::kFixedDeltaTime);
         time_.inFixedStep_ = false;
         ++steps;
         RunStarts();
@@ -624,10 +648,12 @@ void Engine::Frame(float realDeltaSeconds) {
     std::size_t n = components_.size();
     for (std::size_t i = 0; i < n; ++i) {
         Component* c = components_[i];
-        if (c && c->started_ && c->enabled_ && c->object_->activeInHierarchy_ && !c->object_->destroyRequested_)
+        if (c && c->started_ && c->enabled_ && c->object_->activeInHierarchy_ &&
+            !c->object_->destroyRequested_)
             Guard(*c, "Update", &Component::Update);
     }
-    for (System* s : systems_) s->Update();
+    for (System* s : systems_)
+        s->Update();
 
     RunTimers();
     RunRoutines();
@@ -635,29 +661,36 @@ void Engine::Frame(float realDeltaSeconds) {
     n = components_.size();
     for (std::size_t i = 0; i < n; ++i) {
         Component* c = components_[i];
-        if (c && c->started_ && c->enabled_ && c->object_->activeInHierarchy_ && !c->object_->destroyRequested_)
+        if (c && c->started_ && c->enabled_ && c->object_->activeInHierarchy_ &&
+            !c->object_->destroyRequested_)
             Guard(*c, "LateUpdate", &Component::LateUpdate);
     }
-    for (System* s : systems_) s->LateUpdate();
+    for (System* s : systems_)
+        s->LateUpdate();
 
-    for (System* s : systems_) s->Render();
+    for (System* s : systems_)
+        s->Render();
 
     ProcessDestroys();
     auto tasks = std::move(endOfFrame_);
     endOfFrame_.clear();
-    for (auto& t : tasks) t();
+    for (auto& t : tasks)
+        t();
     ProcessDestroys();
-    for (System* s : systems_) s->EndOfFrame();
+    for (System* s : systems_)
+        s->EndOfFrame();
     Compact();
 }
 
 void Engine::RunFrames(int frames, float frameSeconds) {
-    for (int i = 0; i < frames; ++i) Frame(frameSeconds);
+    for (int i = 0; i < frames; ++i)
+        Frame(frameSeconds);
 }
 
 void Engine::RunFor(float seconds, float frameSeconds) {
     double target = time_.unscaledTime_ + seconds - 1e-6;
-    while (time_.unscaledTime_ < target) Frame(frameSeconds);
+    while (time_.unscaledTime_ < target)
+        Frame(frameSeconds);
 }
 
 }  // namespace eng

@@ -23,7 +23,7 @@ class Application;
 
 // A part of the engine that joins the frame loop (physics world, UI, tweens, audio, renderer, scenes).
 class System {
-public:
+  public:
     virtual ~System() = default;
     virtual void BeginFrame() {}
     virtual void PhysicsStep(float stepSeconds) {}
@@ -39,7 +39,7 @@ struct EngineConfig {
 };
 
 class Engine {
-public:
+  public:
     explicit Engine(EngineConfig config = {});
     ~Engine();
     Engine(const Engine&) = delete;
@@ -129,7 +129,7 @@ public:
     void OnComponentAttached(Component& c);
     void OnEnabledChanged(Component& c);
 
-private:
+  private:
     friend class Transform;
     struct Timer {
         double due;

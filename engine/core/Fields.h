@@ -26,7 +26,7 @@ using Json = nlohmann::json;
 // Turns references into text and back. A scene loader resolves paths inside its file (and defers the
 // work until every object exists); the automation runner resolves paths in the running game.
 class RefContext {
-public:
+  public:
     virtual ~RefContext() = default;
     // Null when nothing is there.
     virtual Object* ResolveObject(const std::string& path) = 0;
@@ -50,7 +50,9 @@ struct FieldIO {
         FieldIO& io;
         std::string saved;
         Scope(FieldIO& f, const std::string& key) : io(f), saved(f.path) { io.path += "." + key; }
-        Scope(FieldIO& f, std::size_t index) : io(f), saved(f.path) { io.path += "[" + std::to_string(index) + "]"; }
+        Scope(FieldIO& f, std::size_t index) : io(f), saved(f.path) {
+            io.path += "[" + std::to_string(index) + "]";
+        }
         ~Scope() { io.path = saved; }
     };
 };
@@ -123,7 +125,8 @@ struct Codec<N, std::enable_if_t<std::is_arithmetic_v<N> && !std::is_same_v<N, b
             if (!j.is_number_integer()) return io.Fail("expected a whole number", j);
             auto x = j.get<long long>();
             if (x < static_cast<long long>(std::numeric_limits<N>::min()) ||
-                (x > 0 && static_cast<unsigned long long>(x) > static_cast<unsigned long long>(std::numeric_limits<N>::max())))
+                (x > 0 && static_cast<unsigned long long>(x) >
+                              static_cast<unsigned long long>(std::numeric_limits<N>::max())))
                 return io.Fail("number out of range", j);
             v = static_cast<N>(x);
         } else {
@@ -260,7 +263,8 @@ struct Codec<std::vector<T>> {
     static constexpr const char* kName = "list";
     static Json Save(const std::vector<T>& v, FieldIO& io) {
         Json out = Json::array();
-        for (const auto& e : v) out.push_back(Codec<T>::Save(e, io));
+        for (const auto& e : v)
+            out.push_back(Codec<T>::Save(e, io));
         return out;
     }
     static bool Load(std::vector<T>& v, const Json& j, FieldIO& io) {
@@ -292,7 +296,8 @@ struct Codec<std::array<T, N>> {
     static constexpr const char* kName = "array";
     static Json Save(const std::array<T, N>& v, FieldIO& io) {
         Json out = Json::array();
-        for (const auto& e : v) out.push_back(Codec<T>::Save(e, io));
+        for (const auto& e : v)
+            out.push_back(Codec<T>::Save(e, io));
         return out;
     }
     static bool Load(std::array<T, N>& v, const Json& j, FieldIO& io) {
@@ -306,7 +311,8 @@ struct Codec<std::array<T, N>> {
     }
 };
 
-// ---- nested records: plain structs whose fields are registered with RegisterRecord<R>("Name") --------------
+// ---- nested records: plain structs whose fields are registered with RegisterRecord<R>("Name")
+// --------------
 template <class R>
 struct RecordInfo {
     struct Member {
@@ -324,16 +330,17 @@ struct RecordInfo {
 
 template <class R>
 class RecordBuilder {
-public:
+  public:
     explicit RecordBuilder(RecordInfo<R>& info) : info_(info) {}
     template <class M>
     RecordBuilder& Field(std::string name, M R::*member) {
-        info_.members.push_back({name, [member](const R& r, FieldIO& io) { return Codec<M>::Save(r.*member, io); },
-                                 [member](R& r, const Json& j, FieldIO& io) { return Codec<M>::Load(r.*member, j, io); }});
+        info_.members.push_back(
+            {name, [member](const R& r, FieldIO& io) { return Codec<M>::Save(r.*member, io); },
+             [member](R& r, const Json& j, FieldIO& io) { return Codec<M>::Load(r.*member, j, io); }});
         return *this;
     }
 
-private:
+  private:
     RecordInfo<R>& info_;
 };
 
@@ -352,7 +359,8 @@ struct RecordCodec {
     static Json Save(const R& r, FieldIO& io) {
         Json out = Json::object();
         if (auto* info = RecordInfo<R>::instance())
-            for (auto& m : info->members) out[m.name] = m.save(r, io);
+            for (auto& m : info->members)
+                out[m.name] = m.save(r, io);
         return out;
     }
     // Keys left out keep the record's defaults.
@@ -375,7 +383,8 @@ struct RecordCodec {
     }
 };
 
-// ---- component fields --------------------------------------------------------------------------------------
+// ---- component fields
+// --------------------------------------------------------------------------------------
 struct FieldInfo {
     std::string name;
     std::string kind;  // the codec's name: "float", "ref", "list"...

@@ -22,7 +22,7 @@ void SetActiveCloneMap(CloneMap* map);
 
 // Base of everything a handle can point at: objects and components.
 class Trackable {
-public:
+  public:
     Trackable();
     Trackable(const Trackable& other);
     Trackable& operator=(const Trackable&) { return *this; }
@@ -30,11 +30,11 @@ public:
 
     const std::shared_ptr<Liveness>& liveness() const { return life_; }
 
-protected:
+  protected:
     // Every handle reads empty from now on.
     void Expire();
 
-private:
+  private:
     std::shared_ptr<Liveness> life_;
 };
 
@@ -42,7 +42,7 @@ private:
 // the copy at the clone's counterpart when the target lies inside the cloned tree.
 template <class T>
 class Ref {
-public:
+  public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(T* target) : life_(target ? static_cast<const Trackable*>(target)->liveness() : nullptr) {}
@@ -78,7 +78,7 @@ public:
         return Ref<U>(dynamic_cast<U*>(get()));
     }
 
-private:
+  private:
     static std::shared_ptr<Liveness> Remap(const std::shared_ptr<Liveness>& l) {
         if (CloneMap* m = ActiveCloneMap(); m && l)
             if (auto mapped = m->Find(l)) return mapped;

@@ -7,10 +7,14 @@ namespace eng {
 
 const char* LogLevelName(LogLevel level) {
     switch (level) {
-        case LogLevel::Info: return "info";
-        case LogLevel::Warning: return "warning";
-        case LogLevel::Error: return "error";
-        case LogLevel::Exception: return "exception";
+        case LogLevel::Info:
+            return "info";
+        case LogLevel::Warning:
+            return "warning";
+        case LogLevel::Error:
+            return "error";
+        case LogLevel::Exception:
+            return "exception";
     }
     return "?";
 }
@@ -21,12 +25,15 @@ static std::string Format(const LogLine& line) {
     return s;
 }
 
-void StderrSink::Write(const LogLine& line) { std::fprintf(stderr, "%s\n", Format(line).c_str()); }
+void StderrSink::Write(const LogLine& line) {
+    std::fprintf(stderr, "%s\n", Format(line).c_str());
+}
 
 FileSink::FileSink(const std::string& path, const std::vector<std::string>& header)
     : file_(std::fopen(path.c_str(), "w")) {
     if (!file_) return;
-    for (const auto& h : header) std::fprintf(file_, "%s\n", h.c_str());
+    for (const auto& h : header)
+        std::fprintf(file_, "%s\n", h.c_str());
     std::fflush(file_);
 }
 
@@ -65,13 +72,15 @@ Log::Log() : mainThread_(std::this_thread::get_id()) {}
 void Log::Write(LogLine line) {
     {
         std::lock_guard lock(sinkMutex_);
-        for (auto& s : sinks_) s->Write(line);
+        for (auto& s : sinks_)
+            s->Write(line);
     }
     if (std::this_thread::get_id() != mainThread_ || dispatching_) return;
     dispatching_ = true;
     // Copy: a subscriber may subscribe or unsubscribe while it runs.
     auto subs = subscribers_;
-    for (auto& [id, fn] : subs) fn(line);
+    for (auto& [id, fn] : subs)
+        fn(line);
     dispatching_ = false;
 }
 

@@ -21,44 +21,44 @@ struct LogLine {
 };
 
 class LogSink {
-public:
+  public:
     virtual ~LogSink() = default;
     virtual void Write(const LogLine& line) = 0;
 };
 
 // Standard error, one line each, with the level.
 class StderrSink : public LogSink {
-public:
+  public:
     void Write(const LogLine& line) override;
 };
 
 // Appends to a file; the first lines are the header given at start-up.
 class FileSink : public LogSink {
-public:
+  public:
     FileSink(const std::string& path, const std::vector<std::string>& header);
     ~FileSink() override;
     bool ok() const { return file_ != nullptr; }
     void Write(const LogLine& line) override;
 
-private:
+  private:
     std::FILE* file_ = nullptr;
 };
 
 // Keeps every line, for tests and the automation runner.
 class CaptureSink : public LogSink {
-public:
+  public:
     void Write(const LogLine& line) override;
     std::vector<LogLine> Lines() const;
     bool Contains(std::string_view text) const;
     void Clear();
 
-private:
+  private:
     mutable std::mutex mutex_;
     std::vector<LogLine> lines_;
 };
 
 class Log {
-public:
+  public:
     using Subscriber = std::function<void(const LogLine&)>;
 
     Log();
@@ -91,7 +91,7 @@ public:
     void AddSink(std::shared_ptr<LogSink> sink);
     void RemoveSink(const std::shared_ptr<LogSink>& sink);
 
-private:
+  private:
     std::thread::id mainThread_;
     std::mutex sinkMutex_;
     std::vector<std::shared_ptr<LogSink>> sinks_;

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "engine/core/Handle.h"
-#include "engine/core/TypeInfo.h"
 #include "engine/core/Transform.h"
+#include "engine/core/TypeInfo.h"
 
 namespace eng {
 
@@ -15,7 +15,7 @@ class Engine;
 // A scene object: name, tag, layer, activity, a transform, components and children. Objects of the
 // running game belong to an Engine; objects without one are templates (assets) and get no calls.
 class Object : public Trackable {
-public:
+  public:
     explicit Object(std::string name = "Object");
     // A bare copy of name, tag, layer, activity and local pose, without components or children.
     struct ShallowCopy {};
@@ -97,7 +97,7 @@ public:
     // A new child object; it joins this object's engine (or stays a template).
     Object* CreateChild(std::string childName);
 
-private:
+  private:
     friend class Engine;
     friend class Transform;
     template <class T>
@@ -105,7 +105,8 @@ private:
         if (!includeInactive && !IsActiveForFind()) return;
         for (auto& c : components_)
             if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
-        for (auto& ch : children_) ch->CollectInChildren(out, includeInactive);
+        for (auto& ch : children_)
+            ch->CollectInChildren(out, includeInactive);
     }
     bool IsActiveForFind() const { return engine_ ? activeInHierarchy_ : activeSelf_; }
 

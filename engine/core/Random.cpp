@@ -30,8 +30,12 @@ int Random::Range(int min, int maxExclusive) {
     return static_cast<int>(min + static_cast<std::int64_t>(r % span));
 }
 
-float Random::Value() { return static_cast<float>(Next() >> 8) / static_cast<float>((1u << 24) - 1); }
+float Random::Value() {
+    return static_cast<float>(Next() >> 8) / static_cast<float>((1u << 24) - 1);
+}
 
-float Random::Range(float min, float max) { return min + (max - min) * Value(); }
+float Random::Range(float min, float max) {
+    return min + (max - min) * Value();
+}
 
 }  // namespace eng

@@ -5,7 +5,7 @@ namespace eng {
 
 // The one seeded random source of the game (PCG32), so that a seed replays a run exactly.
 class Random {
-public:
+  public:
     explicit Random(std::uint64_t seed = 1) { Seed(seed); }
     void Seed(std::uint64_t seed);
     std::uint32_t Next();
@@ -16,7 +16,7 @@ public:
     // 0 <= r <= 1.
     float Value();
 
-private:
+  private:
     std::uint64_t state_ = 0, inc_ = 0;
 };
 

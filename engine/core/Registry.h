@@ -33,7 +33,7 @@ bool CallWith(T& self, void (T::*fn)(A), const OpArg& arg) {
 // Registers a component type: `Register<Menupage>("Menupage").Op("Hidepage", &Menupage::Hidepage);`
 template <class T>
 class TypeBuilder {
-public:
+  public:
     explicit TypeBuilder(TypeInfo& info) : info_(info) {}
     TypeInfo& info() { return info_; }
 
@@ -63,7 +63,7 @@ public:
         return *this;
     }
 
-private:
+  private:
     TypeInfo& info_;
 };
 
@@ -98,7 +98,7 @@ void RunRegistrations();
 
 }  // namespace eng
 
-#define SD_REGISTRATION(name)                                 \
-    static void name();                                       \
+#define SD_REGISTRATION(name)                                   \
+    static void name();                                         \
     static const ::eng::Registration name##Registration(&name); \
     static void name()

@@ -21,7 +21,7 @@ struct WaitUntil {
 // A routine: a coroutine that a component starts and the engine resumes in the routines phase.
 //   Routine DisableObj(Ref<Object> aa) { co_await WaitForSeconds{0.2f}; if (aa) aa->SetActive(false); }
 class Routine {
-public:
+  public:
     enum class WaitKind { None, Scaled, Real, Frame, Condition };
     struct promise_type {
         WaitKind kind = WaitKind::None;
@@ -31,7 +31,9 @@ public:
         bool begun = false;  // the engine fills in deadlines when the routine suspends
         float seconds = 0;
 
-        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        Routine get_return_object() {
+            return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+        }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
@@ -79,7 +81,7 @@ public:
     }
     Handle Release() { return std::exchange(handle_, {}); }
 
-private:
+  private:
     Handle handle_{};
 };
 

@@ -5,7 +5,7 @@ namespace eng {
 
 // The engine's clocks. Scaled time stops at time scale 0; real time never does.
 class Time {
-public:
+  public:
     float timeScale = 1.0f;
     static constexpr float kFixedDeltaTime = 0.02f;
     static constexpr float kMaximumDeltaTime = 1.0f / 3.0f;
@@ -24,7 +24,7 @@ public:
     std::uint64_t frameCount() const { return frameCount_; }
     bool inFixedStep() const { return inFixedStep_; }
 
-private:
+  private:
     friend class Engine;
     double time_ = 0, unscaledTime_ = 0, fixedTime_ = 0, levelLoadTime_ = 0, accumulator_ = 0;
     float deltaTime_ = 0, unscaledDeltaTime_ = 0;

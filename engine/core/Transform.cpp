@@ -5,9 +5,13 @@
 
 namespace eng {
 
-Transform* Transform::parent() const { return owner_->parent_ ? &owner_->parent_->transform_ : nullptr; }
+Transform* Transform::parent() const {
+    return owner_->parent_ ? &owner_->parent_->transform_ : nullptr;
+}
 
-int Transform::childCount() const { return static_cast<int>(owner_->children_.size()); }
+int Transform::childCount() const {
+    return static_cast<int>(owner_->children_.size());
+}
 
 Transform* Transform::GetChild(int index) const {
     if (index < 0 || index >= childCount()) return nullptr;
@@ -34,7 +38,8 @@ Transform* Transform::Find(std::string_view path) const {
 
 Transform& Transform::root() {
     Transform* t = this;
-    while (t->parent()) t = t->parent();
+    while (t->parent())
+        t = t->parent();
     return *t;
 }
 

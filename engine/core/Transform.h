@@ -12,7 +12,7 @@ enum class Space { Self, World };
 
 // The pose of an object in its hierarchy. Local values are stored; world values are derived.
 class Transform {
-public:
+  public:
     explicit Transform(Object& owner) : owner_(&owner) {}
     Transform(const Transform&) = delete;
     Transform& operator=(const Transform&) = delete;
@@ -68,7 +68,7 @@ public:
     Vec3 TransformVector(Vec3 v) const;
     Vec3 InverseTransformVector(Vec3 v) const;
 
-private:
+  private:
     friend class Object;
     Object* owner_;
     Vec3 localPosition_{};

@@ -62,7 +62,8 @@ const TypeInfo* TypeRegistry::Find(std::string_view name) const {
 
 std::vector<const TypeInfo*> TypeRegistry::All() const {
     std::vector<const TypeInfo*> all;
-    for (const auto& [t, info] : byType_) all.push_back(info.get());
+    for (const auto& [t, info] : byType_)
+        all.push_back(info.get());
     return all;
 }
 
@@ -78,10 +79,13 @@ std::vector<void (*)()>& PendingRegistrations() {
 }
 }  // namespace
 
-Registration::Registration(void (*fn)()) { PendingRegistrations().push_back(fn); }
+Registration::Registration(void (*fn)()) {
+    PendingRegistrations().push_back(fn);
+}
 
 void RunRegistrations() {
-    for (auto fn : PendingRegistrations()) fn();
+    for (auto fn : PendingRegistrations())
+        fn();
 }
 
 std::string Demangle(const char* mangled) {

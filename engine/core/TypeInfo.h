@@ -28,7 +28,7 @@ struct TypeInfo {
     std::string name;
     std::type_index type = typeid(void);
     const TypeInfo* base = nullptr;
-    std::function<std::unique_ptr<Component>()> create;                  // empty if not default-constructible
+    std::function<std::unique_ptr<Component>()> create;                 // empty if not default-constructible
     std::function<std::unique_ptr<Component>(const Component&)> clone;  // empty if not copyable
     std::vector<OpInfo> ops;
     std::vector<std::shared_ptr<FieldInfo>> fields;
@@ -40,13 +40,13 @@ struct TypeInfo {
 };
 
 class TypeRegistry {
-public:
+  public:
     TypeInfo& Ensure(std::type_index type, std::string_view fallbackName);
     void Rename(TypeInfo& info, std::string_view name);
     const TypeInfo* Find(std::string_view name) const;
     std::vector<const TypeInfo*> All() const;
 
-private:
+  private:
     std::unordered_map<std::type_index, std::unique_ptr<TypeInfo>> byType_;
     std::unordered_map<std::string, TypeInfo*> byName_;
 };

@@ -9,37 +9,60 @@ namespace eng {
 // Key names compare without regard to case ("Return", "return"; "A", "a").
 std::string Input::Norm(std::string_view key) {
     std::string s(key);
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (char& c : s)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return s;
 }
 
-void Input::KeyDown(std::string_view key) { pendingKeys_.push_back({Norm(key), true}); }
-void Input::KeyUp(std::string_view key) { pendingKeys_.push_back({Norm(key), false}); }
+void Input::KeyDown(std::string_view key) {
+    pendingKeys_.push_back({Norm(key), true});
+}
+void Input::KeyUp(std::string_view key) {
+    pendingKeys_.push_back({Norm(key), false});
+}
 
 void Input::SetAxis(std::string_view axis, float value) {
     axes_[std::string(axis)].analog = std::clamp(value, -1.0f, 1.0f);
 }
 
-void Input::TouchDown(int id, Vec2 p) { pendingTouches_.push_back({id, p, 0}); }
-void Input::TouchMove(int id, Vec2 p) { pendingTouches_.push_back({id, p, 1}); }
-void Input::TouchUp(int id, Vec2 p) { pendingTouches_.push_back({id, p, 2}); }
-void Input::MouseButton(int button, bool down) { pendingMouseButtons_.emplace_back(button, down); }
+void Input::TouchDown(int id, Vec2 p) {
+    pendingTouches_.push_back({id, p, 0});
+}
+void Input::TouchMove(int id, Vec2 p) {
+    pendingTouches_.push_back({id, p, 1});
+}
+void Input::TouchUp(int id, Vec2 p) {
+    pendingTouches_.push_back({id, p, 2});
+}
+void Input::MouseButton(int button, bool down) {
+    pendingMouseButtons_.emplace_back(button, down);
+}
 
 void Input::ReleaseAll() {
-    for (auto& k : held_) pendingKeys_.push_back({k, false});
-    for (auto& [name, a] : axes_) a.analog = 0;
+    for (auto& k : held_)
+        pendingKeys_.push_back({k, false});
+    for (auto& [name, a] : axes_)
+        a.analog = 0;
     for (auto& t : touches_)
         if (t.phase != TouchPhase::Ended && t.phase != TouchPhase::Canceled) TouchUp(t.fingerId, t.position);
 }
 
-bool Input::GetKey(std::string_view key) const { return held_.count(Norm(key)) > 0; }
-bool Input::GetKeyDown(std::string_view key) const { return down_.count(Norm(key)) > 0; }
-bool Input::GetKeyUp(std::string_view key) const { return up_.count(Norm(key)) > 0; }
+bool Input::GetKey(std::string_view key) const {
+    return held_.count(Norm(key)) > 0;
+}
+bool Input::GetKeyDown(std::string_view key) const {
+    return down_.count(Norm(key)) > 0;
+}
+bool Input::GetKeyUp(std::string_view key) const {
+    return up_.count(Norm(key)) > 0;
+}
 
 float Input::KeyboardRaw(std::string_view axis) const {
     auto held = [&](const char* k) { return held_.count(k) > 0; };
-    if (axis == "Horizontal") return (held("right") || held("d") ? 1.0f : 0.0f) - (held("left") || held("a") ? 1.0f : 0.0f);
-    if (axis == "Vertical") return (held("up") || held("w") ? 1.0f : 0.0f) - (held("down") || held("s") ? 1.0f : 0.0f);
+    if (axis == "Horizontal")
+        return (held("right") || held("d") ? 1.0f : 0.0f) - (held("left") || held("a") ? 1.0f : 0.0f);
+    if (axis == "Vertical")
+        return (held("up") || held("w") ? 1.0f : 0.0f) - (held("down") || held("s") ? 1.0f : 0.0f);
     return 0.0f;
 }
 
@@ -59,9 +82,15 @@ float Input::GetAxisRaw(std::string_view axis) const {
     return std::fabs(analog) > std::fabs(k) ? analog : k;
 }
 
-bool Input::GetButton(std::string_view b) const { return b == "Jump" && GetKey("space"); }
-bool Input::GetButtonDown(std::string_view b) const { return b == "Jump" && GetKeyDown("space"); }
-bool Input::GetButtonUp(std::string_view b) const { return b == "Jump" && GetKeyUp("space"); }
+bool Input::GetButton(std::string_view b) const {
+    return b == "Jump" && GetKey("space");
+}
+bool Input::GetButtonDown(std::string_view b) const {
+    return b == "Jump" && GetKeyDown("space");
+}
+bool Input::GetButtonUp(std::string_view b) const {
+    return b == "Jump" && GetKeyUp("space");
+}
 
 void Input::BeginFrame(float dt) {
     down_.clear();
@@ -108,7 +137,8 @@ void Input::BeginFrame(float dt) {
     Vec2 oldMouse = mouse_;
     mouse_ = pendingMouse_;
     (void)oldMouse;
-    for (int b = 0; b < 3; ++b) mouseDown_[b] = mouseUp_[b] = false;
+    for (int b = 0; b < 3; ++b)
+        mouseDown_[b] = mouseUp_[b] = false;
     std::vector<std::pair<int, bool>> laterButtons;
     bool buttonChanged[3] = {};
     for (auto [b, down] : pendingMouseButtons_) {
@@ -136,7 +166,8 @@ void Input::BeginFrame(float dt) {
     std::vector<TouchEvent> laterTouches;
     std::unordered_set<int> touched;
     for (auto& e : pendingTouches_) {
-        auto it = std::find_if(touches_.begin(), touches_.end(), [&](const Touch& t) { return t.fingerId == e.id; });
+        auto it = std::find_if(touches_.begin(), touches_.end(),
+                               [&](const Touch& t) { return t.fingerId == e.id; });
         if (e.kind == 0) {
             if (it != touches_.end()) continue;
             touches_.push_back({e.id, e.pos, {}, TouchPhase::Began});

@@ -21,7 +21,7 @@ struct Touch {
 // The input state of one frame. Devices (SDL) and automation scripts feed it between frames; the engine
 // turns the feed into the frame's state at the start of each frame. Keys use SDL's key names.
 class Input {
-public:
+  public:
     // ---- feeding (between frames)
     void KeyDown(std::string_view key);
     void KeyUp(std::string_view key);
@@ -64,7 +64,7 @@ public:
 
     void BeginFrame(float frameSeconds);
 
-private:
+  private:
     struct KeyEvent {
         std::string key;
         bool down;

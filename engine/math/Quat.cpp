@@ -102,7 +102,9 @@ Quat Quat::FromToRotation(Vec3 from, Vec3 to) {
     return Quat{c.x, c.y, c.z, 1.0f + d}.Normalized();
 }
 
-float Dot(const Quat& a, const Quat& b) { return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w; }
+float Dot(const Quat& a, const Quat& b) {
+    return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
+}
 
 float Angle(const Quat& a, const Quat& b) {
     float d = std::min(std::fabs(Dot(a, b)), 1.0f);
@@ -123,10 +125,13 @@ Quat SlerpUnclamped(const Quat& a, const Quat& b0, float t) {
     float theta = std::acos(d);
     float s = std::sin(theta);
     float wa = std::sin((1 - t) * theta) / s, wb = std::sin(t * theta) / s;
-    return Quat{a.x * wa + b.x * wb, a.y * wa + b.y * wb, a.z * wa + b.z * wb, a.w * wa + b.w * wb}.Normalized();
+    return Quat{a.x * wa + b.x * wb, a.y * wa + b.y * wb, a.z * wa + b.z * wb, a.w * wa + b.w * wb}
+        .Normalized();
 }
 
-Quat Slerp(const Quat& a, const Quat& b, float t) { return SlerpUnclamped(a, b, Clamp01(t)); }
+Quat Slerp(const Quat& a, const Quat& b, float t) {
+    return SlerpUnclamped(a, b, Clamp01(t));
+}
 
 Quat RotateTowards(const Quat& from, const Quat& to, float maxDegrees) {
     float angle = Angle(from, to);

@@ -13,15 +13,20 @@ extern char** environ;
 
 namespace eng {
 
-std::string Application::version() const { return SD_VERSION; }
+std::string Application::version() const {
+    return SD_VERSION;
+}
 
-void Application::SetQualityLevel(int level) { qualityLevel_ = std::clamp(level, 0, kQualityLevels - 1); }
+void Application::SetQualityLevel(int level) {
+    qualityLevel_ = std::clamp(level, 0, kQualityLevels - 1);
+}
 
 bool IsOpenableUrl(std::string_view url) {
     auto colon = url.find(':');
     if (colon == std::string_view::npos || colon == 0) return false;
     std::string scheme;
-    for (char c : url.substr(0, colon)) scheme += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (char c : url.substr(0, colon))
+        scheme += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     if (scheme != "http" && scheme != "https" && scheme != "mailto") return false;
     if (scheme != "mailto" && url.substr(colon, 3) != "://") return false;
     if (url.size() <= colon + 1) return false;
@@ -33,7 +38,9 @@ bool IsOpenableUrl(std::string_view url) {
 
 DesktopApplication::DesktopApplication(bool headless, Log* log) : headless_(headless), log_(log) {}
 
-DesktopApplication::~DesktopApplication() { ReapChildren(); }
+DesktopApplication::~DesktopApplication() {
+    ReapChildren();
+}
 
 void DesktopApplication::ReapChildren() {
     std::erase_if(children_, [](int pid) { return waitpid(pid, nullptr, WNOHANG) != 0; });

@@ -13,7 +13,7 @@ enum class PlatformKind { Desktop, Mobile };
 // The application services the game asks of its platform. The desktop build has one implementation;
 // an Android one goes beside it.
 class Application {
-public:
+  public:
     virtual ~Application() = default;
 
     virtual void Quit() { quitRequested_ = true; }
@@ -36,7 +36,7 @@ public:
 
     virtual int systemMemoryMB() const = 0;
 
-protected:
+  protected:
     bool quitRequested_ = false;
     int qualityLevel_ = 2;
     std::vector<std::string> openedUrls_;
@@ -46,7 +46,7 @@ protected:
 bool IsOpenableUrl(std::string_view url);
 
 class DesktopApplication : public Application {
-public:
+  public:
     // Headless runs record addresses instead of opening them. The log, if given, hears refusals.
     explicit DesktopApplication(bool headless, Log* log = nullptr);
     ~DesktopApplication() override;
@@ -55,7 +55,7 @@ public:
     // Tests and headless runs may pretend another memory size.
     void SetSystemMemoryMB(int mb) { memoryOverrideMB_ = mb; }
 
-private:
+  private:
     void ReapChildren();
     bool headless_;
     Log* log_;

@@ -10,21 +10,34 @@
 
 namespace eng {
 
-int FileOps::Open(const char* path, int flags, int mode) { return ::open(path, flags, mode); }
-ssize_t FileOps::Write(int fd, const void* data, size_t size) { return ::write(fd, data, size); }
-int FileOps::Fsync(int fd) { return ::fsync(fd); }
-int FileOps::Close(int fd) { return ::close(fd); }
-int FileOps::Rename(const char* from, const char* to) { return ::rename(from, to); }
+int FileOps::Open(const char* path, int flags, int mode) {
+    return ::open(path, flags, mode);
+}
+ssize_t FileOps::Write(int fd, const void* data, size_t size) {
+    return ::write(fd, data, size);
+}
+int FileOps::Fsync(int fd) {
+    return ::fsync(fd);
+}
+int FileOps::Close(int fd) {
+    return ::close(fd);
+}
+int FileOps::Rename(const char* from, const char* to) {
+    return ::rename(from, to);
+}
 
 namespace {
-std::string Reason(int err) { return std::generic_category().message(err); }
+std::string Reason(int err) {
+    return std::generic_category().message(err);
+}
 }  // namespace
 
 std::filesystem::path TempFileFor(const std::filesystem::path& file) {
     return file.string() + ".tmp-" + std::to_string(::getpid());
 }
 
-bool AtomicReplace(const std::filesystem::path& file, std::string_view data, FileOps& ops, std::string& error) {
+bool AtomicReplace(const std::filesystem::path& file, std::string_view data, FileOps& ops,
+                   std::string& error) {
     std::filesystem::path temp = TempFileFor(file);
     auto fail = [&](const std::string& step, int err, int fd) {
         if (fd >= 0) ops.Close(fd);
@@ -52,7 +65,8 @@ bool AtomicReplace(const std::filesystem::path& file, std::string_view data, Fil
     }
     // The new file is in place; syncing the folder makes the rename itself durable. A folder that cannot
     // be synced (some file systems refuse) only weakens that, so it is not a failure.
-    std::filesystem::path folder = file.parent_path().empty() ? std::filesystem::path(".") : file.parent_path();
+    std::filesystem::path folder =
+        file.parent_path().empty() ? std::filesystem::path(".") : file.parent_path();
     int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
         ops.Fsync(dir);
@@ -61,7 +75,8 @@ bool AtomicReplace(const std::filesystem::path& file, std::string_view data, Fil
     return true;
 }
 
-bool ReadSmallFile(const std::filesystem::path& file, std::size_t maxBytes, std::string& out, std::string& error) {
+bool ReadSmallFile(const std::filesystem::path& file, std::size_t maxBytes, std::string& out,
+                   std::string& error) {
     int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0) {
         error = Reason(errno);

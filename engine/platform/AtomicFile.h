@@ -11,7 +11,7 @@ namespace eng {
 
 // The system calls of the write path; tests put failures in.
 class FileOps {
-public:
+  public:
     virtual ~FileOps() = default;
     virtual int Open(const char* path, int flags, int mode);
     virtual ssize_t Write(int fd, const void* data, size_t size);
@@ -25,9 +25,11 @@ std::filesystem::path TempFileFor(const std::filesystem::path& file);
 
 // Replaces `file` with `data`, readable and writable by the user alone. False with `error` set when it
 // failed; the previous file is then untouched and the temporary file removed.
-bool AtomicReplace(const std::filesystem::path& file, std::string_view data, FileOps& ops, std::string& error);
+bool AtomicReplace(const std::filesystem::path& file, std::string_view data, FileOps& ops,
+                   std::string& error);
 
 // Reads a whole regular file of at most maxBytes. False with `error` set otherwise.
-bool ReadSmallFile(const std::filesystem::path& file, std::size_t maxBytes, std::string& out, std::string& error);
+bool ReadSmallFile(const std::filesystem::path& file, std::size_t maxBytes, std::string& out,
+                   std::string& error);
 
 }  // namespace eng

@@ -17,7 +17,6 @@ namespace {
 
 using Json = nlohmann::json;
 
-
 std::string Stamp() {
     std::time_t now = std::time(nullptr);
     std::tm tm{};
@@ -40,8 +39,10 @@ Preferences::~Preferences() {
     if (engine_) engine_->RemoveSystem(this);
 }
 
-Preferences& Preferences::Install(Engine& engine, const std::filesystem::path& folder, std::shared_ptr<FileOps> ops) {
-    auto& prefs = engine.Set<Preferences>(std::make_shared<Preferences>(folder, engine.log(), std::move(ops)));
+Preferences& Preferences::Install(Engine& engine, const std::filesystem::path& folder,
+                                  std::shared_ptr<FileOps> ops) {
+    auto& prefs =
+        engine.Set<Preferences>(std::make_shared<Preferences>(folder, engine.log(), std::move(ops)));
     prefs.engine_ = &engine;
     engine.AddSystem(&prefs);
     return prefs;
@@ -56,8 +57,8 @@ void Preferences::Load() {
     // Temporary files of a run that stopped mid-write hold nothing the real file lacks.
     std::error_code ec;
     std::string tempPrefix = std::string(kFileName) + ".tmp-";
-    for (auto it = std::filesystem::directory_iterator(folder_, ec); !ec && it != std::filesystem::directory_iterator();
-         it.increment(ec))
+    for (auto it = std::filesystem::directory_iterator(folder_, ec);
+         !ec && it != std::filesystem::directory_iterator(); it.increment(ec))
         if (it->path().filename().string().rfind(tempPrefix, 0) == 0) std::filesystem::remove(it->path(), ec);
 
     if (!std::filesystem::exists(std::filesystem::symlink_status(file_, ec))) return;  // first run
@@ -80,17 +81,20 @@ void Preferences::SetAside(const std::string& reason) {
         std::filesystem::copy_file(file_, aside, copyEc);
         if (copyEc) {
             writable_ = false;
-            log_.Error("Preferences: " + file_.string() + " could not be read (" + reason +
-                       ") nor set aside (" + ec.message() +
-                       "); the game starts from defaults and saves nothing this run, so the file stays as it is");
+            log_.Error(
+                "Preferences: " + file_.string() + " could not be read (" + reason + ") nor set aside (" +
+                ec.message() +
+                "); the game starts from defaults and saves nothing this run, so the file stays as it is");
             return;
         }
     }
-    log_.Error("Preferences: " + file_.string() + " could not be read (" + reason + "); it was set aside as " +
-               aside.string() + " and the game starts from defaults");
+    log_.Error("Preferences: " + file_.string() + " could not be read (" + reason +
+               "); it was set aside as " + aside.string() + " and the game starts from defaults");
 }
 
-bool Preferences::HasKey(std::string_view key) const { return entries_.find(key) != entries_.end(); }
+bool Preferences::HasKey(std::string_view key) const {
+    return entries_.find(key) != entries_.end();
+}
 
 int Preferences::GetInt(std::string_view key, int defaultValue) const {
     auto it = entries_.find(key);
@@ -113,7 +117,9 @@ std::string Preferences::GetString(std::string_view key, std::string_view defaul
     return v ? *v : std::string(defaultValue);
 }
 
-void Preferences::Changed() { dirty_ = true; }
+void Preferences::Changed() {
+    dirty_ = true;
+}
 
 void Preferences::SetInt(std::string_view key, int value) {
     auto it = entries_.find(key);
@@ -224,8 +230,9 @@ bool Preferences::Parse(std::string_view text, Entries& result, std::string& err
             Value value;
             if (section == "ints") {
                 if (!v.is_number_integer()) return error = where + ": expected a whole number", false;
-                long long n = v.is_number_unsigned() && v.get<unsigned long long>() >
-                                                            static_cast<unsigned long long>(std::numeric_limits<long long>::max())
+                long long n = v.is_number_unsigned() &&
+                                      v.get<unsigned long long>() > static_cast<unsigned long long>(
+                                                                        std::numeric_limits<long long>::max())
                                   ? std::numeric_limits<long long>::max()
                                   : v.get<long long>();
                 if (n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max())
@@ -237,7 +244,8 @@ bool Preferences::Parse(std::string_view text, Entries& result, std::string& err
                 } else if (v == "NaN") {
                     value = std::numeric_limits<float>::quiet_NaN();
                 } else if (v == "Infinity" || v == "-Infinity") {
-                    value = v == "Infinity" ? std::numeric_limits<float>::infinity() : -std::numeric_limits<float>::infinity();
+                    value = v == "Infinity" ? std::numeric_limits<float>::infinity()
+                                            : -std::numeric_limits<float>::infinity();
                 } else {
                     return error = where + ": expected a number", false;
                 }

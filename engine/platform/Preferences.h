@@ -24,7 +24,7 @@ namespace eng {
 class Log;
 
 class Preferences : public System {
-public:
+  public:
     using Value = std::variant<int, float, std::string>;
     using Entries = std::map<std::string, Value, std::less<>>;
     static constexpr int kFormat = 1;
@@ -70,7 +70,7 @@ public:
     static std::string Serialize(const Entries& entries);
     static bool Parse(std::string_view text, Entries& out, std::string& error);
 
-private:
+  private:
     void Load();
     void SetAside(const std::string& reason);
     void Changed();
@@ -80,8 +80,8 @@ private:
     std::shared_ptr<FileOps> ops_;
     Entries entries_;
     bool dirty_ = false;
-    bool retry_ = false;     // the last write failed; the next change tries again
-    bool writable_ = true;   // false when an unreadable file could not be set aside
+    bool retry_ = false;    // the last write failed; the next change tries again
+    bool writable_ = true;  // false when an unreadable file could not be set aside
     Engine* engine_ = nullptr;
 };
 

@@ -16,7 +16,8 @@ bool IsSafeAssetPath(std::string_view path) {
     std::size_t start = 0;
     while (start <= path.size()) {
         auto slash = path.find('/', start);
-        std::string_view part = path.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
+        std::string_view part =
+            path.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
         if (part.empty() || part == "." || part == "..") return false;
         for (char c : part)
             if (static_cast<unsigned char>(c) < 0x20 || c == '\\' || c == 0x7f) return false;
@@ -26,7 +27,8 @@ bool IsSafeAssetPath(std::string_view path) {
     return true;
 }
 
-Resources::Resources(std::filesystem::path assetsDir, Log& log) : assetsDir_(std::move(assetsDir)), log_(log) {}
+Resources::Resources(std::filesystem::path assetsDir, Log& log)
+    : assetsDir_(std::move(assetsDir)), log_(log) {}
 
 Resources::~Resources() = default;
 
@@ -65,7 +67,8 @@ bool Resources::ReadJson(const std::filesystem::path& file, const std::string& s
     bool readError = std::ferror(f) != 0;
     std::fclose(f);
     if (tooBig) {
-        error = shown + ": the file is larger than the cap of " + std::to_string(limits.maxFileBytes) + " bytes";
+        error =
+            shown + ": the file is larger than the cap of " + std::to_string(limits.maxFileBytes) + " bytes";
         return false;
     }
     if (readError) {
@@ -75,9 +78,11 @@ bool Resources::ReadJson(const std::filesystem::path& file, const std::string& s
     return ParseJson(text, shown, out, error);
 }
 
-bool Resources::ParseJson(std::string_view text, const std::string& shown, Json& out, std::string& error) const {
+bool Resources::ParseJson(std::string_view text, const std::string& shown, Json& out,
+                          std::string& error) const {
     if (text.size() > limits.maxFileBytes) {
-        error = shown + ": the file is larger than the cap of " + std::to_string(limits.maxFileBytes) + " bytes";
+        error =
+            shown + ": the file is larger than the cap of " + std::to_string(limits.maxFileBytes) + " bytes";
         return false;
     }
     if (!JsonDepthWithin(text, limits.maxJsonDepth)) {

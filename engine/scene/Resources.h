@@ -27,7 +27,7 @@ struct LoadLimits {
 };
 
 class Resources {
-public:
+  public:
     Resources(std::filesystem::path assetsDir, Log& log);
     ~Resources();
 
@@ -48,13 +48,14 @@ public:
     // not JSON.
     std::shared_ptr<const Json> Document(std::string_view path, std::string& error);
     // Reads and parses a file with the caps; `shown` names it in messages.
-    bool ReadJson(const std::filesystem::path& file, const std::string& shown, Json& out, std::string& error) const;
+    bool ReadJson(const std::filesystem::path& file, const std::string& shown, Json& out,
+                  std::string& error) const;
     // The same for text already in memory.
     bool ParseJson(std::string_view text, const std::string& shown, Json& out, std::string& error) const;
     // Forgets cached documents and templates (after assets changed on disk). Main thread, no load running.
     void Clear();
 
-private:
+  private:
     std::filesystem::path assetsDir_;
     Log& log_;
     std::mutex mutex_;

@@ -23,7 +23,8 @@ std::string Shown(const Json& value) {
     std::string s = value.dump(-1, ' ', false, Json::error_handler_t::replace);
     if (s.size() > 160) {
         std::size_t cut = 150;
-        while (cut > 0 && (static_cast<unsigned char>(s[cut]) & 0xC0) == 0x80) --cut;
+        while (cut > 0 && (static_cast<unsigned char>(s[cut]) & 0xC0) == 0x80)
+            --cut;
         s = s.substr(0, cut) + "…";
     }
     return s;
@@ -32,7 +33,7 @@ std::string Shown(const Json& value) {
 // One file's references and messages. References resolve after the file's objects exist; a template's
 // resolve as soon as its instance is built, before anything overrides them.
 class FileScope final : public RefContext {
-public:
+  public:
     explicit FileScope(std::string fileName) : file(std::move(fileName)) {
         io.refs = this;
         io.path = "$";
@@ -51,7 +52,8 @@ public:
             std::string_view p(path);
             auto slash = p.find('/');
             std::string_view first = p.substr(0, slash);
-            std::string_view rest = slash == std::string_view::npos ? std::string_view{} : p.substr(slash + 1);
+            std::string_view rest =
+                slash == std::string_view::npos ? std::string_view{} : p.substr(slash + 1);
             for (auto& r : *roots) {
                 if (r->name != first) continue;
                 if (slash == std::string_view::npos) return r.get();
@@ -67,7 +69,8 @@ public:
     std::string PathOf(const Object& object) const override {
         if (roots) return object.Path();
         std::string p;
-        for (const Object* o = &object; o && o != root; o = o->parent()) p = p.empty() ? o->name : o->name + "/" + p;
+        for (const Object* o = &object; o && o != root; o = o->parent())
+            p = p.empty() ? o->name : o->name + "/" + p;
         return p.empty() ? "." : p;
     }
     void Defer(std::function<void()> fix) override { fixes.push_back(std::move(fix)); }
@@ -81,7 +84,8 @@ public:
     void RunFixes() {
         auto pending = std::move(fixes);
         fixes.clear();
-        for (auto& fix : pending) fix();
+        for (auto& fix : pending)
+            fix();
         if (!io.errors.empty()) FailFromCodec();
     }
 };
@@ -118,7 +122,8 @@ Json Merge(FileScope& s, const Json& below, const Json& over) {
             FieldIO::Scope sc(s.io, add ? "add" : "mul");
             s.Fail("expected a number", n);
         }
-        if (!below.is_number()) s.Fail("a relative value needs a number below it, the layer below has " + Shown(below), over);
+        if (!below.is_number())
+            s.Fail("a relative value needs a number below it, the layer below has " + Shown(below), over);
         double base = below.get<double>(), by = n.get<double>();
         double r = add ? base + by : base * by;
         if (!std::isfinite(r)) s.Fail("the relative value gives no finite number", over);
@@ -158,15 +163,15 @@ Json Merge(FileScope& s, const Json& below, const Json& over) {
 }
 
 class Builder {
-public:
+  public:
     Builder(Resources& resources, const LoadLimits& limits) : resources_(resources), limits_(limits) {}
 
     std::size_t objects = 0;
     std::vector<std::string> stack;  // templates being expanded, outermost first
 
     // An object of the file (plain or a prefab instance) under parent, or a new root into `owned`.
-    Object* BuildObject(FileScope& s, const Json& j, Object* parent, std::unique_ptr<Object>* owned, int depth,
-                        bool top) {
+    Object* BuildObject(FileScope& s, const Json& j, Object* parent, std::unique_ptr<Object>* owned,
+                        int depth, bool top) {
         if (!j.is_object()) s.Fail("expected an object", j);
         if (depth > limits_.maxObjectDepth)
             s.Fail("objects nest deeper than " + std::to_string(limits_.maxObjectDepth), j);
@@ -193,8 +198,9 @@ public:
         return o;
     }
 
-private:
-    Object* NewObject(FileScope& s, const Json& j, Object* parent, std::unique_ptr<Object>* owned, std::string name) {
+  private:
+    Object* NewObject(FileScope& s, const Json& j, Object* parent, std::unique_ptr<Object>* owned,
+                      std::string name) {
         if (++objects > limits_.maxObjects)
             s.Fail("the load makes more than " + std::to_string(limits_.maxObjects) + " objects", j);
         if (parent) return parent->CreateChild(std::move(name));
@@ -305,11 +311,11 @@ private:
         }
     }
 
-    Object* BuildInstance(FileScope& s, const Json& j, Object* parent, std::unique_ptr<Object>* owned, int depth,
-                          bool top) {
+    Object* BuildInstance(FileScope& s, const Json& j, Object* parent, std::unique_ptr<Object>* owned,
+                          int depth, bool top) {
         CheckKeys(s, j,
-                  {"prefab", "name", "tag", "layer", "active", "survive", "transform", "overrides", "components",
-                   "children"},
+                  {"prefab", "name", "tag", "layer", "active", "survive", "transform", "overrides",
+                   "components", "children"},
                   "a prefab instance");
         const Json& pj = j["prefab"];
         std::string path;
@@ -319,7 +325,8 @@ private:
             path = pj.get<std::string>();
             if (std::find(stack.begin(), stack.end(), path) != stack.end()) {
                 std::string chain;
-                for (auto& p : stack) chain += p + " → ";
+                for (auto& p : stack)
+                    chain += p + " → ";
                 s.Fail("template cycle: " + chain + path, pj);
             }
             if (static_cast<int>(stack.size()) >= limits_.maxPrefabDepth)
@@ -409,7 +416,8 @@ private:
         std::string name = key;
         std::size_t index = 0;
         if (auto open = key.find('['); open != std::string::npos) {
-            if (key.back() != ']' || open + 2 > key.size() - 1) s.Fail("expected \"Type\" or \"Type[n]\"", key);
+            if (key.back() != ']' || open + 2 > key.size() - 1)
+                s.Fail("expected \"Type\" or \"Type[n]\"", key);
             std::string digits = key.substr(open + 1, key.size() - open - 2);
             if (digits.empty() || digits.size() > 6 ||
                 !std::all_of(digits.begin(), digits.end(), [](char ch) { return ch >= '0' && ch <= '9'; }))
@@ -428,7 +436,7 @@ private:
     Resources& resources_;
     const LoadLimits& limits_;
 
-public:
+  public:
     static void CheckTemplateDoc(FileScope& s, const Json& doc) {
         if (!doc.is_object()) s.Fail("expected a template file: {\"format\": 1, \"object\": {…}}", doc);
         CheckKeys(s, doc, {"format", "object"}, "a template file");
@@ -482,8 +490,8 @@ bool SceneLoader::LoadScene(const std::string& file, const Json& doc, LoadedScen
     return false;
 }
 
-std::unique_ptr<Object> SceneLoader::LoadTemplate(const std::string& file, std::string_view selfPath, const Json& doc,
-                                                  std::string& error) {
+std::unique_ptr<Object> SceneLoader::LoadTemplate(const std::string& file, std::string_view selfPath,
+                                                  const Json& doc, std::string& error) {
     try {
         FileScope scope(file);
         Builder::CheckTemplateDoc(scope, doc);

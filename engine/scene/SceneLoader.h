@@ -22,7 +22,7 @@ struct LoadedScene {
 };
 
 class SceneLoader {
-public:
+  public:
     explicit SceneLoader(Resources& resources) : resources_(resources) {}
 
     // `file` names the file in messages ("scenes/Menu.json").
@@ -34,7 +34,7 @@ public:
     // Called with 0 … 1 as the top-level objects of a scene are built (from the loading thread).
     std::function<void(float)> onProgress;
 
-private:
+  private:
     Resources& resources_;
 };
 

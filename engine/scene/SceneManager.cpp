@@ -50,13 +50,15 @@ void SceneManager::ReadBuildList() {
     std::filesystem::path file = resources_->assetsDir() / "scenes" / "build.json";
     std::error_code ec;
     if (!std::filesystem::exists(file, ec)) {
-        engine_.log().Warning("SceneManager: " + file.string() + " is missing; the build list is Splash, Menu, FinalScene");
+        engine_.log().Warning("SceneManager: " + file.string() +
+                              " is missing; the build list is Splash, Menu, FinalScene");
         return;
     }
     Json doc;
     std::string error;
     auto fail = [&](const std::string& what) {
-        engine_.log().Error("SceneManager: scenes/build.json: " + what + "; the build list is Splash, Menu, FinalScene");
+        engine_.log().Error("SceneManager: scenes/build.json: " + what +
+                            "; the build list is Splash, Menu, FinalScene");
     };
     if (!resources_->ReadJson(file, "scenes/build.json", doc, error)) return fail(error);
     if (!doc.is_object() || !doc.contains("scenes") || !doc["scenes"].is_array())
@@ -67,7 +69,8 @@ void SceneManager::ReadBuildList() {
     for (std::size_t i = 0; i < scenes.size(); ++i) {
         const Json& n = scenes[i];
         if (!n.is_string() || !IsPlainSceneName(n.get<std::string>()))
-            return fail("$.scenes[" + std::to_string(i) + "]: expected a plain scene name, found " + n.dump());
+            return fail("$.scenes[" + std::to_string(i) + "]: expected a plain scene name, found " +
+                        n.dump());
         if (std::find(names.begin(), names.end(), n.get<std::string>()) != names.end())
             return fail("$.scenes[" + std::to_string(i) + "]: the scene is listed twice, found " + n.dump());
         names.push_back(n.get<std::string>());
@@ -88,8 +91,8 @@ std::filesystem::path SceneManager::SceneFile(std::string_view name) const {
 
 bool SceneManager::LoadScene(int buildIndex) {
     if (buildIndex < 0 || buildIndex >= sceneCount()) {
-        engine_.log().Error("LoadScene: build index " + std::to_string(buildIndex) + " is not in the build list (0 … " +
-                            std::to_string(sceneCount() - 1) + ")");
+        engine_.log().Error("LoadScene: build index " + std::to_string(buildIndex) +
+                            " is not in the build list (0 … " + std::to_string(sceneCount() - 1) + ")");
         return false;
     }
     return LoadScene(std::string_view(buildList_[static_cast<std::size_t>(buildIndex)]));
@@ -135,7 +138,8 @@ bool SceneManager::LoadSceneNow(std::string_view name) {
     LoadedScene scene;
     std::string error;
     if (!Parse(std::string(name), scene, error)) {
-        engine_.log().Error("LoadScene(\"" + std::string(name) + "\") failed, the current scene stays: " + error);
+        engine_.log().Error("LoadScene(\"" + std::string(name) +
+                            "\") failed, the current scene stays: " + error);
         return false;
     }
     Switch(std::string(name), scene);
@@ -162,7 +166,8 @@ void SceneManager::Switch(const std::string& name, LoadedScene& scene) {
     engine_.ResetSceneTime();
     engine_.EndBatch();
     auto listeners = listeners_;
-    for (auto& [id, fn] : listeners) fn(name);
+    for (auto& [id, fn] : listeners)
+        fn(name);
 }
 
 std::shared_ptr<const SceneLoadOperation> SceneManager::LoadSceneAsync(std::string_view name) {
@@ -218,7 +223,8 @@ void SceneManager::Update() {
 
     if (waitForBackgroundLoads && pendingAsync_ && !asyncSwitchQueued_ && pendingAsync_->worker_.joinable())
         pendingAsync_->worker_.join();  // it stores parsed_ last, so the switch below is queued now
-    if (!pendingAsync_ || asyncSwitchQueued_ || !pendingAsync_->parsed_.load(std::memory_order_acquire)) return;
+    if (!pendingAsync_ || asyncSwitchQueued_ || !pendingAsync_->parsed_.load(std::memory_order_acquire))
+        return;
     asyncSwitchQueued_ = true;
     engine_.RunAtEndOfFrame([this, alive = std::weak_ptr<bool>(alive_)] {
         if (!alive.lock()) return;  // this manager was replaced meanwhile
@@ -228,8 +234,8 @@ void SceneManager::Update() {
         pendingAsync_.reset();
         if (op->worker_.joinable()) op->worker_.join();
         if (!op->result_) {
-            engine_.log().Error("LoadSceneAsync(\"" + op->sceneName_ + "\") failed, the current scene stays: " +
-                                op->error_);
+            engine_.log().Error("LoadSceneAsync(\"" + op->sceneName_ +
+                                "\") failed, the current scene stays: " + op->error_);
             op->failed_ = true;
             op->done_ = true;
             return;

@@ -24,7 +24,7 @@ struct LoadedScene;
 
 // A background load: read and parse on a worker thread, then instantiate and switch on the main thread.
 class SceneLoadOperation {
-public:
+  public:
     SceneLoadOperation();
     ~SceneLoadOperation();
     const std::string& sceneName() const { return sceneName_; }
@@ -36,7 +36,7 @@ public:
     // Set when another load request superseded this one; it then never switches.
     bool cancelled() const { return cancelled_.load(); }
 
-private:
+  private:
     friend class SceneManager;
     std::string sceneName_;
     std::string file_;
@@ -48,7 +48,7 @@ private:
 };
 
 class SceneManager : public System {
-public:
+  public:
     SceneManager(Engine& engine, std::shared_ptr<Resources> resources);
     ~SceneManager() override;
     SceneManager(const SceneManager&) = delete;
@@ -98,7 +98,7 @@ public:
     // System hook: hands a finished background load to the end of the frame.
     void Update() override;
 
-private:
+  private:
     void ReadBuildList();
     bool Parse(const std::string& name, LoadedScene& out, std::string& error);
     void Switch(const std::string& name, LoadedScene& scene);

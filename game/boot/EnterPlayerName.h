@@ -4,7 +4,7 @@
 
 // The name entry panel: a name of at least four characters is kept in "myName" and hides the panel.
 class EnterPlayerName : public eng::Component {
-public:
+  public:
     static eng::Ref<EnterPlayerName> Obj;
     eng::Ref<eng::InputField> _inputtext;
     eng::Ref<eng::Object> _Minlength;

@@ -2,6 +2,10 @@
 
 #include "engine/platform/Application.h"
 
-void ExitGame::QuitGame() { engine().app().Quit(); }
+void ExitGame::QuitGame() {
+    engine().app().Quit();
+}
 
-SD_REGISTRATION(RegisterExitGame) { eng::Register<ExitGame>("ExitGame").Op("QuitGame", &ExitGame::QuitGame); }
+SD_REGISTRATION(RegisterExitGame) {
+    eng::Register<ExitGame>("ExitGame").Op("QuitGame", &ExitGame::QuitGame);
+}

@@ -2,6 +2,6 @@
 #include "engine/core/Engine.h"
 
 class ExitGame : public eng::Component {
-public:
+  public:
     void QuitGame();
 };

@@ -4,7 +4,9 @@
 #include "engine/kits/Kits.h"
 #include "engine/math/Mathf.h"
 
-void ImageFillController::Awake() { engine().DontDestroyOnLoad(&object()); }
+void ImageFillController::Awake() {
+    engine().DontDestroyOnLoad(&object());
+}
 
 void ImageFillController::OnEnable() {
     initialFillValue = 0;

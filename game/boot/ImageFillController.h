@@ -5,7 +5,7 @@
 // The splash fill bar. It survives scene changes, fills once per enable over fillingTime seconds of scaled
 // time, then hides itself and asks for the app-open advert.
 class ImageFillController : public eng::Component {
-public:
+  public:
     eng::Ref<eng::Slider> fillSlider;
     float targetFillValue = 1;
     float fillingTime = 2;

@@ -7,7 +7,7 @@
 
 // The loading panel: each time it shows, one of its hints at random.
 class LoadingPage : public eng::Component {
-public:
+  public:
     eng::Ref<eng::Text> Hint_txt;
     std::vector<std::string> HelpText;
 

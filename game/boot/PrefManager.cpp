@@ -1,3 +1,5 @@
 #include "game/boot/PrefManager.h"
 
-SD_REGISTRATION(RegisterPrefManager) { eng::Register<PrefManager>("PrefManager"); }
+SD_REGISTRATION(RegisterPrefManager) {
+    eng::Register<PrefManager>("PrefManager");
+}

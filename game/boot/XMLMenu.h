@@ -3,9 +3,9 @@
 
 // The splash timer: 3 s of scaled time after the splash starts, the menu scene (build index 1) replaces it.
 class XMLMenu : public eng::Component {
-public:
+  public:
     void Start() override;
 
-private:
+  private:
     eng::Routine CloseSplashscreen();
 };

@@ -3,7 +3,7 @@
 
 // Shows the game canvas, or the level-select canvas while the "Level Select" scene is active.
 class GameStateManager : public eng::Component {
-public:
+  public:
     eng::Ref<eng::Object> gameCanvas;
     eng::Ref<eng::Object> levelSelectCanvas;
 

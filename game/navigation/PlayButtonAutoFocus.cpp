@@ -11,4 +11,6 @@ void PlayButtonAutoFocus::OnEnable() {
     ui->SetSelectedGameObject(&object());
 }
 
-SD_REGISTRATION(RegisterPlayButtonAutoFocus) { eng::Register<PlayButtonAutoFocus>("PlayButtonAutoFocus"); }
+SD_REGISTRATION(RegisterPlayButtonAutoFocus) {
+    eng::Register<PlayButtonAutoFocus>("PlayButtonAutoFocus");
+}

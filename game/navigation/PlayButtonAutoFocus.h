@@ -3,6 +3,6 @@
 
 // Makes its own object (the play button) the selected UI element whenever it is enabled.
 class PlayButtonAutoFocus : public eng::Component {
-public:
+  public:
     void OnEnable() override;
 };

@@ -57,8 +57,12 @@ void RemoteNavigationController::EnsureButtonSelected() {
         }
 }
 
-void RemoteNavigationController::OnRestartButtonClicked() { log().Info("Кнопка Restart нажата."); }
-void RemoteNavigationController::OnMenuButtonClicked() { log().Info("Кнопка Menu нажата."); }
+void RemoteNavigationController::OnRestartButtonClicked() {
+    log().Info("Кнопка Restart нажата.");
+}
+void RemoteNavigationController::OnMenuButtonClicked() {
+    log().Info("Кнопка Menu нажата.");
+}
 
 SD_REGISTRATION(RegisterRemoteNavigationController) {
     eng::Register<RemoteNavigationController>("RemoteNavigationController")

@@ -5,7 +5,7 @@
 // Remote navigation between a restart and a menu button: Left and Right move, Enter presses, and an empty
 // selection falls back to the restart button (or the menu button).
 class RemoteNavigationController : public eng::Component {
-public:
+  public:
     eng::Ref<eng::Button> restartButton;
     eng::Ref<eng::Button> menuButton;
 
@@ -18,6 +18,6 @@ public:
     void OnRestartButtonClicked();
     void OnMenuButtonClicked();
 
-private:
+  private:
     eng::Event::ListenerId restartListener_ = 0, menuListener_ = 0;
 };

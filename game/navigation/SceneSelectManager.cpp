@@ -45,7 +45,9 @@ void SceneSelectManager::Update() {
     if (isMenuOpened) HandleNavigation();
 }
 
-void SceneSelectManager::ToggleSceneSelectMenu() { Toggle(); }
+void SceneSelectManager::ToggleSceneSelectMenu() {
+    Toggle();
+}
 
 void SceneSelectManager::Toggle() {
     isMenuOpened = !isMenuOpened;
@@ -67,7 +69,8 @@ void SceneSelectManager::HandleNavigation() {
         next = selectedIndex >= last ? 0 : selectedIndex + 1;
     } else if (EnterWentDown(in)) {
         if (selectedIndex >= 0 && selectedIndex <= last)
-            if (eng::Button* b = sceneButtons[static_cast<std::size_t>(selectedIndex)].get()) b->onClick.Invoke();
+            if (eng::Button* b = sceneButtons[static_cast<std::size_t>(selectedIndex)].get())
+                b->onClick.Invoke();
         return;
     } else {
         return;

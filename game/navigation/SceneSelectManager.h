@@ -7,7 +7,7 @@
 // A scene-select list of buttons tagged "SceneButton": S opens and closes it, Up and Down move, Enter
 // presses; a pressed button loads the scene of its own name.
 class SceneSelectManager : public eng::Component {
-public:
+  public:
     std::vector<eng::Ref<eng::Button>> sceneButtons;
     bool isMenuOpened = false;
     int selectedIndex = 0;
@@ -23,7 +23,7 @@ public:
     void OnSceneButtonPressed(eng::Button& button);
     void ResetSelection();
 
-private:
+  private:
     void Toggle();
     std::vector<std::pair<eng::Ref<eng::Button>, eng::Event::ListenerId>> listeners_;
 };

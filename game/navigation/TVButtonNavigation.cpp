@@ -6,9 +6,11 @@
 void TVButtonNavigation::Start() {
     buttons.clear();
     if (pageButtonsOnly)
-        for (eng::Button* b : object().GetComponentsInChildren<eng::Button>(true)) buttons.emplace_back(b);
+        for (eng::Button* b : object().GetComponentsInChildren<eng::Button>(true))
+            buttons.emplace_back(b);
     else
-        for (eng::Button* b : engine().FindObjectsOfType<eng::Button>()) buttons.emplace_back(b);
+        for (eng::Button* b : engine().FindObjectsOfType<eng::Button>())
+            buttons.emplace_back(b);
     if (buttons.empty()) return;
     // A start index set in the scene may lie outside the ring: wrap it in.
     int count = static_cast<int>(buttons.size());
@@ -54,7 +56,8 @@ void TVButtonNavigation::Update() {
         // Take the focus back (a popup closed) or move it on (the focused control went away).
         eng::Button* current = buttons[static_cast<std::size_t>(currentIndex)].get();
         auto* ui = engine().Get<eng::EventSystem>();
-        bool focused = current && Usable(*current) && ui && ui->currentSelectedGameObject() == &current->object();
+        bool focused =
+            current && Usable(*current) && ui && ui->currentSelectedGameObject() == &current->object();
         // Taking the focus is this frame's work: the key that closed the other panel must not act here too.
         if (!focused) {
             FocusFirstUsable();

@@ -10,7 +10,7 @@
 // ones included (controls that appear later, like the sound switch's other state, stay reachable); the
 // ring then acts only while the focus is on the page (or nowhere), and takes the focus when the page shows.
 class TVButtonNavigation : public eng::Component {
-public:
+  public:
     std::vector<eng::Ref<eng::Button>> buttons;
     int currentIndex = 0;
     bool pageButtonsOnly = false;
@@ -20,7 +20,7 @@ public:
     void Update() override;
     void Navigate(int direction);
 
-private:
+  private:
     void HighlightButton(int index);
     static bool Usable(const eng::Button& b);
     bool HasFocus() const;

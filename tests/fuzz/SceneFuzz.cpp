@@ -75,7 +75,8 @@ struct World {
         std::ofstream(assets / "prefabs" / "Ramp.json") << R"({"format": 1, "object": {"name": "Ramp",
             "components": [{"type": "Everything", "fields": {"obj": "Pad", "comp": ".", "i": 3, "list": [1, 2]}}],
             "children": [{"name": "Pad"}]}})";
-        std::ofstream(assets / "prefabs" / "Loop.json") << R"({"format": 1, "object": {"prefab": "prefabs/Loop"}})";
+        std::ofstream(assets / "prefabs" / "Loop.json")
+            << R"({"format": 1, "object": {"prefab": "prefabs/Loop"}})";
         std::ofstream(assets / "prefabs" / "Two.json") << R"({"format": 1, "object": {"children": [
             {"prefab": "prefabs/Ramp"}, {"prefab": "prefabs/Ramp", "name": "B"}]}})";
         resources = std::make_unique<Resources>(assets, engine.log());
@@ -99,7 +100,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     LoadedScene scene;
     if (loader.LoadScene("fuzz.json", doc, scene, error)) {
         world.engine.BeginBatch();
-        for (auto& root : scene.roots) world.engine.Adopt(std::move(root));
+        for (auto& root : scene.roots)
+            world.engine.Adopt(std::move(root));
         world.engine.EndBatch();
         world.engine.Frame(0.02f);
         world.engine.DestroySceneObjects();

@@ -13,10 +13,11 @@ namespace eng::test {
 
 // A fresh folder under the system's temporary folder, removed afterwards.
 class TempDir {
-public:
+  public:
     TempDir() {
         std::random_device rd;
-        path_ = std::filesystem::temp_directory_path() / ("sdtest-" + std::to_string(rd()) + std::to_string(rd()));
+        path_ = std::filesystem::temp_directory_path() /
+                ("sdtest-" + std::to_string(rd()) + std::to_string(rd()));
         std::filesystem::create_directories(path_);
     }
     ~TempDir() {
@@ -25,13 +26,13 @@ public:
     }
     const std::filesystem::path& path() const { return path_; }
 
-private:
+  private:
     std::filesystem::path path_;
 };
 
 // A headless engine on the simulated clock, its log captured, and a fresh data folder.
 class Headless {
-public:
+  public:
     Headless() : engine(EngineConfig{.seed = 1, .logToStderr = false}) {
         capture = std::make_shared<CaptureSink>();
         engine.log().AddSink(capture);

@@ -12,7 +12,8 @@ inline void WriteMiniAssets(const std::filesystem::path& dir, const std::vector<
     std::string list;
     for (const auto& s : scenes) {
         list += (list.empty() ? "\"" : ", \"") + s + "\"";
-        std::ofstream(dir / "scenes" / (s + ".json")) << R"({"format": 1, "objects": [{"name": ")" << s << R"(Root"}]})";
+        std::ofstream(dir / "scenes" / (s + ".json"))
+            << R"({"format": 1, "objects": [{"name": ")" << s << R"(Root"}]})";
     }
     std::ofstream(dir / "scenes" / "build.json") << R"({"format": 1, "scenes": [)" << list << "]}";
 }

@@ -48,7 +48,7 @@ std::shared_ptr<const AnimatorController> Parse(const char* text) {
 }
 
 class AnimatorTest : public test::EngineFixture {
-protected:
+  protected:
     Animator* Make(const char* controller = kCharacter) {
         auto* obj = engine.CreateObject("Hero");
         auto* a = obj->AddComponent<Animator>();
@@ -67,11 +67,14 @@ TEST(AnimatorControllerTest, MalformedControllersNameThePathAndValue) {
         {"no states", R"({"parameters": []})", "$: missing \"states\""},
         {"empty states", R"({"states": []})", "$.states: a controller needs at least one state"},
         {"unknown key", R"({"states": [{"name": "A"}], "stats": 1})", "$.stats: unknown key"},
-        {"bad length", R"({"states": [{"name": "A", "length": -1}]})", "$.states[0].length: expected a number"},
-        {"duplicate state", R"({"states": [{"name": "A"}, {"name": "A"}]})", "$.states[1].name: duplicate state"},
+        {"bad length", R"({"states": [{"name": "A", "length": -1}]})",
+         "$.states[0].length: expected a number"},
+        {"duplicate state", R"({"states": [{"name": "A"}, {"name": "A"}]})",
+         "$.states[1].name: duplicate state"},
         {"bad type", R"({"parameters": [{"name": "p", "type": "int"}], "states": [{"name": "A"}]})",
          "$.parameters[0].type: expected \"float\", \"bool\" or \"trigger\", found \"int\""},
-        {"unknown target", R"({"states": [{"name": "A"}], "transitions": [{"from": "A", "to": "B", "exitTime": 1}]})",
+        {"unknown target",
+         R"({"states": [{"name": "A"}], "transitions": [{"from": "A", "to": "B", "exitTime": 1}]})",
          "$.transitions[0].to: unknown state, found \"B\""},
         {"unknown param",
          R"({"states": [{"name": "A"}, {"name": "B"}], "transitions": [{"from": "A", "to": "B", "conditions": [{"param": "Jump"}]}]})",
@@ -80,12 +83,14 @@ TEST(AnimatorControllerTest, MalformedControllersNameThePathAndValue) {
          R"({"parameters": [{"name": "v", "type": "float"}], "states": [{"name": "A"}],
              "transitions": [{"from": "*", "to": "A", "conditions": [{"param": "v", "value": 1}]}]})",
          "$.transitions[0].conditions[0]: missing \"op\""},
-        {"always firing", R"({"states": [{"name": "A"}, {"name": "B"}], "transitions": [{"from": "A", "to": "B"}]})",
+        {"always firing",
+         R"({"states": [{"name": "A"}, {"name": "B"}], "transitions": [{"from": "A", "to": "B"}]})",
          "$.transitions[0]: a transition needs conditions or an exit time"},
         {"any state exit time",
          R"({"states": [{"name": "A"}], "transitions": [{"from": "*", "to": "A", "exitTime": 0.5}]})",
          "$.transitions[0].exitTime: an any-state transition has no exit time"},
-        {"unknown default", R"({"states": [{"name": "A"}], "defaultState": "Z"})", "$.defaultState: unknown state"},
+        {"unknown default", R"({"states": [{"name": "A"}], "defaultState": "Z"})",
+         "$.defaultState: unknown state"},
     };
     for (const auto& c : cases) {
         auto r = ParseAnimatorController(Json::parse(c.json));
@@ -315,7 +320,8 @@ TEST_F(AnimatorTest, ShowroomEntranceAndStarIcons) {
 
 TEST_F(AnimatorTest, UnknownParametersWarnOncePerName) {
     Animator* a = Make();
-    for (int i = 0; i < 3; ++i) a->SetTrigger("Jmup");
+    for (int i = 0; i < 3; ++i)
+        a->SetTrigger("Jmup");
     a->SetBool("Vertical", true);  // a float, not a bool
     EXPECT_EQ(a->GetFloat("Vertical"), 0);
     int warnings = 0;
@@ -323,12 +329,13 @@ TEST_F(AnimatorTest, UnknownParametersWarnOncePerName) {
         if (l.level == LogLevel::Warning) ++warnings;
     EXPECT_EQ(warnings, 2);
     EXPECT_TRUE(capture->Contains("Animator on 'Hero': parameter 'Jmup' does not exist"));
-    EXPECT_TRUE(capture->Contains("Animator on 'Hero': parameter 'Vertical' is a float, not a bool (SetBool)"));
+    EXPECT_TRUE(
+        capture->Contains("Animator on 'Hero': parameter 'Vertical' is a float, not a bool (SetBool)"));
 }
 
 // Pins both hands to targets while active, like the character does.
 class HandPinner : public Component, public AnimatorIKReceiver {
-public:
+  public:
     bool ikActive = true;
     float weight = 1;
     Vec3 left{-0.3f, 1.2f, 0.3f}, right{0.3f, 1.2f, 0.3f};
@@ -435,7 +442,8 @@ TEST_F(AnimatorTest, ControllerFieldTakesANameOrAnEmbeddedGraph) {
 
     // By name, from the controller folder; a missing one logs one error and leaves an inert animator.
     std::ofstream(dataDir.path() / "Character.json") << kCharacter;
-    std::ofstream(dataDir.path() / "Broken.json") << R"({"states": [{"name": "A"}], "transitions": [{"from": "A", "to": "Q", "exitTime": 1}]})";
+    std::ofstream(dataDir.path() / "Broken.json")
+        << R"({"states": [{"name": "A"}], "transitions": [{"from": "A", "to": "Q", "exitTime": 1}]})";
     engine.Get<AnimatorSystem>()->SetControllerFolder(dataDir.path());
     struct Case {
         const char* name;

@@ -27,9 +27,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int frame = 0; frame < 8; ++frame) {
         for (const auto& p : r.controller->parameters) {
             switch (p.type) {
-                case eng::AnimParamType::Float: a->SetFloat(p.name, static_cast<float>(frame % 3) - 1.0f); break;
-                case eng::AnimParamType::Bool: a->SetBool(p.name, frame % 2 == 0); break;
-                case eng::AnimParamType::Trigger: a->SetTrigger(p.name); break;
+                case eng::AnimParamType::Float:
+                    a->SetFloat(p.name, static_cast<float>(frame % 3) - 1.0f);
+                    break;
+                case eng::AnimParamType::Bool:
+                    a->SetBool(p.name, frame % 2 == 0);
+                    break;
+                case eng::AnimParamType::Trigger:
+                    a->SetTrigger(p.name);
+                    break;
             }
         }
         engine.Frame(0.05f);

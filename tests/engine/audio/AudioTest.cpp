@@ -15,7 +15,7 @@ namespace eng {
 namespace {
 
 class AudioTest : public test::EngineFixture {
-protected:
+  protected:
     static void SetUpTestSuite() { setenv("ALSOFT_DRIVERS", "null", 1); }
 
     AudioSource* Source(const std::string& clip, bool loop = false) {
@@ -51,7 +51,12 @@ TEST_F(AudioTest, SourcesKeepTheirStateWithOrWithoutADevice) {
         float time;  // expected seconds into the clip, < 0: not checked
     };
     const Case cases[] = {
-        {"one-shot plays", [](AudioSource& s, test::Headless& h) { s.Play(); h.RunSeconds(0.04f); }, true, 0.04f},
+        {"one-shot plays",
+         [](AudioSource& s, test::Headless& h) {
+             s.Play();
+             h.RunSeconds(0.04f);
+         },
+         true, 0.04f},
         {"one-shot ends after its length",
          [](AudioSource& s, test::Headless& h) {
              s.Play();
@@ -75,7 +80,8 @@ TEST_F(AudioTest, SourcesKeepTheirStateWithOrWithoutADevice) {
              h.RunSeconds(0.16f);  // 3.2 lengths of 0.05 s
          },
          true, 0.01f},
-        {"stop", [](AudioSource& s, test::Headless& h) { s.loop = true, s.Play(), h.Frames(1), s.Stop(); }, false, 0},
+        {"stop", [](AudioSource& s, test::Headless& h) { s.loop = true, s.Play(), h.Frames(1), s.Stop(); },
+         false, 0},
         {"play again restarts",
          [](AudioSource& s, test::Headless& h) {
              s.loop = true;
@@ -100,7 +106,9 @@ TEST_F(AudioTest, SourcesKeepTheirStateWithOrWithoutADevice) {
              h.engine.time().timeScale = 1;
          },
          false, 0},
-        {"mute keeps playing", [](AudioSource& s, test::Headless& h) { s.mute = true, s.Play(), h.RunSeconds(0.02f); }, true, 0.02f},
+        {"mute keeps playing",
+         [](AudioSource& s, test::Headless& h) { s.mute = true, s.Play(), h.RunSeconds(0.02f); }, true,
+         0.02f},
         {"pause holds the time",
          [](AudioSource& s, test::Headless& h) {
              s.Play();
@@ -112,7 +120,9 @@ TEST_F(AudioTest, SourcesKeepTheirStateWithOrWithoutADevice) {
              h.RunSeconds(0.02f);
          },
          true, 0.04f},
-        {"deactivation stops", [](AudioSource& s, test::Headless& h) { s.loop = true, s.Play(), s.object().SetActive(false); }, false, 0},
+        {"deactivation stops",
+         [](AudioSource& s, test::Headless& h) { s.loop = true, s.Play(), s.object().SetActive(false); },
+         false, 0},
         {"play on awake plays on each enable",
          [](AudioSource& s, test::Headless& h) {
              s.loop = true;
@@ -135,7 +145,8 @@ TEST_F(AudioTest, SourcesKeepTheirStateWithOrWithoutADevice) {
     };
     for (bool device : {true, false}) {
         test::Headless h;
-        auto& audio = Audio::Install(h.engine, {.openDevice = true, .deviceName = device ? "" : "No Such Device"});
+        auto& audio =
+            Audio::Install(h.engine, {.openDevice = true, .deviceName = device ? "" : "No Such Device"});
         ASSERT_EQ(audio.hasDevice(), device);
         for (const auto& c : cases) {
             auto* obj = h.engine.CreateObject("Speaker");
@@ -176,13 +187,15 @@ TEST_F(AudioTest, ListenerVolumeIsClamped) {
 TEST_F(AudioTest, UnknownClipsAndDisabledSourcesWarnOnce) {
     Audio::Install(engine);
     AudioSource* s = Source("Nope");
-    for (int i = 0; i < 3; ++i) s->Play();
+    for (int i = 0; i < 3; ++i)
+        s->Play();
     EXPECT_FALSE(s->isPlaying());
     EXPECT_EQ(Count(LogLevel::Warning, "AudioSource on 'Speaker': there is no audio clip 'Nope'"), 1);
 
     s->clip = "ButtonClick";
     s->SetEnabled(false);
-    for (int i = 0; i < 3; ++i) s->Play();
+    for (int i = 0; i < 3; ++i)
+        s->Play();
     EXPECT_FALSE(s->isPlaying());
     EXPECT_EQ(Count(LogLevel::Warning, "cannot play while disabled"), 1);
 
@@ -197,7 +210,8 @@ TEST_F(AudioTest, UnknownClipsAndDisabledSourcesWarnOnce) {
 TEST_F(AudioTest, ClipsAddedInCodeAndCopiesOfSources) {
     auto& audio = Audio::Install(engine);
     std::vector<float> tone(2205);
-    for (std::size_t i = 0; i < tone.size(); ++i) tone[i] = 0.5f * std::sin(static_cast<float>(i) * 0.2f);
+    for (std::size_t i = 0; i < tone.size(); ++i)
+        tone[i] = 0.5f * std::sin(static_cast<float>(i) * 0.2f);
     audio.AddClip(AudioClip::FromFloat("Beep", tone, 22050));
     audio.AddClip(AudioClip::FromPcm16("Blip", std::vector<std::int16_t>(441, 1000), 44100));
     EXPECT_NEAR(audio.FindClip("Beep")->lengthSeconds(), 0.1f, 1e-6f);
@@ -226,7 +240,8 @@ TEST_F(AudioTest, ClipsAddedInCodeAndCopiesOfSources) {
         }
         Frames(1);
         EXPECT_EQ(audio.playingCount(), 101);
-        for (Object* o : made) engine.Destroy(o);
+        for (Object* o : made)
+            engine.Destroy(o);
         Frames(1);
     }
     EXPECT_EQ(audio.playingCount(), 1);
@@ -240,10 +255,13 @@ TEST(ClipSynthTest, BuiltInClipsAreAudibleDeterministicAndLoopCleanly) {
         bool loop;
     };
     const Case cases[] = {
-        {"EngineIdle", 1, true}, {"EngineLow", 1, true},    {"EngineHigh", 1, true}, {"Skid", 1, true},
-        {"Rolling", 1, true},    {"Nitro", 1, true},        {"Crash", 0.9f, false},  {"GearChange", 0.22f, false},
-        {"StarPickup", 0.55f, false}, {"ButtonClick", 0.05f, false}, {"MenuMusic", 4.8f, true},
-        {"LevelMusic", 4, true}, {"Ambience", 4, true},
+        {"EngineIdle", 1, true},      {"EngineLow", 1, true},
+        {"EngineHigh", 1, true},      {"Skid", 1, true},
+        {"Rolling", 1, true},         {"Nitro", 1, true},
+        {"Crash", 0.9f, false},       {"GearChange", 0.22f, false},
+        {"StarPickup", 0.55f, false}, {"ButtonClick", 0.05f, false},
+        {"MenuMusic", 4.8f, true},    {"LevelMusic", 4, true},
+        {"Ambience", 4, true},
     };
     EXPECT_EQ(BuiltInClipNames().size(), std::size(cases));
     for (const auto& c : cases) {
@@ -257,7 +275,8 @@ TEST(ClipSynthTest, BuiltInClipsAreAudibleDeterministicAndLoopCleanly) {
             // The last sample runs on into the first: no click where the loop joins.
             float jump = std::fabs(pcm.back() - pcm.front()) / 32768.0f;
             float typical = 0;
-            for (std::size_t i = 1; i < pcm.size(); ++i) typical += std::fabs(pcm[i] - pcm[i - 1]) / 32768.0f;
+            for (std::size_t i = 1; i < pcm.size(); ++i)
+                typical += std::fabs(pcm[i] - pcm[i - 1]) / 32768.0f;
             typical /= static_cast<float>(pcm.size() - 1);
             EXPECT_LT(jump, std::max(0.05f, 8 * typical)) << c.name;
         } else {
@@ -275,8 +294,8 @@ TEST_F(AudioTest, SceneFieldsAndOperations) {
     obj->SetActive(false);
     auto* s = obj->AddComponent<AudioSource>();
     FieldIO io;
-    const Json fields = {{"clip", "MenuMusic"}, {"loop", true}, {"volume", 0.6}, {"pitch", 1.0},
-                         {"playOnAwake", true}, {"mute", false}};
+    const Json fields = {{"clip", "MenuMusic"}, {"loop", true},        {"volume", 0.6},
+                         {"pitch", 1.0},        {"playOnAwake", true}, {"mute", false}};
     for (auto it = fields.begin(); it != fields.end(); ++it) {
         const FieldInfo* f = FindField(*type, it.key());
         ASSERT_NE(f, nullptr) << it.key();

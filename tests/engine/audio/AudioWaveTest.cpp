@@ -48,7 +48,8 @@ Wave ReadWave(const std::filesystem::path& path) {
             w.rate = static_cast<int>(U32(bytes.data() + body + 4));
             w.bits = U16(bytes.data() + body + 14);
             // WAVE_FORMAT_EXTENSIBLE: the real format is the start of the sub-format GUID.
-            if (w.format == 0xFFFE && size >= 40 && body + 26 <= bytes.size()) w.format = U16(bytes.data() + body + 24);
+            if (w.format == 0xFFFE && size >= 40 && body + 26 <= bytes.size())
+                w.format = U16(bytes.data() + body + 24);
         } else if (id == "data") {
             if (size == 0 || size > bytes.size() - body) size = bytes.size() - body;
             w.samples.resize(size / 2);
@@ -63,23 +64,24 @@ Wave ReadWave(const std::filesystem::path& path) {
 double Rms(const std::vector<std::int16_t>& s) {
     if (s.empty()) return 0;
     double sum = 0;
-    for (auto v : s) sum += static_cast<double>(v) * v;
+    for (auto v : s)
+        sum += static_cast<double>(v) * v;
     return std::sqrt(sum / static_cast<double>(s.size())) / 32768.0;
 }
 
 class AudioWaveTest : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() {
         dir = new test::TempDir();
         out = dir->path() / "out.wav";
         std::ofstream(dir->path() / "alsoft.conf") << "[general]\n"
-                                                     "drivers = wave\n"
-                                                     "channels = mono\n"
-                                                     "sample-type = int16\n"
-                                                     "frequency = 22050\n"
-                                                     "[wave]\n"
-                                                     "file = "
-                                                  << out.string() << "\n";
+                                                      "drivers = wave\n"
+                                                      "channels = mono\n"
+                                                      "sample-type = int16\n"
+                                                      "frequency = 22050\n"
+                                                      "[wave]\n"
+                                                      "file = "
+                                                   << out.string() << "\n";
         // Read once, when the library first starts up.
         setenv("ALSOFT_CONF", (dir->path() / "alsoft.conf").c_str(), 1);
         setenv("ALSOFT_DRIVERS", "wave", 1);

@@ -66,7 +66,7 @@ struct LiveRefs : RefContext {
 };
 
 class Fields : public EngineFixture {
-protected:
+  protected:
     Fields() { RegisterEverything(); }
     bool Set(Component* c, const char* name, const Json& value) {
         const FieldInfo* f = FindField(c->type(), name);
@@ -103,7 +103,8 @@ TEST_F(Fields, EveryTypeRoundTrips) {
         ASSERT_TRUE(Set(e, name, value)) << name << ": " << (io.errors.empty() ? "" : io.errors.back());
         Json back = Get(e, name);
         if (std::string(name) == "q") {
-            for (int k = 0; k < 3; ++k) EXPECT_NEAR(back[k].get<float>(), value[k].get<float>(), 1e-3) << name;
+            for (int k = 0; k < 3; ++k)
+                EXPECT_NEAR(back[k].get<float>(), value[k].get<float>(), 1e-3) << name;
         } else {
             EXPECT_EQ(back, value) << name;
         }

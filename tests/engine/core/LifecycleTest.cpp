@@ -149,7 +149,8 @@ TEST_F(Lifecycle, InstantiatePointsHandlesIntoTheCopy) {
     Object* copy = engine.Instantiate(*tmpl, Vec3{5, 0, 0}, Quat::Identity());
     auto* hc = copy->GetComponent<Holder>();
     ASSERT_NE(hc, nullptr);
-    EXPECT_EQ(hc->part.get(), copy->transform().Find("wheel") ? &copy->transform().Find("wheel")->object() : nullptr);
+    EXPECT_EQ(hc->part.get(),
+              copy->transform().Find("wheel") ? &copy->transform().Find("wheel")->object() : nullptr);
     EXPECT_NE(hc->part.get(), wheel);
     EXPECT_EQ(hc->probe.get(), hc->part->GetComponent<Probe>());
     EXPECT_EQ(hc->outside.get(), outsider) << "handles to outside objects stay";

@@ -10,7 +10,7 @@ namespace eng::test {
 
 // Records every call it gets as "name.Call", so lifecycle orders read as a list.
 class Probe : public Component {
-public:
+  public:
     std::string label;
     std::vector<std::string>* journal = nullptr;
     std::function<void(Probe&)> onAwake, onUpdate;

@@ -91,13 +91,21 @@ TEST(Application, OpensOnlyWebAndMailAddresses) {
         const char* url;
         bool ok;
     } cases[] = {
-        {"https://example.com/dev?id=1", true}, {"http://example.com", true}, {"mailto:dev@example.com", true},
-        {"HTTPS://example.com", true},          {"file:///etc/passwd", false}, {"javascript:alert(1)", false},
-        {"https://a b", false},                 {"https://x\n--arg", false},  {"", false},
-        {"https:", false},                      {"-https://x", false},
+        {"https://example.com/dev?id=1", true},
+        {"http://example.com", true},
+        {"mailto:dev@example.com", true},
+        {"HTTPS://example.com", true},
+        {"file:///etc/passwd", false},
+        {"javascript:alert(1)", false},
+        {"https://a b", false},
+        {"https://x\n--arg", false},
+        {"", false},
+        {"https:", false},
+        {"-https://x", false},
     };
     DesktopApplication app(true);
-    for (auto& c : cases) EXPECT_EQ(app.OpenURL(c.url), c.ok) << c.url;
+    for (auto& c : cases)
+        EXPECT_EQ(app.OpenURL(c.url), c.ok) << c.url;
     EXPECT_EQ(app.openedUrls().size(), 4u) << "headless runs record what they open";
     EXPECT_FALSE(app.version().empty());
     EXPECT_GT(app.systemMemoryMB(), 0);

@@ -33,16 +33,17 @@ TEST(Math, ScalarHelpers) {
         {"angle blend past 180 goes back", LerpAngle(0, 190, 1), -170},
         {"clamp", Clamp(5.0f, 0.0f, 3.0f), 3},
     };
-    for (auto& c : cases) EXPECT_NEAR(c.got, c.expected, 1e-4f) << c.name;
+    for (auto& c : cases)
+        EXPECT_NEAR(c.got, c.expected, 1e-4f) << c.name;
 }
 
 TEST(Math, EulerRoundTripsInZeroTo360) {
     struct Case {
         Vec3 in, out;
     } cases[] = {
-        {{0, 0, 0}, {0, 0, 0}},         {{30, 0, 0}, {30, 0, 0}},     {{-30, 0, 0}, {330, 0, 0}},
-        {{0, 90, 0}, {0, 90, 0}},       {{0, -90, 0}, {0, 270, 0}},   {{0, 0, 45}, {0, 0, 45}},
-        {{10, 20, 30}, {10, 20, 30}},   {{350, 200, 100}, {350, 200, 100}}, {{45, 400, -10}, {45, 40, 350}},
+        {{0, 0, 0}, {0, 0, 0}},       {{30, 0, 0}, {30, 0, 0}},           {{-30, 0, 0}, {330, 0, 0}},
+        {{0, 90, 0}, {0, 90, 0}},     {{0, -90, 0}, {0, 270, 0}},         {{0, 0, 45}, {0, 0, 45}},
+        {{10, 20, 30}, {10, 20, 30}}, {{350, 200, 100}, {350, 200, 100}}, {{45, 400, -10}, {45, 40, 350}},
     };
     for (auto& c : cases) {
         Vec3 e = Quat::Euler(c.in).EulerAngles();

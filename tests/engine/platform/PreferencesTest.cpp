@@ -27,7 +27,9 @@ std::string ReadFile(const std::filesystem::path& p) {
     return ss.str();
 }
 
-void WriteFile(const std::filesystem::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
+void WriteFile(const std::filesystem::path& p, const std::string& text) {
+    std::ofstream(p, std::ios::binary) << text;
+}
 
 // The write path with failures put in, and a count of the files it replaced.
 struct FaultyOps : FileOps {
@@ -59,7 +61,7 @@ struct FaultyOps : FileOps {
 };
 
 class Prefs : public EngineFixture {
-protected:
+  protected:
     std::filesystem::path folder = dataDir.path() / "stuntdrive";
     std::filesystem::path file = folder / "prefs.json";
     std::vector<std::string> Errors() const {
@@ -70,7 +72,8 @@ protected:
     }
     std::vector<std::string> FilesInFolder() const {
         std::vector<std::string> names;
-        for (auto& e : std::filesystem::directory_iterator(folder)) names.push_back(e.path().filename().string());
+        for (auto& e : std::filesystem::directory_iterator(folder))
+            names.push_back(e.path().filename().string());
         std::sort(names.begin(), names.end());
         return names;
     }
@@ -96,7 +99,8 @@ TEST_F(Prefs, KeysHoldOneTypedValueAndWrongTypesReadTheDefault) {
         {"float read as int gives the default", p.GetInt("volume", 9) == 9},
         {"keys are case-sensitive", !p.HasKey("totalcash")},
     };
-    for (auto& c : cases) EXPECT_TRUE(c.ok) << c.what;
+    for (auto& c : cases)
+        EXPECT_TRUE(c.ok) << c.what;
     p.SetString("Totalcash", "lots");
     EXPECT_EQ(p.GetInt("Totalcash", -5), -5) << "setting another type replaces the value";
     p.DeleteKey("myName");
@@ -131,7 +135,8 @@ TEST_F(Prefs, ValuesSurviveARestartExactly) {
     EXPECT_EQ(p.GetString("Vehiclesunlocked"), "10000000000000000000000000000000000");
     EXPECT_EQ(p.GetString("quotes \"and\" \\ slashes"), "line\nbreak\ttab \"q\" ünï ✓");
     EXPECT_EQ(p.GetString(""), "empty key");
-    EXPECT_EQ(p.GetString("bad"), "A\xEF\xBF\xBD\xEF\xBF\xBD") << "text that is not UTF-8 is kept with replacements";
+    EXPECT_EQ(p.GetString("bad"), "A\xEF\xBF\xBD\xEF\xBF\xBD")
+        << "text that is not UTF-8 is kept with replacements";
     EXPECT_TRUE(Errors().empty());
 }
 
@@ -173,7 +178,8 @@ TEST_F(Prefs, AFailedWriteKeepsThePreviousFileAndRetriesAtTheNextChange) {
         {"disk full while writing", [](FaultyOps& o) { o.failWrite = ENOSPC; }},
         {"I/O error at the sync", [](FaultyOps& o) { o.failFsync = EIO; }},
         {"the rename fails", [](FaultyOps& o) { o.failRename = EIO; }},
-        {"the temporary file cannot be made", [](FaultyOps& o) { o.failOpen = [](const char*) { return EACCES; }; }},
+        {"the temporary file cannot be made",
+         [](FaultyOps& o) { o.failOpen = [](const char*) { return EACCES; }; }},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -252,7 +258,8 @@ TEST_F(Prefs, AnUnreadableFileIsSetAsideAndTheGameStartsFromDefaults) {
 TEST_F(Prefs, KillNineDuringWritesAlwaysLeavesACompleteFile) {
     // Memory-backed when possible: a thousand fsyncs on a disk take long.
     TempDir shm;
-    std::filesystem::path base = std::filesystem::exists("/dev/shm") ? std::filesystem::path("/dev/shm") : shm.path();
+    std::filesystem::path base =
+        std::filesystem::exists("/dev/shm") ? std::filesystem::path("/dev/shm") : shm.path();
     std::filesystem::path dir = base / ("sdprefs-kill-" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     std::mt19937 rng(12345);
@@ -290,7 +297,8 @@ TEST_F(Prefs, KillNineDuringWritesAlwaysLeavesACompleteFile) {
         if (!killed) {
             ASSERT_TRUE(WIFEXITED(status));
             ASSERT_EQ(WEXITSTATUS(status), 0);
-            span = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - began);
+            span = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() -
+                                                                         began);
         }
         if (!std::filesystem::exists(dir / "prefs.json")) {
             ASSERT_EQ(lastSeen, -1) << "run " << run << ": the file vanished";
@@ -298,7 +306,8 @@ TEST_F(Prefs, KillNineDuringWritesAlwaysLeavesACompleteFile) {
         }
         Preferences::Entries e;
         std::string error;
-        ASSERT_TRUE(Preferences::Parse(ReadFile(dir / "prefs.json"), e, error)) << "run " << run << ": " << error;
+        ASSERT_TRUE(Preferences::Parse(ReadFile(dir / "prefs.json"), e, error))
+            << "run " << run << ": " << error;
         int n = std::get<int>(e.at("n"));
         EXPECT_EQ(std::get<float>(e.at("half")), static_cast<float>(n) * 0.5f) << "run " << run;
         EXPECT_EQ(std::get<std::string>(e.at("check")), "v" + std::to_string(n) + padding) << "run " << run;

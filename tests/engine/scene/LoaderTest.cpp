@@ -14,7 +14,9 @@ struct LiveRefs : RefContext {
     std::string PathOf(const Object& o) const override { return o.Path(); }
 };
 
-std::string SceneWith(const Json& objects) { return Json{{"format", 1}, {"objects", objects}}.dump(); }
+std::string SceneWith(const Json& objects) {
+    return Json{{"format", 1}, {"objects", objects}}.dump();
+}
 
 using Loader = SceneFixture;
 
@@ -39,14 +41,14 @@ TEST_F(Loader, EveryFieldTypeRoundTrips) {
         {"records", {{{"grip", 2.0}, {"kind", "Car"}, {"maxSpeed", 3.0}}}},
     };
     Json fields = Json::object();
-    for (auto& [name, value] : values) fields[name] = value;
+    for (auto& [name, value] : values)
+        fields[name] = value;
     Install();
     // "comp" points forward to an object later in the file.
-    Write("scenes/Splash.json",
-          SceneWith({{{"name", "Car"},
-                      {"components", {{{"type", "Everything"}, {"fields", fields}}}},
-                      {"children", {{{"name", "Wheel"}}}}},
-                     {{"name", "Other"}, {"components", {{{"type", "Everything"}}}}}}));
+    Write("scenes/Splash.json", SceneWith({{{"name", "Car"},
+                                            {"components", {{{"type", "Everything"}, {"fields", fields}}}},
+                                            {"children", {{{"name", "Wheel"}}}}},
+                                           {{"name", "Other"}, {"components", {{{"type", "Everything"}}}}}}));
     ASSERT_TRUE(engine.Get<SceneManager>()->LoadSceneNow("Splash")) << capture->Lines().back().text;
     auto* e = engine.Find("Car")->GetComponent<Everything>();
     ASSERT_NE(e, nullptr);
@@ -55,7 +57,8 @@ TEST_F(Loader, EveryFieldTypeRoundTrips) {
     for (auto& [name, value] : values) {
         Json back = FindField(e->type(), name)->get(e, io);
         if (std::string(name) == "q") {
-            for (int k = 0; k < 3; ++k) EXPECT_NEAR(back[k].get<float>(), value[k].get<float>(), 1e-3) << name;
+            for (int k = 0; k < 3; ++k)
+                EXPECT_NEAR(back[k].get<float>(), value[k].get<float>(), 1e-3) << name;
         } else {
             EXPECT_EQ(back, value) << name;
         }
@@ -94,40 +97,65 @@ TEST_F(Loader, LoadErrorsNameFilePathAndValueAndLoadNothing) {
     };
     std::string deep = std::string(300, '[') + std::string(300, ']');
     std::string deepObjects = "{\"name\": \"x\"}";
-    for (int d = 0; d < 60; ++d) deepObjects = "{\"children\": [" + deepObjects + "]}";
+    for (int d = 0; d < 60; ++d)
+        deepObjects = "{\"children\": [" + deepObjects + "]}";
     Case cases[] = {
-        {"unknown type", {}, SceneWith({{{"name", "A"}, {"components", {{{"type", "Nope"}}}}}}),
+        {"unknown type",
+         {},
+         SceneWith({{{"name", "A"}, {"components", {{{"type", "Nope"}}}}}}),
          {"scenes/Menu.json", "$.objects[0].components[0].type", "unknown component type", "\"Nope\""}},
-        {"unknown field", {}, SceneWith({{{"components", {{{"type", "Ticker"}, {"fields", {{"tick", 1}}}}}}}}),
+        {"unknown field",
+         {},
+         SceneWith({{{"components", {{{"type", "Ticker"}, {"fields", {{"tick", 1}}}}}}}}),
          {"$.objects[0].components[0].fields.tick", "unknown field of Ticker", "\"tick\""}},
-        {"wrong value type", {}, SceneWith({{{"components", {{{"type", "Everything"}, {"fields", {{"f", "fast"}}}}}}}}),
+        {"wrong value type",
+         {},
+         SceneWith({{{"components", {{{"type", "Everything"}, {"fields", {{"f", "fast"}}}}}}}}),
          {"$.objects[0].components[0].fields.f", "expected a number", "\"fast\""}},
-        {"dangling reference", {},
-         SceneWith({{{"name", "A"}, {"components", {{{"type", "Everything"}, {"fields", {{"refs", {"A", "Nowhere/Else"}}}}}}}}}),
+        {"dangling reference",
+         {},
+         SceneWith(
+             {{{"name", "A"},
+               {"components", {{{"type", "Everything"}, {"fields", {{"refs", {"A", "Nowhere/Else"}}}}}}}}}),
          {"$.objects[0].components[0].fields.refs[1]", "reference resolves to nothing", "\"Nowhere/Else\""}},
         {"template cycle",
          {{"prefabs/A.json", R"({"format": 1, "object": {"prefab": "prefabs/B"}})"},
           {"prefabs/B.json", R"({"format": 1, "object": {"children": [{"prefab": "prefabs/A"}]}})"}},
          SceneWith({{{"prefab", "prefabs/A"}}}),
-         {"prefabs/B.json", "$.object.children[0].prefab", "template cycle: prefabs/A → prefabs/B → prefabs/A"}},
-        {"missing prefab", {}, SceneWith({{{"prefab", "prefabs/Gone"}}}),
+         {"prefabs/B.json", "$.object.children[0].prefab",
+          "template cycle: prefabs/A → prefabs/B → prefabs/A"}},
+        {"missing prefab",
+         {},
+         SceneWith({{{"prefab", "prefabs/Gone"}}}),
          {"scenes/Menu.json", "$.objects[0].prefab", "no such file", "\"prefabs/Gone\""}},
-        {"prefab path outside the assets", {}, SceneWith({{{"prefab", "../secret"}}}),
+        {"prefab path outside the assets",
+         {},
+         SceneWith({{{"prefab", "../secret"}}}),
          {"$.objects[0].prefab", "not a template path", "\"../secret\""}},
-        {"json nested too deep", {}, "{\"format\": 1, \"objects\": " + deep + "}",
+        {"json nested too deep",
+         {},
+         "{\"format\": 1, \"objects\": " + deep + "}",
          {"scenes/Menu.json", "nest deeper than 200"}},
-        {"objects nested too deep", {}, "{\"format\": 1, \"objects\": [" + deepObjects + "]}",
+        {"objects nested too deep",
+         {},
+         "{\"format\": 1, \"objects\": [" + deepObjects + "]}",
          {"scenes/Menu.json", "objects nest deeper than 48"}},
-        {"truncated file", {}, SceneWith({{{"name", "A"}}}).substr(0, 20), {"scenes/Menu.json", "not valid JSON"}},
+        {"truncated file",
+         {},
+         SceneWith({{{"name", "A"}}}).substr(0, 20),
+         {"scenes/Menu.json", "not valid JSON"}},
         {"unknown key", {}, SceneWith({{{"nmae", "A"}}}), {"$.objects[0].nmae", "unknown key of an object"}},
         {"wrong format", {}, R"({"format": 2, "objects": []})", {"$.format", "unsupported format", "2"}},
-        {"survive below the top", {}, SceneWith({{{"children", {{{"survive", true}}}}}}),
+        {"survive below the top",
+         {},
+         SceneWith({{{"children", {{{"survive", true}}}}}}),
          {"$.objects[0].children[0].survive", "only top-level objects"}},
         {"override of a missing object",
          {{"prefabs/P.json", R"({"format": 1, "object": {"name": "P"}})"}},
          SceneWith({{{"prefab", "prefabs/P"}, {"overrides", {{"Lamp", {{"active", false}}}}}}}),
          {"$.objects[0].overrides.Lamp", "no object at this path", "\"Lamp\""}},
-        {"relative value outside overrides", {},
+        {"relative value outside overrides",
+         {},
          SceneWith({{{"components", {{{"type", "Everything"}, {"fields", {{"i", {{"add", 1}}}}}}}}}}),
          {"$.objects[0].components[0].fields.i", "expected a number"}},
     };
@@ -139,7 +167,8 @@ TEST_F(Loader, LoadErrorsNameFilePathAndValueAndLoadNothing) {
         SCOPED_TRACE(c.name);
         std::filesystem::remove_all(assets / "prefabs");
         scenes.resources().Clear();
-        for (auto& [path, text] : c.files) Write(path, text);
+        for (auto& [path, text] : c.files)
+            Write(path, text);
         // The good first object must not arrive either.
         std::string text = c.scene;
         Write("scenes/Menu.json", text);
@@ -147,7 +176,8 @@ TEST_F(Loader, LoadErrorsNameFilePathAndValueAndLoadNothing) {
         EXPECT_FALSE(scenes.LoadSceneNow("Menu"));
         auto errors = Errors();
         ASSERT_EQ(errors.size(), 1u);
-        for (auto& piece : c.expected) EXPECT_NE(errors[0].text.find(piece), std::string::npos) << errors[0].text;
+        for (auto& piece : c.expected)
+            EXPECT_NE(errors[0].text.find(piece), std::string::npos) << errors[0].text;
         EXPECT_EQ(scenes.activeSceneName(), "Splash");
         ASSERT_EQ(engine.roots().size(), 1u);
         EXPECT_EQ(engine.roots()[0]->name, "Old");
@@ -171,10 +201,12 @@ TEST_F(Loader, LayeredTemplatesOverrideTheLayerBelow) {
                         "records": [{"grip": 1}, {"grip": 2}], "obj": "Body"}},
                        {"type": "Ticker"}, {"type": "Ticker"}],
         "children": [{"name": "Body", "children": [{"name": "Lights"}]}]}})");
-    Write("Vehicles/Classes/Sport.json", R"({"format": 1, "object": {"prefab": "Vehicles/Base", "name": "Sport",
+    Write("Vehicles/Classes/Sport.json",
+          R"({"format": 1, "object": {"prefab": "Vehicles/Base", "name": "Sport",
         "overrides": {"": {"components": {"Everything": {"fields": {"i": {"add": 5}, "f": {"mul": 1.5},
                                                                      "rec": {"maxSpeed": {"mul": 1.2}}}}}}}}})");
-    Write("Vehicles/Car1.json", R"({"format": 1, "object": {"prefab": "Vehicles/Classes/Sport", "name": "Car1",
+    Write("Vehicles/Car1.json",
+          R"({"format": 1, "object": {"prefab": "Vehicles/Classes/Sport", "name": "Car1",
         "overrides": {
           "": {"components": {"Everything": {"fields": {"i": {"add": 1}, "list": [{"add": 1}, 5, {"mul": 10}],
                                                          "records": [{"grip": {"mul": 3}}, {"maxSpeed": 1}]}},
@@ -196,24 +228,28 @@ TEST_F(Loader, LayeredTemplatesOverrideTheLayerBelow) {
         {"string untouched", e->s == "base"},
         {"record member relative, the other kept", e->rec.maxSpeed == 120.0f && e->rec.grip == 0.8f},
         {"array merged element by element", e->list == std::vector<float>{2, 5, 30}},
-        {"records in a list merged member by member",
-         e->records.size() == 2 && e->records[0].grip == 3.0f && e->records[1].grip == 2.0f &&
-             e->records[1].maxSpeed == 1.0f},
-        {"the second Ticker disabled, the first not",
-         car->components().size() == 3 && car->components()[1]->enabled() && !car->components()[2]->enabled()},
+        {"records in a list merged member by member", e->records.size() == 2 && e->records[0].grip == 3.0f &&
+                                                          e->records[1].grip == 2.0f &&
+                                                          e->records[1].maxSpeed == 1.0f},
+        {"the second Ticker disabled, the first not", car->components().size() == 3 &&
+                                                          car->components()[1]->enabled() &&
+                                                          !car->components()[2]->enabled()},
         {"a child overridden", !car->transform().Find("Body/Lights")->object().activeSelf()},
         {"a child added", car->transform().Find("Spoiler") != nullptr},
-        {"the base's reference points into this template", e->obj.get() == &car->transform().Find("Body")->object()},
+        {"the base's reference points into this template",
+         e->obj.get() == &car->transform().Find("Body")->object()},
     };
-    for (auto& c : cases) EXPECT_TRUE(c.ok) << c.what;
+    for (auto& c : cases)
+        EXPECT_TRUE(c.ok) << c.what;
 
     // A relative value over something that is not a number fails, naming the item's file.
     Write("Vehicles/Bad.json", R"({"format": 1, "object": {"prefab": "Vehicles/Base",
         "overrides": {"": {"components": {"Everything": {"fields": {"s": {"add": 1}}}}}}}})");
     EXPECT_EQ(scenes.resources().Load("Vehicles/Bad"), nullptr);
     ASSERT_FALSE(Errors().empty());
-    EXPECT_NE(Errors().back().text.find("Vehicles/Bad.json: $.object.overrides.\"\".components.Everything.fields.s: "
-                                        "a relative value needs a number below it"),
+    EXPECT_NE(Errors().back().text.find(
+                  "Vehicles/Bad.json: $.object.overrides.\"\".components.Everything.fields.s: "
+                  "a relative value needs a number below it"),
               std::string::npos)
         << Errors().back().text;
 }

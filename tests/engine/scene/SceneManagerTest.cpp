@@ -11,17 +11,19 @@ using namespace eng::test;
 namespace {
 
 class Scenes : public SceneFixture {
-protected:
+  protected:
     Scenes() : scenes(Install()) {
         Write("scenes/Splash.json", R"({"format": 1, "objects": [
             {"name": "FillBar", "survive": true, "components": [{"type": "Ticker"}]},
             {"name": "Logo", "components": [{"type": "Ticker"}], "children": [{"name": "Text"}]}]})");
-        Write("scenes/Menu.json", R"({"format": 1, "objects": [{"name": "Canvas", "children": [{"name": "Garage"}]}]})");
+        Write("scenes/Menu.json",
+              R"({"format": 1, "objects": [{"name": "Canvas", "children": [{"name": "Garage"}]}]})");
         // Big enough that the worker needs a while.
         Json objs = Json::array();
         for (int i = 0; i < 3000; ++i)
-            objs.push_back({{"name", "Prop" + std::to_string(i)},
-                            {"components", {{{"type", "Everything"}, {"fields", {{"i", i}, {"list", {1, 2, 3}}}}}}}});
+            objs.push_back(
+                {{"name", "Prop" + std::to_string(i)},
+                 {"components", {{{"type", "Everything"}, {"fields", {{"i", i}, {"list", {1, 2, 3}}}}}}}});
         objs.push_back({{"name", "Level"}, {"components", {{{"type", "Ticker"}}}}});
         Write("scenes/FinalScene.json", Json{{"format", 1}, {"objects", objs}}.dump());
     }
@@ -105,7 +107,8 @@ TEST_F(Scenes, BackgroundLoadKeepsTheOldSceneRunningUntilTheSwitch) {
     ASSERT_NE(engine.Find("Prop2999"), nullptr);
     EXPECT_EQ(engine.Find("Prop2999")->GetComponent<Everything>()->i, 2999);
     Frames(1);
-    EXPECT_EQ(engine.Find("Level")->GetComponent<Ticker>()->ticks, 1) << "the new scene runs from the next frame";
+    EXPECT_EQ(engine.Find("Level")->GetComponent<Ticker>()->ticks, 1)
+        << "the new scene runs from the next frame";
 }
 
 TEST_F(Scenes, AFailedBackgroundLoadKeepsTheOldScene) {
@@ -120,7 +123,8 @@ TEST_F(Scenes, AFailedBackgroundLoadKeepsTheOldScene) {
     EXPECT_EQ(scenes.activeSceneName(), "Splash");
     EXPECT_NE(engine.Find("Logo"), nullptr);
     ASSERT_EQ(Errors().size(), 1u);
-    EXPECT_NE(Errors()[0].text.find("scenes/FinalScene.json: $.objects[0].components[0].type"), std::string::npos);
+    EXPECT_NE(Errors()[0].text.find("scenes/FinalScene.json: $.objects[0].components[0].type"),
+              std::string::npos);
 }
 
 TEST_F(Scenes, ALaterRequestSupersedesABackgroundLoad) {
@@ -130,7 +134,8 @@ TEST_F(Scenes, ALaterRequestSupersedesABackgroundLoad) {
     Frames(1);
     EXPECT_EQ(scenes.activeSceneName(), "Menu");
     EXPECT_TRUE(op->cancelled());
-    for (int i = 0; i < 200; ++i) Frames(1);
+    for (int i = 0; i < 200; ++i)
+        Frames(1);
     EXPECT_EQ(scenes.activeSceneName(), "Menu") << "the cancelled load never switches";
     EXPECT_EQ(engine.Find("Prop0"), nullptr);
 }

@@ -78,7 +78,7 @@ inline void RegisterSceneTypes() {
 
 // A headless engine with a scratch assets folder.
 class SceneFixture : public EngineFixture {
-protected:
+  protected:
     SceneFixture() {
         RegisterSceneTypes();
         assets = dataDir.path() / "assets";

@@ -32,7 +32,7 @@ struct BootRun : eng::test::Headless {
 };
 
 class Boot : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() { eng::RunRegistrations(); }
     eng::test::TempDir data;
 };

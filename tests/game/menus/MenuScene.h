@@ -16,10 +16,10 @@
 #include "game/menus/Levelselection.h"
 #include "game/menus/MenuUi.h"
 #include "game/menus/Menupage.h"
-#include "game/services/ConsentWindowController.h"
 #include "game/menus/Settingspage.h"
 #include "game/menus/Upgradepage.h"
 #include "game/menus/WatchVehicle.h"
+#include "game/services/ConsentWindowController.h"
 #include "tests/support/EngineFixture.h"
 
 namespace menutest {

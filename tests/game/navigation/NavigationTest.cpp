@@ -15,7 +15,7 @@
 namespace {
 
 class Navigation : public eng::test::EngineFixture {
-protected:
+  protected:
     static void SetUpTestSuite() { eng::RunRegistrations(); }
     Navigation() : ui(eng::EventSystem::Install(engine)) {}
     ~Navigation() override { engine.DestroySceneObjects(); }
@@ -29,9 +29,11 @@ protected:
     }
     // Presses the keys in one frame.
     void Keys(std::initializer_list<const char*> keys) {
-        for (auto* k : keys) engine.input().KeyDown(k);
+        for (auto* k : keys)
+            engine.input().KeyDown(k);
         Frames(1);
-        for (auto* k : keys) engine.input().KeyUp(k);
+        for (auto* k : keys)
+            engine.input().KeyUp(k);
         Frames(1);
     }
     std::string Selected() const {
@@ -54,9 +56,9 @@ TEST_F(Navigation, TVButtonNavigationIsARingInCollectionOrder) {
         std::initializer_list<const char*> keys;
         int index;
     } steps[] = {
-        {{"Left"}, 2}, {{"Right"}, 0}, {{"Up"}, 2}, {{"Down"}, 0}, {{"Down"}, 1},
-        {{"Right", "Left"}, 0},  // Left is tested first
-        {{"Down", "Up"}, 2},     // Up before Down
+        {{"Left"}, 2},       {{"Right"}, 0}, {{"Up"}, 2},
+        {{"Down"}, 0},       {{"Down"}, 1},  {{"Right", "Left"}, 0},  // Left is tested first
+        {{"Down", "Up"}, 2},                                          // Up before Down
     };
     for (auto& s : steps) {
         Keys(s.keys);
@@ -90,7 +92,8 @@ TEST_F(Navigation, APageRingHoldsThePagesOwnButtonsAndYieldsToAPopup) {
     eng::Button* on = AddButton("soundon");
     eng::Button* off = AddButton("soundoff");
     eng::Button* back = AddButton("Back");
-    for (eng::Button* b : {on, off, back}) b->object().transform().SetParent(&page->transform());
+    for (eng::Button* b : {on, off, back})
+        b->object().transform().SetParent(&page->transform());
     on->object().SetActive(false);
     AddButton("OtherPage");
     auto* nav = page->AddComponent<TVButtonNavigation>();
@@ -165,7 +168,8 @@ TEST_F(Navigation, SceneSelectListLoadsTheSceneNamedLikeTheButton) {
     eng::test::WriteMiniAssets(assets.path(), {"Splash", "Menu", "Level Select"});
     auto& scenes = eng::SceneManager::Install(engine, assets.path());
     ASSERT_TRUE(scenes.LoadSceneNow("Splash"));
-    for (const char* n : {"Splash", "Menu", "Level Select", "Nowhere"}) AddButton(n, "SceneButton");
+    for (const char* n : {"Splash", "Menu", "Level Select", "Nowhere"})
+        AddButton(n, "SceneButton");
     AddButton("Other");
     auto* list = engine.CreateObject("List")->AddComponent<SceneSelectManager>();
     engine.DontDestroyOnLoad(&list->object());
