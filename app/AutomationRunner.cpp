@@ -6,21 +6,13 @@
 #include <ostream>
 
 #include "app/AutomationTargets.h"
+#include "engine/audio/Audio.h"
 #include "engine/platform/Preferences.h"
-#ifdef SD_HAS_SCENE
+#include "engine/render/Renderer.h"
 #include "engine/scene/SceneManager.h"
-#endif
-#ifdef SD_HAS_UI
 #include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Text.h"
-#endif
-#ifdef SD_HAS_RENDER
-#include "engine/render/Renderer.h"
-#endif
-#ifdef SD_HAS_AUDIO
-#include "engine/audio/Audio.h"
-#endif
 
 namespace app {
 
@@ -186,7 +178,6 @@ bool AutomationRunner::Click(const Step& step) {
     if (!object) return Fail(step, error);
     if (!object->activeInHierarchy())
         return Fail(step, "\"" + object->Path() + "\" is not active, so it cannot be clicked");
-#ifdef SD_HAS_UI
     if (auto* button = object->GetComponent<eng::Button>()) {
         if (!button->IsInteractable())
             return Fail(step, "the button \"" + object->Path() + "\" is not interactable or not enabled");
@@ -194,17 +185,6 @@ bool AutomationRunner::Click(const Step& step) {
         return true;
     }
     return Fail(step, "\"" + object->Path() + "\" has no Button");
-#else
-    // Without the UI module, a component's registered "Press" operation stands in for the button.
-    for (const auto& c : object->components())
-        if (c->type().FindOp("Press")) {
-            c->CallOp("Press");
-            return true;
-        }
-    return Fail(step, "\"" + object->Path() +
-                          "\" has no button: this build has no UI module and no component "
-                          "there registers a \"Press\" operation");
-#endif
 }
 
 namespace {
@@ -255,7 +235,6 @@ bool AutomationRunner::SetPref(const Step& step) {
 }
 
 bool AutomationRunner::Screenshot(const Step& step) {
-#ifdef SD_HAS_RENDER
     auto* renderer = engine_.Get<eng::Renderer>();
     if (!renderer)
         return Fail(step, "no renderer is installed in this run, so there is nothing to take a picture of");
@@ -264,9 +243,6 @@ bool AutomationRunner::Screenshot(const Step& step) {
         return Fail(step,
                     "the screenshot failed: " + (error.empty() ? std::string("no reason given") : error));
     return true;
-#else
-    return Fail(step, "screenshots need the renderer, which this build does not have");
-#endif
 }
 
 // ---- observing the game --------------------------------------------------------------------------------
@@ -309,12 +285,10 @@ bool AutomationRunner::Observe(const Step& step, const Query& q, Json& value, st
         case QueryKind::Text: {
             eng::Object* o = ResolveObject(engine_, q.target, error);
             if (!o) return false;
-#ifdef SD_HAS_UI
             if (auto* text = o->GetComponent<eng::Text>()) {
                 value = text->text;
                 return true;
             }
-#endif
             // Any component with a registered string field "text" (input fields, 3D text…).
             for (const auto& c : o->components())
                 if (const eng::FieldInfo* f = eng::FindField(c->type(), "text"); f && f->kind == "string") {
@@ -326,12 +300,10 @@ bool AutomationRunner::Observe(const Step& step, const Query& q, Json& value, st
             return false;
         }
         case QueryKind::Scene: {
-#ifdef SD_HAS_SCENE
             if (auto* scenes = engine_.Get<eng::SceneManager>()) {
                 value = scenes->activeSceneName();
                 return true;
             }
-#endif
             error = "no scene manager is installed in this run";
             return false;
         }
@@ -339,27 +311,19 @@ bool AutomationRunner::Observe(const Step& step, const Query& q, Json& value, st
             value = engine_.time().timeScale;
             return true;
         case QueryKind::ListenerVolume:
-#ifdef SD_HAS_AUDIO
             if (auto* audio = engine_.Get<eng::Audio>()) {
                 value = audio->listenerVolume();
                 return true;
             }
             error = "no audio service is installed in this run";
-#else
-            error = "the listener volume needs the audio service, which this build does not have";
-#endif
             return false;
         case QueryKind::Selected: {
-#ifdef SD_HAS_UI
             if (auto* ui = engine_.Get<eng::EventSystem>()) {
                 eng::Object* o = ui->currentSelectedGameObject();
                 value = o ? Json(o->Path()) : Json();
                 return true;
             }
             error = "no UI event system is installed in this run";
-#else
-            error = "the UI selection needs the UI module, which this build does not have";
-#endif
             return false;
         }
     }

@@ -2,21 +2,15 @@
 // renderer attached to it, SDL's devices feeding the input, and the wall clock.
 #include <chrono>
 
-#include "app/Headless.h"
-#ifdef SD_HAS_WINDOW
 #include "app/Devices.h"
+#include "app/Headless.h"
 #include "app/Window.h"
 #include "engine/platform/Application.h"
 #include "engine/render/GLBackend.h"
 #include "engine/render/Renderer.h"
-#ifdef SD_HAS_UI
 #include "engine/ui/EventSystem.h"
-#endif
-#endif
 
 namespace app {
-
-#ifdef SD_HAS_WINDOW
 
 struct WindowRun {
     eng::Engine* engine = nullptr;
@@ -93,24 +87,5 @@ void PresentWindow(WindowRun& run, eng::Engine& engine) {
     if (run.window && !run.window->offscreen())
         run.window->Present(engine.app().targetFrameRate, engine.app().vSyncCount);
 }
-
-#else
-
-struct WindowRun {};
-
-std::shared_ptr<WindowRun> OpenWindowRun(eng::Engine&, const Options&, bool offscreen, std::string& error) {
-    error = offscreen ? "this build has no window module, so it has no offscreen context for pictures"
-                      : "this build has no window yet; run it with --headless";
-    return nullptr;
-}
-std::string WindowRendererName(const WindowRun&) {
-    return "none";
-}
-WindowPoll PollWindow(WindowRun&, eng::Engine&) {
-    return {};
-}
-void PresentWindow(WindowRun&, eng::Engine&) {}
-
-#endif
 
 }  // namespace app

@@ -7,9 +7,7 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/Preferences.h"
-#ifdef SD_HAS_SCENE
 #include "engine/scene/SceneManager.h"
-#endif
 
 namespace app {
 
@@ -103,7 +101,6 @@ int GameRun::Start(Script& script, bool& hasScript) {
 }
 
 int GameRun::StartScene() {
-#ifdef SD_HAS_SCENE
     auto* scenes = engine_->Get<eng::SceneManager>();
     if (scenes->buildList().empty()) {
         err_ << "stuntdrive: no scenes: the build list " << (options_.assetsDir / "scenes" / "build.json")
@@ -124,10 +121,6 @@ int GameRun::StartScene() {
         return 1;
     }
     return 0;
-#else
-    err_ << "stuntdrive: this build has no scene module, so there is nothing to run\n";
-    return 1;
-#endif
 }
 
 int GameRun::Run() {

@@ -1,11 +1,11 @@
 // The log viewer's cost per line: it rebuilds its whole label (50 lines) for every line the game logs.
 #include <benchmark/benchmark.h>
 
-#include "diagnostics/DebugLogViewer.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Registry.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/diagnostics/DebugLogViewer.h"
 
 namespace {
 

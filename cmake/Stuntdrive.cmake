@@ -34,9 +34,6 @@ endfunction()
 
 # sd_test(NAME [DEPS ...] [LABEL unit]): a GoogleTest binary of the .cpp files in the current folder.
 function(sd_test name)
-  if(SD_FUZZ)
-    return()  # the fuzz build makes only the fuzz targets
-  endif()
   cmake_parse_arguments(T "" "LABEL" "DEPS;SOURCES" ${ARGN})
   if(NOT T_SOURCES)
     file(GLOB T_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
@@ -53,9 +50,6 @@ endfunction()
 # sd_fuzz(NAME SOURCES ... DEPS ... [CORPUS dir]): a libFuzzer target, run briefly by ctest.
 function(sd_fuzz name)
   cmake_parse_arguments(F "" "CORPUS;SECONDS" "DEPS;SOURCES" ${ARGN})
-  if(NOT SD_FUZZ)
-    return()
-  endif()
   if(NOT F_SECONDS)
     set(F_SECONDS 5)
   endif()

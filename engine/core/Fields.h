@@ -407,8 +407,19 @@ std::shared_ptr<FieldInfo> MakeField(std::string name, M T::*member) {
     return f;
 }
 
+namespace detail {
+// Keeps the first reset seen for a variable: registering again (tests do) must not take a changed value
+// as the default.
+void RememberClassWideDefault(const void* variable, std::function<void()> reset);
+}  // namespace detail
+
+// Puts every registered class-wide field back to its value at its first registration, as in a fresh
+// process (cross-scene values and registered instances alike).
+void ResetClassWideFields();
+
 template <class M>
 std::shared_ptr<FieldInfo> MakeStaticField(std::string name, M* variable) {
+    detail::RememberClassWideDefault(variable, [variable, initial = M(*variable)] { *variable = initial; });
     auto f = std::make_shared<FieldInfo>();
     f->name = std::move(name);
     f->kind = Codec<M>::kName;

@@ -29,6 +29,29 @@ const FieldInfo* FindField(const TypeInfo& type, std::string_view name) {
     return nullptr;
 }
 
+namespace {
+struct ClassWideDefault {
+    const void* variable;
+    std::function<void()> reset;
+};
+std::vector<ClassWideDefault>& ClassWideDefaults() {
+    static std::vector<ClassWideDefault> defaults;
+    return defaults;
+}
+}  // namespace
+
+void detail::RememberClassWideDefault(const void* variable, std::function<void()> reset) {
+    auto& all = ClassWideDefaults();
+    for (const auto& d : all)
+        if (d.variable == variable) return;
+    all.push_back({variable, std::move(reset)});
+}
+
+void ResetClassWideFields() {
+    for (const auto& d : ClassWideDefaults())
+        d.reset();
+}
+
 const FieldInfo* FindStaticField(const TypeInfo& type, std::string_view name) {
     for (const TypeInfo* t = &type; t; t = t->base)
         for (const auto& f : t->staticFields)

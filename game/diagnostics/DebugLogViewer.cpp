@@ -1,4 +1,4 @@
-#include "diagnostics/DebugLogViewer.h"
+#include "game/diagnostics/DebugLogViewer.h"
 
 #include "engine/core/Engine.h"
 #include "engine/core/Registry.h"

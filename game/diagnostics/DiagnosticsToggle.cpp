@@ -1,4 +1,4 @@
-#include "diagnostics/DiagnosticsToggle.h"
+#include "game/diagnostics/DiagnosticsToggle.h"
 
 #include "engine/core/Engine.h"
 #include "engine/core/Registry.h"

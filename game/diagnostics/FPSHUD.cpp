@@ -1,4 +1,4 @@
-#include "diagnostics/FPSHUD.h"
+#include "game/diagnostics/FPSHUD.h"
 
 #include <fmt/format.h>
 

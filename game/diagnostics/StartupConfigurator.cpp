@@ -1,4 +1,4 @@
-#include "diagnostics/StartupConfigurator.h"
+#include "game/diagnostics/StartupConfigurator.h"
 
 #include <cmath>
 
@@ -9,7 +9,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "services/Controller.h"
+#include "game/services/Controller.h"
 
 void StartupConfigurator::Start() {
     sdkController = GetComponent<Partnersdk::Controller>();

@@ -1,4 +1,4 @@
-#include "services/AcceptButton.h"
+#include "game/services/AcceptButton.h"
 
 #include "engine/core/Registry.h"
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "services/BaseButton.h"
+#include "game/services/BaseButton.h"
 
 namespace Partnersdk::Forms::Components {
 

@@ -1,4 +1,4 @@
-#include "services/AndroidModule.h"
+#include "game/services/AndroidModule.h"
 
 #include "engine/platform/JavaBridge.h"
 

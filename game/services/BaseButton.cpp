@@ -1,4 +1,4 @@
-#include "services/BaseButton.h"
+#include "game/services/BaseButton.h"
 
 #include "engine/core/Registry.h"
 #include "engine/ui/Button.h"

@@ -1,8 +1,8 @@
-#include "services/BaseForm.h"
+#include "game/services/BaseForm.h"
 
 #include "engine/core/Registry.h"
-#include "services/AcceptButton.h"
-#include "services/DeclineButton.h"
+#include "game/services/AcceptButton.h"
+#include "game/services/DeclineButton.h"
 
 namespace Partnersdk::Forms {
 

@@ -1,4 +1,4 @@
-#include "services/ConsentWindowController.h"
+#include "game/services/ConsentWindowController.h"
 
 #include "engine/core/Engine.h"
 #include "engine/core/Registry.h"

@@ -1,13 +1,13 @@
-#include "services/Controller.h"
+#include "game/services/Controller.h"
 
 #include "engine/core/Engine.h"
 #include "engine/core/Registry.h"
 #include "engine/kits/Kits.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/JavaBridge.h"
-#include "services/DesktopForm.h"
-#include "services/MobileForm.h"
-#include "services/Service.h"
+#include "game/services/DesktopForm.h"
+#include "game/services/MobileForm.h"
+#include "game/services/Service.h"
 
 namespace Partnersdk {
 

@@ -1,4 +1,4 @@
-#include "services/DeclineButton.h"
+#include "game/services/DeclineButton.h"
 
 #include "engine/core/Registry.h"
 

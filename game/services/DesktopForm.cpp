@@ -1,4 +1,4 @@
-#include "services/DesktopForm.h"
+#include "game/services/DesktopForm.h"
 
 #include "engine/core/Registry.h"
 

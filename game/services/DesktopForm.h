@@ -1,5 +1,5 @@
 #pragma once
-#include "services/BaseForm.h"
+#include "game/services/BaseForm.h"
 
 namespace Partnersdk::Forms {
 

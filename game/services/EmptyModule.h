@@ -1,5 +1,5 @@
 #pragma once
-#include "services/IModule.h"
+#include "game/services/IModule.h"
 
 namespace Partnersdk::Modules {
 

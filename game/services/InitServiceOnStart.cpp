@@ -1,4 +1,4 @@
-#include "services/InitServiceOnStart.h"
+#include "game/services/InitServiceOnStart.h"
 
 #include "engine/core/Engine.h"
 #include "engine/core/Registry.h"
@@ -6,8 +6,8 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/JavaBridge.h"
 #include "engine/platform/Preferences.h"
-#include "services/Controller.h"
-#include "services/Service.h"
+#include "game/services/Controller.h"
+#include "game/services/Service.h"
 
 namespace Partnersdk {
 

@@ -1,4 +1,4 @@
-#include "services/LinkLabel.h"
+#include "game/services/LinkLabel.h"
 
 #include "engine/core/Engine.h"
 #include "engine/core/Registry.h"

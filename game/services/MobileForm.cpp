@@ -1,4 +1,4 @@
-#include "services/MobileForm.h"
+#include "game/services/MobileForm.h"
 
 #include "engine/core/Registry.h"
 

@@ -1,4 +1,4 @@
-#include "services/Sample.h"
+#include "game/services/Sample.h"
 
 #include "engine/core/Engine.h"
 #include "engine/core/Registry.h"
@@ -6,7 +6,7 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/JavaBridge.h"
 #include "engine/ui/Text.h"
-#include "services/Service.h"
+#include "game/services/Service.h"
 
 namespace Partnersdk {
 

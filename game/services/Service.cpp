@@ -1,8 +1,8 @@
-#include "services/Service.h"
+#include "game/services/Service.h"
 
 #include "engine/platform/JavaBridge.h"
-#include "services/AndroidModule.h"
-#include "services/EmptyModule.h"
+#include "game/services/AndroidModule.h"
+#include "game/services/EmptyModule.h"
 
 namespace Partnersdk {
 

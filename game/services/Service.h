@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "services/IModule.h"
+#include "game/services/IModule.h"
 
 namespace Partnersdk {
 

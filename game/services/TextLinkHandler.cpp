@@ -1,4 +1,4 @@
-#include "services/TextLinkHandler.h"
+#include "game/services/TextLinkHandler.h"
 
 #include "engine/core/Engine.h"
 #include "engine/core/Registry.h"

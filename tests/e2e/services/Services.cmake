@@ -15,44 +15,31 @@ set_tests_properties(e2e_services_consent_across_runs PROPERTIES LABELS e2e TIME
 
 # The pictures of the consent form, the consent window and the diagnostics overlay, from an offscreen
 # context (the screenshot steps fail the run when no picture is written).
-if(TARGET sd_app_window)
-  add_test(NAME e2e_services_screenshots
-           COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:stuntdrive>
-                   "-DARGS=--headless|--assets|${CMAKE_CURRENT_BINARY_DIR}/services_shots_assets"
-                   -DASSETS=${CMAKE_CURRENT_BINARY_DIR}/services_shots_assets -DSCENES=${svc_dir}/scenes
-                   -DPREFABS=${PROJECT_SOURCE_DIR}/assets/prefabs/services
-                   "-DSCRIPTS=${svc_dir}/screenshots.json"
-                   -DDATA=${CMAKE_CURRENT_BINARY_DIR}/data/services_shots -P ${svc_dir}/RunSequence.cmake)
-  set_tests_properties(e2e_services_screenshots PROPERTIES LABELS e2e TIMEOUT 240
-                       ENVIRONMENT "DISPLAY=;WAYLAND_DISPLAY=;SDL_VIDEODRIVER=;ALSOFT_DRIVERS=null;SD_ADVERT_SECONDS=0;ASAN_OPTIONS=detect_leaks=0")
-endif()
+add_test(NAME e2e_services_screenshots
+         COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:stuntdrive>
+                 "-DARGS=--headless|--assets|${CMAKE_CURRENT_BINARY_DIR}/services_shots_assets"
+                 -DASSETS=${CMAKE_CURRENT_BINARY_DIR}/services_shots_assets -DSCENES=${svc_dir}/scenes
+                 -DPREFABS=${PROJECT_SOURCE_DIR}/assets/prefabs/services
+                 "-DSCRIPTS=${svc_dir}/screenshots.json"
+                 -DDATA=${CMAKE_CURRENT_BINARY_DIR}/data/services_shots -P ${svc_dir}/RunSequence.cmake)
+set_tests_properties(e2e_services_screenshots PROPERTIES LABELS e2e TIMEOUT 240
+                     ENVIRONMENT "DISPLAY=;WAYLAND_DISPLAY=;SDL_VIDEODRIVER=;ALSOFT_DRIVERS=null;SD_ADVERT_SECONDS=0;ASAN_OPTIONS=detect_leaks=0")
 
-# The same runs on the game's own scenes, once the services' prefabs are placed in them.
-file(READ ${PROJECT_SOURCE_DIR}/assets/scenes/Splash.json svc_splash)
-file(READ ${PROJECT_SOURCE_DIR}/assets/scenes/Menu.json svc_menu)
-string(FIND "${svc_splash}" "prefabs/services/PartnerServices" svc_has_partner)
-string(FIND "${svc_menu}" "prefabs/services/ConsentWindow" svc_has_window)
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
-             ${PROJECT_SOURCE_DIR}/assets/scenes/Splash.json ${PROJECT_SOURCE_DIR}/assets/scenes/Menu.json)
-if(svc_has_partner GREATER -1 AND svc_has_window GREATER -1)
-  add_test(NAME e2e_services_game_consent_across_runs
-           COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:stuntdrive> "-DARGS=--headless|--assets|${PROJECT_SOURCE_DIR}/assets"
-                   "-DSCRIPTS=${svc_dir}/fresh_run_accepts.json|${svc_dir}/second_run_remembers.json|${svc_dir}/after_update.json"
-                   -DDATA=${CMAKE_CURRENT_BINARY_DIR}/data/services_game_consent -DCOUNT_EVENT=app_update -DCOUNT=1
-                   -P ${svc_dir}/RunSequence.cmake)
-  set_tests_properties(e2e_services_game_consent_across_runs PROPERTIES LABELS e2e TIMEOUT 240
-                       ENVIRONMENT "DISPLAY=;WAYLAND_DISPLAY=;SDL_VIDEODRIVER=;ALSOFT_DRIVERS=null;SD_ADVERT_SECONDS=0;SD_PARTNER_ID_SEED=7")
-endif()
+# The same runs on the game's own scenes, which place the services' prefabs.
+add_test(NAME e2e_services_game_consent_across_runs
+         COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:stuntdrive> "-DARGS=--headless|--assets|${PROJECT_SOURCE_DIR}/assets"
+                 "-DSCRIPTS=${svc_dir}/fresh_run_accepts.json|${svc_dir}/second_run_remembers.json|${svc_dir}/after_update.json"
+                 -DDATA=${CMAKE_CURRENT_BINARY_DIR}/data/services_game_consent -DCOUNT_EVENT=app_update -DCOUNT=1
+                 -P ${svc_dir}/RunSequence.cmake)
+set_tests_properties(e2e_services_game_consent_across_runs PROPERTIES LABELS e2e TIMEOUT 240
+                     ENVIRONMENT "DISPLAY=;WAYLAND_DISPLAY=;SDL_VIDEODRIVER=;ALSOFT_DRIVERS=null;SD_ADVERT_SECONDS=0;SD_PARTNER_ID_SEED=7")
 
 # The garage's watch control on the rewarded video: the vehicle is unlocked when the video has run to
 # its end, not when the control is pressed.
-string(FIND "${svc_menu}" "RewardedVideoButton" svc_has_video)
-if(svc_has_video GREATER -1)
-  add_test(NAME e2e_services_watch_video_reward
-           COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:stuntdrive>
-                   "-DARGS=--headless|--assets|${PROJECT_SOURCE_DIR}/assets|--scene|Menu"
-                   "-DSCRIPTS=${svc_dir}/watch_video_reward.json"
-                   -DDATA=${CMAKE_CURRENT_BINARY_DIR}/data/services_watch_video -P ${svc_dir}/RunSequence.cmake)
-  set_tests_properties(e2e_services_watch_video_reward PROPERTIES LABELS e2e TIMEOUT 240
-                       ENVIRONMENT "DISPLAY=;WAYLAND_DISPLAY=;SDL_VIDEODRIVER=;ALSOFT_DRIVERS=null;SD_ADVERT_SECONDS=1")
-endif()
+add_test(NAME e2e_services_watch_video_reward
+         COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:stuntdrive>
+                 "-DARGS=--headless|--assets|${PROJECT_SOURCE_DIR}/assets|--scene|Menu"
+                 "-DSCRIPTS=${svc_dir}/watch_video_reward.json"
+                 -DDATA=${CMAKE_CURRENT_BINARY_DIR}/data/services_watch_video -P ${svc_dir}/RunSequence.cmake)
+set_tests_properties(e2e_services_watch_video_reward PROPERTIES LABELS e2e TIMEOUT 240
+                     ENVIRONMENT "DISPLAY=;WAYLAND_DISPLAY=;SDL_VIDEODRIVER=;ALSOFT_DRIVERS=null;SD_ADVERT_SECONDS=1")

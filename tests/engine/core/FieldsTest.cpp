@@ -120,6 +120,13 @@ TEST_F(Fields, EveryTypeRoundTrips) {
     EXPECT_TRUE(io.errors.empty());
 }
 
+TEST_F(Fields, ClassWideFieldsGoBackToTheirFirstRegisteredValues) {
+    Everything::classWide = 42;
+    RegisterEverything();  // registering again must not take 42 as the default
+    ResetClassWideFields();
+    EXPECT_EQ(Everything::classWide, 0);
+}
+
 TEST_F(Fields, WrongValuesNameThePathAndTheValue) {
     auto* e = engine.CreateObject("car")->AddComponent<Everything>();
     struct Case {

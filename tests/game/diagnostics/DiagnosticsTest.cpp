@@ -1,9 +1,9 @@
-#include "diagnostics/DebugLogViewer.h"
-#include "diagnostics/DiagnosticsToggle.h"
-#include "diagnostics/FPSHUD.h"
-#include "diagnostics/StartupConfigurator.h"
 #include "engine/ui/Canvas.h"
-#include "services/Controller.h"
+#include "game/diagnostics/DebugLogViewer.h"
+#include "game/diagnostics/DiagnosticsToggle.h"
+#include "game/diagnostics/FPSHUD.h"
+#include "game/diagnostics/StartupConfigurator.h"
+#include "game/services/Controller.h"
 #include "tests/game/services/GameRun.h"
 
 namespace game::test {

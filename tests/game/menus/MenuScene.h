@@ -28,18 +28,11 @@ inline std::filesystem::path AssetsDir() {
     return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path().parent_path() / "assets";
 }
 
-// Resets the class-wide state a previous test (or scene) left behind.
+// The class-wide state of a fresh process, but with the consent window answered already: these tests
+// are about the pages behind it.
 inline void ResetCrossSceneState() {
-    Menupage::Isfromlevelcomplete = false;
-    Menupage::Isfromelevelfail = false;
-    Levelselection::Currentlevel = 0;
-    Levelselection::Levelreward = 0;
-    Upgradepage::playingCarNum = 0;
-    Settingspage::Ismute = false;
-    Instantiateplayervehilce::Selectedvehiclename = "Car1";
-    // The consent window has been answered already: these tests are about the pages behind it.
+    eng::ResetClassWideFields();
     ConsentWindowController::hasShownConsent = true;
-    ConsentWindowController::instance = nullptr;
 }
 
 class MenuScene : public eng::test::EngineFixture {

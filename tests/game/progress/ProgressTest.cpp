@@ -12,7 +12,7 @@ class Progress : public eng::test::EngineFixture {
     static void SetUpTestSuite() { eng::RunRegistrations(); }
     void SetUp() override {
         prefs = &eng::Preferences::Install(engine, dataDir.path());
-        Menupage::Obj = nullptr;
+        eng::ResetClassWideFields();
     }
     eng::Preferences* prefs = nullptr;
 };

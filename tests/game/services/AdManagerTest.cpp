@@ -1,4 +1,4 @@
-#include "services/AdManager.h"
+#include "game/services/AdManager.h"
 #include "tests/game/services/GameRun.h"
 
 namespace game::test {

@@ -1,6 +1,6 @@
-#include "services/Controller.h"
-#include "services/InitServiceOnStart.h"
-#include "services/Service.h"
+#include "game/services/Controller.h"
+#include "game/services/InitServiceOnStart.h"
+#include "game/services/Service.h"
 #include "tests/game/services/GameRun.h"
 
 namespace game::test {

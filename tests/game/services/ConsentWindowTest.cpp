@@ -1,6 +1,6 @@
 #include "engine/ui/Canvas.h"
-#include "services/ConsentWindowController.h"
-#include "services/TextLinkHandler.h"
+#include "game/services/ConsentWindowController.h"
+#include "game/services/TextLinkHandler.h"
 #include "tests/game/services/GameRun.h"
 
 namespace game::test {

@@ -17,8 +17,8 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "services/ConsentWindowController.h"
-#include "services/Service.h"
+#include "game/services/ConsentWindowController.h"
+#include "game/services/Service.h"
 #include "tests/support/EngineFixture.h"
 
 namespace game::test {
@@ -53,7 +53,7 @@ class GameRun {
         }
         // A new process: class-wide state starts over.
         Partnersdk::Service::Reset();
-        ConsentWindowController::hasShownConsent = false;
+        eng::ResetClassWideFields();
         capture = std::make_shared<eng::CaptureSink>();
         engine.log().AddSink(capture);
         app = std::make_shared<VersionedApp>(&engine.log(), options.version);

@@ -1,5 +1,5 @@
 #include "engine/scene/Resources.h"
-#include "services/ConsentWindowController.h"
+#include "game/services/ConsentWindowController.h"
 #include "tests/game/services/GameRun.h"
 
 namespace game::test {
