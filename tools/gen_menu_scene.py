@@ -1,84 +1,23 @@
 #!/usr/bin/env python3
 """Writes assets/scenes/Menu.json from the menu's data files (assets/data/vehicles.json, levels.json,
-hints.json). The scene carries the data in its components' fields; run this after changing the data:
-
-    python3 tools/gen_menu_scene.py            # writes the scene
-    python3 tools/gen_menu_scene.py --check    # exit 1 when the checked-in scene is out of date
-"""
+hints.json): the scene carries the data in its components' fields. Run it after changing the data;
+--check (a test) fails while the checked-in scene differs from what it makes."""
 import colorsys
-import json
 import pathlib
 import sys
 
-ROOT = pathlib.Path(__file__).resolve().parent.parent
-DATA = ROOT / "assets" / "data"
-OUT = ROOT / "assets" / "scenes" / "Menu.json"
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
+from scenegen import generate, load_data  # noqa: E402
+from scenegen.ui import (BLUE, DARK, GREEN, GREY, ORANGE, RED, WHITE, background, button, call,  # noqa: E402
+                         canvas, full, image, label, navigable, node, push, text)
 
-vehicles = json.loads((DATA / "vehicles.json").read_text())["vehicles"]
-levels = json.loads((DATA / "levels.json").read_text())["levels"]
-hints = json.loads((DATA / "hints.json").read_text())["hints"]
+OUT = "assets/scenes/Menu.json"
+
+vehicles = load_data("vehicles.json", "vehicles")
+levels = load_data("levels.json", "levels")
+hints = load_data("hints.json", "hints")
 assert len(vehicles) == 35 and vehicles[0]["template"] == "Car1"
 assert len(levels) == 15
-
-# ---- building blocks ---------------------------------------------------------------------------------
-
-def rect(size=(100, 100), anchor=(0.5, 0.5), anchor_max=None, pivot=(0.5, 0.5)):
-    return {"type": "RectTransform", "fields": {
-        "anchorMin": list(anchor), "anchorMax": list(anchor_max or anchor), "pivot": list(pivot),
-        "sizeDelta": list(size)}}
-
-
-def node(name, pos=(0, 0), size=(100, 100), comps=(), children=(), active=True, anchor=(0.5, 0.5),
-         anchor_max=None, pivot=(0.5, 0.5)):
-    o = {"name": name}
-    if not active:
-        o["active"] = False
-    if pos != (0, 0):
-        o["transform"] = {"position": [pos[0], pos[1], 0]}
-    o["components"] = [rect(size, anchor, anchor_max, pivot)] + list(comps)
-    if children:
-        o["children"] = list(children)
-    return o
-
-
-def full(name, comps=(), children=(), active=True, bleed=False):
-    # The UI lays out inside the TV-safe area; backdrops reach past it to the screen's edges.
-    return node(name, size=(160, 90) if bleed else (0, 0), anchor=(0, 0), anchor_max=(1, 1), comps=comps,
-                children=children, active=active)
-
-
-def image(color=(1, 1, 1, 1), sprite="", raycast=True):
-    f = {"color": list(color)}
-    if sprite:
-        f["sprite"] = sprite
-    if not raycast:
-        f["raycastTarget"] = False
-    return {"type": "Image", "fields": f}
-
-
-def text(value, size=28, color=(1, 1, 1, 1), align="MiddleCenter"):
-    return {"type": "Text", "fields": {"text": value, "fontSize": size, "color": list(color),
-                                       "alignment": align, "raycastTarget": False}}
-
-
-def call(target, type_, op, arg=None):
-    c = {"target": target, "type": type_, "op": op}
-    if arg is not None:
-        c["arg"] = arg
-    return c
-
-
-def button(calls, graphic=None):
-    return {"type": "Button", "fields": {"onClick": list(calls)}}
-
-
-def label(value, size=28, color=(1, 1, 1, 1), box=(0, 0)):
-    return full("Label", comps=[text(value, size, color)])
-
-
-def push(name, pos, size, caption, calls, color=(0.16, 0.5, 0.9, 1), comps=(), active=True, caption_size=28):
-    return node(name, pos, size, comps=[image(color), button(calls)] + list(comps),
-                children=[label(caption, caption_size)], active=active)
 
 
 def cash_panel(page):
@@ -87,18 +26,6 @@ def cash_panel(page):
         node("CashText", (20, 0), (150, 50), comps=[text("0", 30, (1, 0.9, 0.35, 1))]),
     ])
 
-
-def background(color):
-    return full("Background", comps=[image(color)], bleed=True)
-
-
-WHITE = (1, 1, 1, 1)
-BLUE = (0.16, 0.5, 0.9, 1)
-GREEN = (0.2, 0.72, 0.3, 1)
-ORANGE = (0.95, 0.55, 0.1, 1)
-GREY = (0.35, 0.38, 0.45, 1)
-DARK = (0.12, 0.14, 0.2, 1)
-RED = (0.85, 0.2, 0.2, 1)
 
 # ---- main menu ---------------------------------------------------------------------------------------
 M = "Canvas/MainMenu"
@@ -302,12 +229,6 @@ popup = full("WatchVideoPopup", comps=[
 ])
 
 # ---- keyboard and TV remote: each page's ring of its own buttons, Escape (Back) on its back control --------
-def navigable(page, back=None):
-    page["components"].append({"type": "TVButtonNavigation", "fields": {"pageButtonsOnly": True}})
-    if back:
-        page["components"].append({"type": "BackKeyNavigation", "fields": {"backButton": back}})
-
-
 navigable(main_menu)
 navigable(level_selection, L + "/BackButton")
 navigable(garage, G + "/BackButton")
@@ -324,12 +245,7 @@ loading = full("Loading", comps=[image((0.05, 0.05, 0.08, 1)),
                    node("Hint", (0, -80), (1000, 100), comps=[text("", 30)]),
                ])
 
-canvas = {"name": "Canvas", "layer": 5, "components": [
-    {"type": "Canvas", "fields": {"sortingOrder": 0}},
-    {"type": "CanvasScaler", "fields": {"uiScaleMode": "ScaleWithScreenSize", "referenceResolution": [1280, 720],
-                                        "matchWidthOrHeight": 0.5}},
-    {"type": "GraphicRaycaster", "fields": {}},
-], "children": [main_menu, level_selection, garage, settings, popup, fade, loading]}
+menu_canvas = canvas("Canvas", [main_menu, level_selection, garage, settings, popup, fade, loading])
 
 # ---- the 3D showroom -------------------------------------------------------------------------------------
 
@@ -370,7 +286,7 @@ scene = {"format": 1, "objects": [
                     {"type": "MeshRenderer", "fields": {"material": {"color": [0.3, 0.31, 0.35, 1]}}}]},
     {"name": "Showroom", "components": [], "children": models},
     {"name": "MenuMusic", "components": [{"type": "AudioSource", "fields": {"clip": "MenuMusic", "loop": True}}]},
-    canvas,
+    menu_canvas,
     # The game's own consent window, gating the play button once per run; it survives scene changes.
     # Its ring starts on "Let's go" (index 2, after the overlay and the privacy link).
     {"prefab": "prefabs/services/ConsentWindow", "overrides": {"": {"components": {
@@ -378,12 +294,6 @@ scene = {"format": 1, "objects": [
      "components": [{"type": "TVButtonNavigation", "fields": {"pageButtonsOnly": True, "currentIndex": 2}}]},
 ]}
 
-text_out = json.dumps(scene, indent=1, ensure_ascii=False) + "\n"
-if "--check" in sys.argv:
-    current = OUT.read_text() if OUT.exists() else ""
-    if current != text_out:
-        print(f"{OUT.relative_to(ROOT)} is out of date: run tools/gen_menu_scene.py", file=sys.stderr)
-        sys.exit(1)
-    sys.exit(0)
-OUT.write_text(text_out)
-print(f"wrote {OUT.relative_to(ROOT)}")
+
+if __name__ == "__main__":
+    sys.exit(generate(__doc__, lambda: {OUT: scene}))
