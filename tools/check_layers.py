@@ -1,14 +1,14 @@
 #!/usr/bin/env python3
 """Checks the house's layering from the #include lines: the engine never includes the game or the
 program, nothing in the engine outside kits/ includes a kit, and a game folder includes only the game
-folders that game/CMakeLists.txt declares for it. Prints each breach and exits 1 if there is one."""
+folders that game/CMakeLists.txt lists as its USES. Prints each breach and exits 1 if there is one."""
 import argparse
 import pathlib
 import re
 import sys
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
-FOLDER = re.compile(r'^sd_game_folder\((\w+)(?:\s+DEPS\s+([\w\s]+))?\)', re.M)
+FOLDER = re.compile(r'^sd_game_folder\((\w+)(?:\s+USES\s+([\w\s]+))?\)', re.M)
 
 
 def declared_deps(cmake_text):
@@ -39,7 +39,7 @@ def breaches(root):
                 if folder not in deps:
                     out.append(f"{rel}: game/{folder} is not declared in game/CMakeLists.txt")
                 elif used != folder and used not in deps[folder]:
-                    out.append(f"{rel}: game/{folder} includes {inc} but does not declare {used}")
+                    out.append(f"{rel}: game/{folder} includes {inc} but does not list {used} in its USES")
     return out
 
 
