@@ -1,7 +1,14 @@
 #include "app/Cli.h"
 
+#include <fmt/format.h>
 #include <CLI/CLI.hpp>
 
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <limits>
 #include <ostream>
 #include <system_error>
 
@@ -39,6 +46,33 @@ bool ParseScreenSize(const std::string& text, int& width, int& height) {
     return true;
 }
 
+namespace {
+
+// Whole numbers in plain decimal digits only: no sign, no blanks, nothing that the type cannot hold (a
+// seed past 2^64 - 1 is refused, not saturated).
+template <class T>
+std::function<std::string(const std::string&)> WholeNumber(T least, const char* what) {
+    return [least, what](const std::string& s) -> std::string {
+        T v{};
+        auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+        bool digits = !s.empty() && s.find_first_not_of("0123456789") == std::string::npos;
+        if (digits && ec == std::errc() && end == s.data() + s.size() && v >= least) return {};
+        return fmt::format("expected {} from {} to {}, got \"{}\"", what, least,
+                           std::numeric_limits<T>::max(), s);
+    };
+}
+
+// A length in seconds: a finite number above zero (NaN and infinity would never end a run).
+std::string PositiveSeconds(const std::string& s) {
+    char* end = nullptr;
+    bool blank = s.empty() || std::isspace(static_cast<unsigned char>(s[0]));
+    double v = blank ? 0.0 : std::strtod(s.c_str(), &end);
+    if (!blank && end == s.c_str() + s.size() && std::isfinite(v) && v > 0) return {};
+    return "expected a positive number of seconds, got \"" + s + "\"";
+}
+
+}  // namespace
+
 std::filesystem::path DefaultAssetsDir(const char* argv0) {
     namespace fs = std::filesystem;
     std::error_code ec;
@@ -71,7 +105,8 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, Options& 
     cli.add_option("--data-dir", o.dataDir, "User data folder (preferences, log); created if missing");
     cli.add_option("--assets", o.assetsDir, "Assets folder (default: the project's assets/)")
         ->check(CLI::ExistingDirectory);
-    cli.add_option("--seed", o.seed, "Seed of the game's random source")->check(CLI::NonNegativeNumber);
+    cli.add_option("--seed", o.seed, "Seed of the game's random source")
+        ->check(WholeNumber<std::uint64_t>(0, "a whole number"));
     auto* fullscreen = cli.add_flag("--fullscreen")->description("Full screen window");
     auto* windowed =
         cli.add_flag("--windowed")->description("Windowed (the last of --fullscreen / --windowed wins)");
@@ -84,9 +119,9 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, Options& 
         });
     cli.add_option("--scene", o.scene, "Start in this scene of the build list (development)");
     auto* seconds = cli.add_option("--seconds", o.seconds, "Length of a headless run in simulated seconds")
-                        ->check(CLI::PositiveNumber);
+                        ->check(PositiveSeconds);
     auto* frames = cli.add_option("--frames", o.frames, "Length of a headless run in frames")
-                       ->check(CLI::PositiveNumber);
+                       ->check(WholeNumber<long long>(1, "a whole number of frames"));
     seconds->excludes(frames);
     cli.add_flag("--print-state-hash", o.printStateHash, "Print a hash of the scene's state at the end");
     cli.add_flag("--diagnostics", o.diagnostics,

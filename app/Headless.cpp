@@ -6,6 +6,7 @@
 #include "app/GameSetup.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/DataFolder.h"
+#include "engine/platform/LogFile.h"
 #include "engine/platform/Preferences.h"
 #include "engine/scene/SceneManager.h"
 
@@ -95,8 +96,7 @@ int GameRun::Start(Script& script, bool& hasScript) {
     if (file->ok())
         engine_->log().AddSink(fileSink_ = file);
     else
-        engine_->log().Warning("the log file " + logFile.string() +
-                               " cannot be written; logging to standard error only");
+        engine_->log().Warning(file->error() + "; logging to standard error only");
     return StartScene();
 }
 

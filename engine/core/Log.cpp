@@ -19,32 +19,14 @@ const char* LogLevelName(LogLevel level) {
     return "?";
 }
 
-static std::string Format(const LogLine& line) {
+std::string FormatLogLine(const LogLine& line) {
     std::string s = fmt::format("[{}] {}", LogLevelName(line.level), line.text);
     if (!line.where.empty()) s += fmt::format(" (at {})", line.where);
     return s;
 }
 
 void StderrSink::Write(const LogLine& line) {
-    std::fprintf(stderr, "%s\n", Format(line).c_str());
-}
-
-FileSink::FileSink(const std::string& path, const std::vector<std::string>& header)
-    : file_(std::fopen(path.c_str(), "w")) {
-    if (!file_) return;
-    for (const auto& h : header)
-        std::fprintf(file_, "%s\n", h.c_str());
-    std::fflush(file_);
-}
-
-FileSink::~FileSink() {
-    if (file_) std::fclose(file_);
-}
-
-void FileSink::Write(const LogLine& line) {
-    if (!file_) return;
-    std::fprintf(file_, "%s\n", Format(line).c_str());
-    std::fflush(file_);
+    std::fprintf(stderr, "%s\n", FormatLogLine(line).c_str());
 }
 
 void CaptureSink::Write(const LogLine& line) {

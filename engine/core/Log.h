@@ -26,22 +26,13 @@ class LogSink {
     virtual void Write(const LogLine& line) = 0;
 };
 
+// "[level] text (at where)", as the sinks write a line. The log file is engine/platform/LogFile.h.
+std::string FormatLogLine(const LogLine& line);
+
 // Standard error, one line each, with the level.
 class StderrSink : public LogSink {
   public:
     void Write(const LogLine& line) override;
-};
-
-// Appends to a file; the first lines are the header given at start-up.
-class FileSink : public LogSink {
-  public:
-    FileSink(const std::string& path, const std::vector<std::string>& header);
-    ~FileSink() override;
-    bool ok() const { return file_ != nullptr; }
-    void Write(const LogLine& line) override;
-
-  private:
-    std::FILE* file_ = nullptr;
 };
 
 // Keeps every line, for tests and the automation runner.

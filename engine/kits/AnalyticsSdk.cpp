@@ -2,13 +2,17 @@
 
 #include <nlohmann/json.hpp>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <ctime>
-#include <fstream>
 
 #include "engine/core/Log.h"
-#include "engine/kits/JsonLines.h"
 #include "engine/kits/MainThreadDispatcher.h"
+#include "engine/platform/AtomicFile.h"
+#include "engine/platform/DataFile.h"
+#include "engine/platform/DataFolder.h"
 
 namespace eng {
 
@@ -51,12 +55,12 @@ std::optional<DependencyStatus> ParseDependencyStatus(std::string_view name) {
 }
 
 AnalyticsSdk::AnalyticsSdk(MainThreadDispatcher& dispatcher, std::filesystem::path dataDir,
-                           AnalyticsSettings settings, Log* log)
+                           AnalyticsSettings settings, Log* log, std::shared_ptr<FileOps> ops)
     : dispatcher_(dispatcher),
       dir_(dataDir / "analytics"),
-      eventsFile_(dir_ / "events.jsonl"),
       settings_(settings),
-      log_(log) {}
+      log_(log),
+      events_(dir_ / "events.jsonl", "Analytics", "events are kept in memory only", log, std::move(ops)) {}
 
 void AnalyticsSdk::CheckAndFixDependenciesAsync(std::function<void(DependencyStatus)> then) {
     calls_.push_back("CheckAndFixDependenciesAsync()");
@@ -65,15 +69,15 @@ void AnalyticsSdk::CheckAndFixDependenciesAsync(std::function<void(DependencySta
     dispatcher_.RunAsync<DependencyStatus>(
         [forced, dir]() {
             if (forced) return *forced;
-            std::error_code ec;
-            std::filesystem::create_directories(dir, ec);
-            if (ec) return DependencyStatus::UnavailablePermission;
-            auto probe = dir / ".probe";
-            {
-                std::ofstream out(probe, std::ios::binary | std::ios::trunc);
-                if (!out) return DependencyStatus::UnavailablePermission;
-            }
-            std::filesystem::remove(probe, ec);
+            std::string error;
+            if (!EnsureDataFolder(dir, error)) return DependencyStatus::UnavailablePermission;
+            // A file of our own that nothing else can be at: whatever had the name is removed, not opened.
+            auto probe = dir / (".probe-" + std::to_string(::getpid()));
+            ::unlink(probe.c_str());
+            int fd = OpenDataFile(probe, O_WRONLY | O_CREAT | O_EXCL, 0600, RealFileOps(), error);
+            if (fd < 0) return DependencyStatus::UnavailablePermission;
+            ::close(fd);
+            ::unlink(probe.c_str());
             return DependencyStatus::Available;
         },
         std::move(then));
@@ -118,12 +122,8 @@ void AnalyticsSdk::Append(const AnalyticsEvent& e) {
         std::visit([&](const auto& v) { params[p.name] = v; }, p.value);
     nlohmann::ordered_json line = {
         {"time", UtcNow()}, {"user_id", e.userId}, {"name", e.name}, {"params", params}};
-    bool ok = AppendJsonLine(eventsFile_, line.dump());
-    if (!ok && log_ && !writeFailureLogged_) {
-        writeFailureLogged_ = true;
-        log_->Warning("Analytics: could not append to " + eventsFile_.string() +
-                      "; events are kept in memory only");
-    }
+    // Text that is not UTF-8 (it can come from a message parameter) is kept with replacement characters.
+    events_.Append(line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
 }
 
 }  // namespace eng

@@ -1,7 +1,8 @@
 #pragma once
 // The analytics SDK as the game uses it: an asynchronous dependency check whose continuation comes back
 // on the main thread, a collection switch, a user id, and events with string and 64-bit integer
-// parameters. Collected events are appended as JSON lines to `<data>/analytics/events.jsonl`
+// parameters. Collected events are appended as JSON lines to `<data>/analytics/events.jsonl` (whole lines
+// only; a failed append is told once in the log)
 //   {"time":"2026-12-22T23:50:01.250Z","user_id":"…","name":"app_update","params":{"app_version_old":"1.0",…}}
 // and every request is kept in a capture for tests.
 #include <cstdint>
@@ -13,8 +14,11 @@
 #include <variant>
 #include <vector>
 
+#include "engine/kits/JsonLines.h"
+
 namespace eng {
 
+class FileOps;
 class Log;
 class MainThreadDispatcher;
 
@@ -51,8 +55,9 @@ struct AnalyticsSettings {
 
 class AnalyticsSdk {
   public:
+    // `ops` replaces the write path of the events file (tests).
     AnalyticsSdk(MainThreadDispatcher& dispatcher, std::filesystem::path dataDir, AnalyticsSettings settings,
-                 Log* log = nullptr);
+                 Log* log = nullptr, std::shared_ptr<FileOps> ops = nullptr);
 
     // Looks on a worker thread whether the SDK can work (its folder in the data folder is writable);
     // `then` runs on the main thread.
@@ -71,21 +76,21 @@ class AnalyticsSdk {
     // "LogEvent(app_open)".
     const std::vector<std::string>& calls() const { return calls_; }
     void ClearCapture();
-    const std::filesystem::path& eventsFile() const { return eventsFile_; }
+    const std::filesystem::path& eventsFile() const { return events_.path(); }
     AnalyticsSettings& settings() { return settings_; }
 
   private:
     void Append(const AnalyticsEvent& e);
 
     MainThreadDispatcher& dispatcher_;
-    std::filesystem::path dir_, eventsFile_;
+    std::filesystem::path dir_;
     AnalyticsSettings settings_;
     Log* log_;
+    JsonLinesFile events_;
     bool collection_ = true;  // on unless switched off, like the SDK's default
     std::string userId_;
     std::vector<AnalyticsEvent> capture_;
     std::vector<std::string> calls_;
-    bool writeFailureLogged_ = false;
 };
 
 }  // namespace eng

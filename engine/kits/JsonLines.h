@@ -1,26 +1,39 @@
 #pragma once
-// Appending records to a JSON-lines file that cannot grow without end: past `maxBytes` the file is
-// moved to `<name>.1` (replacing the older one) and a new one begun.
+// A JSON-lines record file of a kit in the data folder (analytics events, partner calls): whole lines
+// only, moved to `<name>.1` past a size so that it cannot grow without end, and a failed append told in
+// the log once (again when its reason changes, and when appending works again), never line by line.
+#include <cstdint>
 #include <filesystem>
-#include <fstream>
+#include <memory>
 #include <string>
+#include <string_view>
+
+#include "engine/platform/DataFile.h"
+#include "engine/platform/LineFile.h"
 
 namespace eng {
 
-inline bool AppendJsonLine(const std::filesystem::path& file, const std::string& line,
-                           std::uintmax_t maxBytes = 1u << 20) {
-    std::error_code ec;
-    std::filesystem::create_directories(file.parent_path(), ec);
-    auto size = std::filesystem::file_size(file, ec);
-    if (!ec && size > maxBytes) {
-        auto old = file;
-        old += ".1";
-        std::filesystem::rename(file, old, ec);
-    }
-    std::ofstream out(file, std::ios::binary | std::ios::app);
-    if (!out) return false;
-    out << line << '\n';
-    return static_cast<bool>(out.flush());
-}
+class FileOps;
+class Log;
+
+class JsonLinesFile {
+  public:
+    static constexpr std::uintmax_t kRollOverBytes = 1u << 20;
+
+    // `owner` starts its log lines ("Analytics"); `meanwhile` says what happens to the records that do
+    // not reach the file ("events are kept in memory only").
+    JsonLinesFile(std::filesystem::path file, std::string owner, std::string meanwhile, Log* log,
+                  std::shared_ptr<FileOps> ops = nullptr, std::uintmax_t rollOverBytes = kRollOverBytes);
+
+    bool Append(std::string_view line);
+    const std::filesystem::path& path() const { return file_.path(); }
+
+  private:
+    LineFile file_;
+    std::string owner_, meanwhile_;
+    Log* log_;
+    FailureNote note_;
+    bool opened_ = false;
+};
 
 }  // namespace eng

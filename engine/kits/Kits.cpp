@@ -92,12 +92,13 @@ Kits::Kits(Engine& engine, KitSettings settings) : settings_(std::move(settings)
     dispatcher_ = &MainThreadDispatcher::Install(engine);
     if (settings_.javaVm) {
         bridge_ = std::make_shared<JavaBridge>();
-        partner_ = std::make_unique<PartnerLibrary>(settings_.dataDir, settings_.partner, &engine.log());
+        partner_ = std::make_unique<PartnerLibrary>(settings_.dataDir, settings_.partner, &engine.log(),
+                                                    settings_.fileOps);
         partner_->Install(bridge_);
         JavaBridge::Attach(bridge_);
     }
-    analytics_ =
-        std::make_unique<AnalyticsSdk>(*dispatcher_, settings_.dataDir, settings_.analytics, &engine.log());
+    analytics_ = std::make_unique<AnalyticsSdk>(*dispatcher_, settings_.dataDir, settings_.analytics,
+                                                &engine.log(), settings_.fileOps);
     ads_ = std::make_unique<AdsSdk>(engine, settings_.ads);
 }
 

@@ -21,6 +21,7 @@
 namespace eng {
 
 class Engine;
+class FileOps;
 class JavaBridge;
 class MainThreadDispatcher;
 
@@ -30,6 +31,7 @@ struct KitSettings {
     PartnerLibrarySettings partner;
     AnalyticsSettings analytics;
     AdsSettings ads;
+    std::shared_ptr<FileOps> fileOps;  // the write path of the kits' files; null: the real one (tests)
 
     // The SD_* variables above, read over `base`. A bad value is named in `errors` and ignored.
     static KitSettings FromEnvironment(KitSettings base, std::vector<std::string>& errors);

@@ -2,12 +2,12 @@
 
 #include <nlohmann/json.hpp>
 
-#include <chrono>
-#include <fstream>
 #include <random>
 
+#include "engine/core/JsonDepth.h"
 #include "engine/core/Log.h"
-#include "engine/kits/JsonLines.h"
+#include "engine/platform/DataFile.h"
+#include "engine/platform/DataFolder.h"
 
 namespace eng {
 
@@ -18,39 +18,32 @@ std::string BoolText(bool b) {
     return b ? "true" : "false";
 }
 
-// Writes next to the target and renames over it, so a crash leaves the old file or the new one.
-bool WriteAtomically(const std::filesystem::path& file, const std::string& text) {
-    std::error_code ec;
-    std::filesystem::create_directories(file.parent_path(), ec);
-    auto tmp = file;
-    tmp += ".tmp";
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        if (!out) return false;
-        out << text;
-        out.flush();
-        if (!out) return false;
+// The form NewId writes: 8-4-4-4-12 lower-case hexadecimal digits.
+bool IsPartnerId(std::string_view id) {
+    if (id.size() != 36) return false;
+    for (std::size_t i = 0; i < id.size(); ++i) {
+        bool dash = i == 8 || i == 13 || i == 18 || i == 23;
+        char c = id[i];
+        if (dash ? c != '-' : !((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
     }
-    std::filesystem::permissions(tmp,
-                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
-                                 std::filesystem::perm_options::replace, ec);
-    std::filesystem::rename(tmp, file, ec);
-    return !ec;
+    return true;
 }
 }  // namespace
 
-PartnerLibrary::PartnerLibrary(std::filesystem::path dataDir, PartnerLibrarySettings settings, Log* log)
+PartnerLibrary::PartnerLibrary(std::filesystem::path dataDir, PartnerLibrarySettings settings, Log* log,
+                               std::shared_ptr<FileOps> ops)
     : dir_(dataDir / "partnersdk"),
       stateFile_(dir_ / "state.json"),
-      callsFile_(dir_ / "calls.jsonl"),
       settings_(std::move(settings)),
-      log_(log) {
+      log_(log),
+      ops_(ops ? std::move(ops) : std::make_shared<FileOps>()),
+      calls_(dir_ / "calls.jsonl", "PartnerSdk", "its calls are kept in memory only", log, ops_) {
     LoadState();
 }
 
 std::vector<std::string> PartnerLibrary::CallNames() const {
     std::vector<std::string> out;
-    for (const auto& c : calls_)
+    for (const auto& c : callLog_)
         out.push_back(c.method);
     return out;
 }
@@ -59,37 +52,69 @@ bool PartnerLibrary::LastKeyWas(std::string_view key) const {
     return keyGiven_ && keyHash_ == std::hash<std::string_view>{}(key);
 }
 
+bool PartnerLibrary::ParseState(std::string_view text, State& out, std::string& error) {
+    if (!JsonDepthWithin(text, 1)) return error = "nested deeper than a partner state is", false;
+    if (std::string key = JsonDuplicateKey(text); !key.empty())
+        return error = key + ": the key is stored twice", false;
+    Json j = Json::parse(text.begin(), text.end(), nullptr, false);
+    if (j.is_discarded()) return error = "not valid JSON", false;
+    if (!j.is_object()) return error = "$: expected an object", false;
+    if (j.value("format", Json()) != 1) return error = "$.format: expected format 1", false;
+    for (const char* flag : {"optedIn", "running"})
+        if (!j.value(flag, Json()).is_boolean())
+            return error = std::string("$.") + flag + ": expected true or false", false;
+    const Json id = j.value("id", Json());
+    // The id goes to the log and to analytics; only the form this library makes is let through.
+    if (!id.is_string() || !IsPartnerId(id.get_ref<const std::string&>()))
+        return error = "$.id: expected an id of the form 01234567-89ab-cdef-0123-456789abcdef", false;
+    out = State{j["optedIn"].get<bool>(), j["running"].get<bool>(), id.get<std::string>()};
+    return true;
+}
+
 void PartnerLibrary::LoadState() {
     std::error_code ec;
-    if (!std::filesystem::exists(stateFile_, ec)) return;
-    std::ifstream in(stateFile_, std::ios::binary);
-    Json j = Json::parse(in, nullptr, false);
-    if (j.is_discarded() || !j.is_object() || !j.value("optedIn", Json()).is_boolean() ||
-        !j.value("running", Json()).is_boolean() || !j.value("id", Json()).is_string()) {
-        // Keep the damaged file for a look; start as a new install.
-        auto aside = stateFile_;
-        aside += ".unreadable";
-        std::filesystem::rename(stateFile_, aside, ec);
-        if (log_)
-            log_->Error("PartnerSdk: " + stateFile_.string() + " could not be read; kept as " +
-                        aside.string());
+    RemoveTempFiles(stateFile_);
+    if (!std::filesystem::exists(std::filesystem::symlink_status(stateFile_, ec))) return;  // a new install
+    std::string text, error;
+    State loaded;
+    if (ReadDataFile(stateFile_, kMaxStateBytes, text, error) && ParseState(text, loaded, error)) {
+        state_ = std::move(loaded);
         return;
     }
-    state_.optedIn = j["optedIn"].get<bool>();
-    state_.running = j["running"].get<bool>();
-    state_.id = j["id"].get<std::string>();
+    // Kept for a look; the library starts as a new install.
+    std::filesystem::path aside;
+    std::string asideError;
+    if (!SetAsideFile(stateFile_, aside, asideError)) {
+        writable_ = false;
+        if (log_)
+            log_->Error("PartnerSdk: " + stateFile_.string() + " could not be read (" + ClipForLog(error) +
+                        ") nor set aside (" + asideError +
+                        "); the library starts as a new install and leaves the file as it is");
+        return;
+    }
+    if (log_)
+        log_->Error("PartnerSdk: " + stateFile_.string() + " could not be read (" + ClipForLog(error) +
+                    "); it was set aside as " + aside.string() + " and the library starts as a new install");
 }
 
 void PartnerLibrary::SaveState() {
+    if (!writable_) return;
     Json j = {{"format", 1}, {"optedIn", state_.optedIn}, {"running", state_.running}, {"id", state_.id}};
-    if (!WriteAtomically(stateFile_, j.dump(2) + "\n") && log_)
-        log_->Error("PartnerSdk: could not write " + stateFile_.string());
+    std::string error;
+    bool ok =
+        EnsureDataFolder(dir_, error, *ops_) && AtomicReplace(stateFile_, j.dump(2) + "\n", *ops_, error);
+    unsaved_ = !ok;
+    if (!log_) return;
+    if (ok && saveFailure_.Succeeded()) log_->Info("PartnerSdk: " + stateFile_.string() + " is saved again");
+    if (!ok && saveFailure_.Failed(error))
+        log_->Error("PartnerSdk: could not save " + stateFile_.string() + " (" + error +
+                    "); the previous state is kept on disk and the next call tries again");
 }
 
 void PartnerLibrary::AppendCall(const PartnerCall& call) {
     Json j = {{"method", call.method}, {"args", call.args}};
     if (call.threw) j["threw"] = true;
-    AppendJsonLine(callsFile_, j.dump());
+    calls_.Append(j.dump(-1, ' ', false, Json::error_handler_t::replace));
 }
 
 std::string PartnerLibrary::NewId() {
@@ -124,13 +149,14 @@ JavaValue PartnerLibrary::Run(const std::string& method, const std::vector<JavaV
             settings_.failingMethod == method)
             throw JavaException("java.lang.IllegalStateException", "PartnerSdk." + method + " failed");
         JavaValue v = body();
-        calls_.push_back(call);
+        if (unsaved_) SaveState();
+        callLog_.push_back(call);
         AppendCall(call);
         if (logging_ && log_) log_->Info("PartnerSdk: " + method);
         return v;
     } catch (JavaException& e) {
         call.threw = true;
-        calls_.push_back(call);
+        callLog_.push_back(call);
         AppendCall(call);
         if (e.stackTrace().empty())
             e.SetStackTrace("\tat com.partnersdk.PartnerSdk." + method + "(PartnerSdk.java)");
@@ -139,6 +165,7 @@ JavaValue PartnerLibrary::Run(const std::string& method, const std::vector<JavaV
 }
 
 PartnerLibrary::~PartnerLibrary() {
+    if (unsaved_) SaveState();
     if (auto b = bridge_.lock()) b->RemoveClass(kClassName);
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The partner SDK's Java library as it behaves on a device, for desktop and test runs: the class
 // `com.partnersdk.PartnerSdk` with its static methods, defined on the Java-bridge stand-in. It keeps the
-// user's opt-in, its running flag and its id in `<data>/partnersdk/state.json`, appends every call to
+// user's opt-in, its running flag and its id in `<data>/partnersdk/state.json` (replaced atomically, like
+// the preferences; a damaged one is set aside and the library starts as a new install), appends every call to
 // `<data>/partnersdk/calls.jsonl` (the API key written redacted) and keeps the calls of this run in memory.
 // It can be told to fail: the library missing from the package, or one method throwing.
 #include <filesystem>
@@ -9,6 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/kits/JsonLines.h"
+#include "engine/platform/AtomicFile.h"
+#include "engine/platform/DataFile.h"
 #include "engine/platform/JavaBridge.h"
 
 namespace eng {
@@ -34,8 +38,11 @@ class PartnerLibrary {
   public:
     static constexpr const char* kClassName = "com.partnersdk.PartnerSdk";
     static constexpr const char* kRedacted = "<redacted>";
+    static constexpr std::size_t kMaxStateBytes = 4096;  // the real state is about 100 bytes
 
-    PartnerLibrary(std::filesystem::path dataDir, PartnerLibrarySettings settings, Log* log = nullptr);
+    // `ops` replaces the write path of its files (tests).
+    PartnerLibrary(std::filesystem::path dataDir, PartnerLibrarySettings settings, Log* log = nullptr,
+                   std::shared_ptr<FileOps> ops = nullptr);
     // Removes its class from the bridge it was installed on.
     ~PartnerLibrary();
     PartnerLibrary(const PartnerLibrary&) = delete;
@@ -44,8 +51,8 @@ class PartnerLibrary {
     void Install(const std::shared_ptr<JavaBridge>& bridge);
 
     // This run's calls, in order.
-    const std::vector<PartnerCall>& calls() const { return calls_; }
-    void ClearCalls() { calls_.clear(); }
+    const std::vector<PartnerCall>& calls() const { return callLog_; }
+    void ClearCalls() { callLog_.clear(); }
     std::vector<std::string> CallNames() const;
 
     bool initialized() const { return initialized_; }
@@ -59,7 +66,7 @@ class PartnerLibrary {
     bool LastKeyWas(std::string_view key) const;
 
     const std::filesystem::path& stateFile() const { return stateFile_; }
-    const std::filesystem::path& callsFile() const { return callsFile_; }
+    const std::filesystem::path& callsFile() const { return calls_.path(); }
     PartnerLibrarySettings& settings() { return settings_; }
 
   private:
@@ -71,19 +78,25 @@ class PartnerLibrary {
     JavaValue Run(const std::string& method, const std::vector<JavaValue>& args,
                   std::vector<std::string> shownArgs, const std::function<JavaValue()>& body);
     void RequireInitialized(const std::string& method) const;
+    static bool ParseState(std::string_view text, State& out, std::string& error);
     void LoadState();
     void SaveState();
     void AppendCall(const PartnerCall& call);
     std::string NewId();
 
-    std::filesystem::path dir_, stateFile_, callsFile_;
+    std::filesystem::path dir_, stateFile_;
     PartnerLibrarySettings settings_;
     Log* log_;
+    std::shared_ptr<FileOps> ops_;
+    JsonLinesFile calls_;
     State state_;
+    bool unsaved_ = false;  // the last write of the state failed; the next call tries again
+    bool writable_ = true;  // false when a damaged state could not be set aside
+    FailureNote saveFailure_;
     bool initialized_ = false, launchOnBoot_ = false, background_ = false, logging_ = false;
     std::size_t keyHash_ = 0;
     bool keyGiven_ = false;
-    std::vector<PartnerCall> calls_;
+    std::vector<PartnerCall> callLog_;
     std::weak_ptr<JavaBridge> bridge_;
 };
 

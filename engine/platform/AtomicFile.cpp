@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <system_error>
 
 namespace eng {
@@ -25,6 +24,14 @@ int FileOps::Close(int fd) {
 int FileOps::Rename(const char* from, const char* to) {
     return ::rename(from, to);
 }
+int FileOps::Mkdir(const char* path, int mode) {
+    return ::mkdir(path, static_cast<mode_t>(mode));
+}
+
+FileOps& RealFileOps() {
+    static FileOps ops;
+    return ops;
+}
 
 namespace {
 std::string Reason(int err) {
@@ -36,6 +43,20 @@ std::filesystem::path TempFileFor(const std::filesystem::path& file) {
     return file.string() + ".tmp-" + std::to_string(::getpid());
 }
 
+void RemoveTempFiles(const std::filesystem::path& file) {
+    std::error_code ec;
+    std::string name = file.filename().string() + ".tmp";
+    std::filesystem::path folder = file.parent_path().empty() ? "." : file.parent_path();
+    for (auto it = std::filesystem::directory_iterator(folder, ec);
+         !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
+        std::string n = it->path().filename().string();
+        if (n == name || n.rfind(name + "-", 0) == 0) {
+            std::error_code removeEc;
+            std::filesystem::remove(it->path(), removeEc);  // a link goes, its target stays
+        }
+    }
+}
+
 bool AtomicReplace(const std::filesystem::path& file, std::string_view data, FileOps& ops,
                    std::string& error) {
     std::filesystem::path temp = TempFileFor(file);
@@ -45,9 +66,11 @@ bool AtomicReplace(const std::filesystem::path& file, std::string_view data, Fil
         error = step + " " + temp.string() + ": " + Reason(err);
         return false;
     };
-    int fd = ops.Open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+    // A fresh file of our own: O_EXCL refuses anything that appears at the name after the unlink.
+    ::unlink(temp.c_str());
+    int fd = ops.Open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) return fail("cannot create", errno, -1);
-    ::fchmod(fd, 0600);  // a stale temporary file may have had other permissions
+    ::fchmod(fd, 0600);  // whatever the umask
     std::size_t done = 0;
     while (done < data.size()) {
         ssize_t n = ops.Write(fd, data.data() + done, data.size() - done);
@@ -72,41 +95,6 @@ bool AtomicReplace(const std::filesystem::path& file, std::string_view data, Fil
         ops.Fsync(dir);
         ::close(dir);
     }
-    return true;
-}
-
-bool ReadSmallFile(const std::filesystem::path& file, std::size_t maxBytes, std::string& out,
-                   std::string& error) {
-    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    if (fd < 0) {
-        error = Reason(errno);
-        return false;
-    }
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        error = "not a regular file";
-        return false;
-    }
-    out.clear();
-    char buffer[65536];
-    for (;;) {
-        ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            error = Reason(errno);
-            ::close(fd);
-            return false;
-        }
-        if (n == 0) break;
-        out.append(buffer, static_cast<std::size_t>(n));
-        if (out.size() > maxBytes) {
-            ::close(fd);
-            error = "larger than " + std::to_string(maxBytes) + " bytes";
-            return false;
-        }
-    }
-    ::close(fd);
     return true;
 }
 

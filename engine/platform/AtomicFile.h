@@ -9,7 +9,7 @@
 
 namespace eng {
 
-// The system calls of the write path; tests put failures in.
+// The system calls that write the data folder; tests put failures in.
 class FileOps {
   public:
     virtual ~FileOps() = default;
@@ -18,18 +18,23 @@ class FileOps {
     virtual int Fsync(int fd);
     virtual int Close(int fd);
     virtual int Rename(const char* from, const char* to);
+    virtual int Mkdir(const char* path, int mode);
 };
+
+// The write path without failures, for callers that were given none.
+FileOps& RealFileOps();
 
 // The temporary file beside `file` (one per process, so two runs cannot write into each other's).
 std::filesystem::path TempFileFor(const std::filesystem::path& file);
 
-// Replaces `file` with `data`, readable and writable by the user alone. False with `error` set when it
-// failed; the previous file is then untouched and the temporary file removed.
-bool AtomicReplace(const std::filesystem::path& file, std::string_view data, FileOps& ops,
-                   std::string& error);
+// Removes what runs that stopped mid-write left beside `file` (`<name>.tmp-<pid>`, and the `<name>.tmp`
+// of earlier builds). It holds nothing the real file lacks.
+void RemoveTempFiles(const std::filesystem::path& file);
 
-// Reads a whole regular file of at most maxBytes. False with `error` set otherwise.
-bool ReadSmallFile(const std::filesystem::path& file, std::size_t maxBytes, std::string& out,
+// Replaces `file` with `data`, readable and writable by the user alone. Whatever sits at the temporary
+// file's name (a link, a stale file) is removed first, never written through. False with `error` set when
+// it failed; the previous file is then untouched and the temporary file removed.
+bool AtomicReplace(const std::filesystem::path& file, std::string_view data, FileOps& ops,
                    std::string& error);
 
 }  // namespace eng

@@ -1,9 +1,13 @@
 #include "engine/platform/DataFolder.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <system_error>
+
+#include "engine/platform/AtomicFile.h"
 
 namespace eng {
 
@@ -16,14 +20,29 @@ std::filesystem::path DefaultDataFolder() {
 }
 
 bool EnsureDataFolder(const std::filesystem::path& folder, std::string& error) {
-    std::error_code ec;
-    if (std::filesystem::is_directory(folder, ec)) return true;
-    if (!folder.parent_path().empty()) std::filesystem::create_directories(folder.parent_path(), ec);
-    if (::mkdir(folder.c_str(), 0700) != 0 && !std::filesystem::is_directory(folder, ec)) {
-        error = "cannot create the data folder " + folder.string() + ": " +
-                std::generic_category().message(errno);
+    return EnsureDataFolder(folder, error, RealFileOps());
+}
+
+bool EnsureDataFolder(const std::filesystem::path& folder, std::string& error, FileOps& ops) {
+    auto fail = [&](const std::string& what, int err) {
+        error = what + " " + folder.string() + ": " + std::generic_category().message(err);
         return false;
+    };
+    struct stat st {};
+    if (::stat(folder.c_str(), &st) != 0) {
+        if (errno != ENOENT) return fail("cannot use the data folder", errno);
+        std::error_code ec;
+        if (!folder.parent_path().empty()) std::filesystem::create_directories(folder.parent_path(), ec);
+        if (ec) return fail("cannot create the data folder", ec.value());
+        if (ops.Mkdir(folder.c_str(), 0700) != 0) {
+            int err = errno;  // before any other call can overwrite it
+            if (err != EEXIST) return fail("cannot create the data folder", err);
+        }
+        if (::stat(folder.c_str(), &st) != 0) return fail("cannot use the data folder", errno);
     }
+    if (!S_ISDIR(st.st_mode)) return fail("cannot use the data folder", ENOTDIR);
+    if ((st.st_mode & 077) && st.st_uid == ::geteuid() && !(st.st_mode & S_ISVTX))
+        ::chmod(folder.c_str(), st.st_mode & 07700);
     return true;
 }
 

@@ -5,11 +5,17 @@
 
 namespace eng {
 
+class FileOps;
+
 // `$XDG_DATA_HOME/stuntdrive` when XDG_DATA_HOME is an absolute path, else `~/.local/share/stuntdrive`;
 // the current folder's `stuntdrive-data` when neither can be found. `--data-dir` overrides it (the app).
 std::filesystem::path DefaultDataFolder();
 
-// Creates the folder (and its parents) readable by the user alone. False with `error` set when it cannot.
+// Creates the folder (and its parents) readable by the user alone; an existing one of the user's that
+// others may read is closed to them (a shared folder, one with the sticky bit such as /tmp, is left as it
+// is). False with `error` naming the real cause when it cannot be used. The data folder's own subfolders
+// go through here too.
 bool EnsureDataFolder(const std::filesystem::path& folder, std::string& error);
+bool EnsureDataFolder(const std::filesystem::path& folder, std::string& error, FileOps& ops);
 
 }  // namespace eng

@@ -3,29 +3,17 @@
 #include <nlohmann/json.hpp>
 
 #include <cmath>
-#include <ctime>
 #include <limits>
-#include <system_error>
 
 #include "engine/core/JsonDepth.h"
 #include "engine/core/Log.h"
+#include "engine/platform/DataFile.h"
 #include "engine/platform/DataFolder.h"
 
 namespace eng {
 
 namespace {
-
 using Json = nlohmann::json;
-
-std::string Stamp() {
-    std::time_t now = std::time(nullptr);
-    std::tm tm{};
-    gmtime_r(&now, &tm);
-    char buf[32];
-    std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &tm);
-    return buf;
-}
-
 }  // namespace
 
 Preferences::Preferences(std::filesystem::path folder, Log& log, std::shared_ptr<FileOps> ops)
@@ -50,46 +38,34 @@ Preferences& Preferences::Install(Engine& engine, const std::filesystem::path& f
 
 void Preferences::Load() {
     std::string error;
-    if (!EnsureDataFolder(folder_, error)) {
+    if (!EnsureDataFolder(folder_, error, *ops_)) {
         log_.Error("Preferences: " + error + "; progress will not be kept");
         return;
     }
-    // Temporary files of a run that stopped mid-write hold nothing the real file lacks.
+    RemoveTempFiles(file_);
     std::error_code ec;
-    std::string tempPrefix = std::string(kFileName) + ".tmp-";
-    for (auto it = std::filesystem::directory_iterator(folder_, ec);
-         !ec && it != std::filesystem::directory_iterator(); it.increment(ec))
-        if (it->path().filename().string().rfind(tempPrefix, 0) == 0) std::filesystem::remove(it->path(), ec);
-
     if (!std::filesystem::exists(std::filesystem::symlink_status(file_, ec))) return;  // first run
     std::string text;
-    if (!ReadSmallFile(file_, kMaxFileBytes, text, error)) return SetAside(error);
+    if (!ReadDataFile(file_, kMaxFileBytes, text, error)) return SetAside(error);
     Entries loaded;
     if (!Parse(text, loaded, error)) return SetAside(error);
     entries_ = std::move(loaded);
 }
 
 void Preferences::SetAside(const std::string& reason) {
-    std::string base = file_.string() + ".unreadable-" + Stamp();
-    std::filesystem::path aside = base;
-    std::error_code ec;
-    for (int n = 2; std::filesystem::exists(std::filesystem::symlink_status(aside, ec)); ++n)
-        aside = base + "-" + std::to_string(n);
-    std::filesystem::rename(file_, aside, ec);
-    if (ec) {
-        std::error_code copyEc;
-        std::filesystem::copy_file(file_, aside, copyEc);
-        if (copyEc) {
-            writable_ = false;
-            log_.Error(
-                "Preferences: " + file_.string() + " could not be read (" + reason + ") nor set aside (" +
-                ec.message() +
-                "); the game starts from defaults and saves nothing this run, so the file stays as it is");
-            return;
-        }
+    // Parse errors quote the text they stopped at, which may be most of the file.
+    std::string why = ClipForLog(reason);
+    std::filesystem::path aside;
+    std::string error;
+    if (!SetAsideFile(file_, aside, error)) {
+        writable_ = false;
+        log_.Error("Preferences: " + file_.string() + " could not be read (" + why + ") nor set aside (" +
+                   error +
+                   "); the game starts from defaults and saves nothing this run, so the file stays as it is");
+        return;
     }
-    log_.Error("Preferences: " + file_.string() + " could not be read (" + reason +
-               "); it was set aside as " + aside.string() + " and the game starts from defaults");
+    log_.Error("Preferences: " + file_.string() + " could not be read (" + why + "); it was set aside as " +
+               aside.string() + " and the game starts from defaults");
 }
 
 bool Preferences::HasKey(std::string_view key) const {
@@ -166,10 +142,13 @@ bool Preferences::Save() {
     std::string error;
     if (AtomicReplace(file_, Serialize(entries_), *ops_, error)) {
         dirty_ = retry_ = false;
+        if (saveFailure_.Succeeded()) log_.Info("Preferences: " + file_.string() + " is saved again");
         return true;
     }
-    log_.Error("Preferences: could not save " + file_.string() + " (" + error +
-               "); the previous file is kept and the next change tries again");
+    // A value that changes every frame retries every frame: the same failure is told once.
+    if (saveFailure_.Failed(error))
+        log_.Error("Preferences: could not save " + file_.string() + " (" + error +
+                   "); the previous file is kept and the next change tries again");
     dirty_ = false;
     retry_ = true;
     return false;
@@ -205,6 +184,8 @@ bool Preferences::Parse(std::string_view text, Entries& result, std::string& err
     Entries out;
     if (text.size() > kMaxFileBytes) return error = "larger than the cap", false;
     if (!eng::JsonDepthWithin(text, 4)) return error = "nested deeper than a preferences file is", false;
+    if (std::string key = eng::JsonDuplicateKey(text); !key.empty())
+        return error = key + ": the key is stored twice", false;
     Json doc;
     try {
         doc = Json::parse(text.begin(), text.end());

@@ -18,6 +18,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/platform/AtomicFile.h"
+#include "engine/platform/DataFile.h"
 
 namespace eng {
 
@@ -82,6 +83,7 @@ class Preferences : public System {
     bool dirty_ = false;
     bool retry_ = false;    // the last write failed; the next change tries again
     bool writable_ = true;  // false when an unreadable file could not be set aside
+    FailureNote saveFailure_;
     Engine* engine_ = nullptr;
 };
 

@@ -97,6 +97,43 @@ TEST(Cli, BadArgumentsExitTwoWithTheUsage) {
     }
 }
 
+// Numbers the parser would take but a run cannot use: NaN never ends a run, and a seed past 2^64 - 1
+// would silently become another one.
+TEST(Cli, NumbersOutsideWhatTheRunCanUseAreRefusedWithAMessage) {
+    struct Case {
+        std::vector<const char*> args;
+        const char* message;
+    } cases[] = {
+        {{"--seconds", "nan"}, "positive number of seconds, got \"nan\""},
+        {{"--seconds", "NaN"}, "positive number of seconds"},
+        {{"--seconds", "inf"}, "positive number of seconds"},
+        {{"--seconds", "-inf"}, "positive number of seconds"},
+        {{"--seconds", "1e999"}, "positive number of seconds"},
+        {{"--seconds", "0"}, "positive number of seconds"},
+        {{"--seconds", "-0.5"}, "positive number of seconds"},
+        {{"--seconds", " 5"}, "positive number of seconds"},
+        {{"--seed", "18446744073709551616"}, "from 0 to 18446744073709551615, got \"18446744073709551616\""},
+        {{"--seed", "99999999999999999999999"}, "from 0 to 18446744073709551615"},
+        {{"--seed", "+5"}, "from 0 to 18446744073709551615"},
+        {{"--seed", "0x10"}, "from 0 to 18446744073709551615"},
+        {{"--frames", "9223372036854775808"}, "from 1 to 9223372036854775807"},
+        {{"--frames", "1e3"}, "from 1 to 9223372036854775807"},
+    };
+    for (const auto& c : cases) {
+        Parsed p = Parse(c.args);
+        EXPECT_EQ(p.code, 2) << c.args[1];
+        EXPECT_NE(p.err.find(c.args[0]), std::string::npos) << p.err;
+        EXPECT_NE(p.err.find(c.message), std::string::npos) << p.err;
+    }
+    Parsed largest = Parse({"--seed", "18446744073709551615", "--seconds", "2.5e1"});
+    ASSERT_FALSE(largest.code) << largest.err;
+    EXPECT_EQ(largest.options.seed, 18446744073709551615u);
+    EXPECT_EQ(largest.options.seconds, 25.0);
+    Parsed frames = Parse({"--frames", "9223372036854775807"});
+    ASSERT_FALSE(frames.code) << frames.err;
+    EXPECT_EQ(frames.options.frames, 9223372036854775807);
+}
+
 TEST(Cli, ScreenSizes) {
     int w = 0, h = 0;
     EXPECT_TRUE(ParseScreenSize("800x600", w, h));

@@ -10,6 +10,7 @@
 #include "engine/kits/RewardedVideoButton.h"
 #include "engine/platform/JavaBridge.h"
 #include "engine/ui/Button.h"
+#include "tests/engine/platform/DiskFaults.h"
 #include "tests/support/EngineFixture.h"
 
 namespace eng {
@@ -63,19 +64,169 @@ TEST_F(KitsTest, PartnerLibraryKeepsItsStateInTheDataFolderAndRedactsTheKey) {
     EXPECT_FALSE(again.id().empty());
 }
 
-TEST_F(KitsTest, AnUnreadablePartnerStateIsKeptAsideAndTheLibraryStartsFresh) {
-    std::filesystem::create_directories(dataDir.path() / "partnersdk");
-    for (const char* text :
-         {"{\"optedIn\": tru", "[1, 2]", "{\"optedIn\": 1, \"running\": false, \"id\": \"x\"}"}) {
-        auto state = dataDir.path() / "partnersdk" / "state.json";
-        { std::ofstream(state) << text; }
-        PartnerLibrary lib(dataDir.path(), {}, &engine.log());
-        EXPECT_FALSE(lib.optedIn()) << text;
-        EXPECT_TRUE(lib.id().empty()) << text;
-        EXPECT_TRUE(std::filesystem::exists(state.string() + ".unreadable")) << text;
-        EXPECT_FALSE(std::filesystem::exists(state)) << text;
+// The partner library driven the way the game's bridge does it, on a bridge of its own.
+struct PartnerDevice {
+    std::shared_ptr<JavaBridge> bridge = std::make_shared<JavaBridge>();
+    PartnerLibrary lib;
+    PartnerDevice(const std::filesystem::path& data, Log* log, std::shared_ptr<FileOps> ops = nullptr,
+                  std::uint64_t seed = 0)
+        : lib(data, {PartnerLibrarySettings::Failure::None, "", seed}, log, std::move(ops)) {
+        lib.Install(bridge);
     }
-    EXPECT_EQ(capture->Lines().size(), 3u);
+    void Call(const char* method) {
+        JavaClass sdk(bridge, PartnerLibrary::kClassName);
+        if (std::string(method) == "initialize") {
+            JavaClass player(bridge, JavaBridge::kPlayerClass);
+            sdk.CallStatic("initialize", player.GetStatic<JavaObject>("currentActivity"));
+        } else if (std::string(method).rfind("is", 0) == 0) {
+            sdk.CallStatic<bool>(method);
+        } else {
+            sdk.CallStatic(method);
+        }
+    }
+};
+
+nlohmann::json StateOnDisk(const std::filesystem::path& data) {
+    return nlohmann::json::parse(test::ReadFile(data / "partnersdk" / "state.json"));
+}
+
+TEST_F(KitsTest, ADamagedPartnerStateIsSetAsideWithItsReasonAndTheLibraryStartsAsANewInstall) {
+    namespace fs = std::filesystem;
+    const std::string id = "0123abcd-0000-4000-8000-00000000beef";
+    auto state = [](std::string idText) {
+        return R"({"format": 1, "optedIn": true, "running": false, "id": ")" + idText + "\"}";
+    };
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> make;
+        const char* reason;
+    };
+    auto text = [](std::string t) { return [t](const fs::path& f) { test::WriteFile(f, t); }; };
+    const Case cases[] = {
+        {"cut short", text("{\"optedIn\": tru"), "not valid JSON"},
+        {"brackets only", text("{{{[[["), "not valid JSON"},
+        {"not an object", text("[1, 2]"), "expected an object"},
+        {"a flag of the wrong type", text(R"({"format": 1, "optedIn": 1, "running": false, "id": "x"})"),
+         "$.optedIn"},
+        {"no format", text(R"({"optedIn": true, "running": false, "id": ")" + id + "\"}"), "$.format"},
+        {"an id of another form", text(state("../../etc/passwd")), "$.id"},
+        {"an id in capitals", text(state("0123ABCD-0000-4000-8000-00000000BEEF")), "$.id"},
+        {"a huge id under the cap", text(state(std::string(3000, 'a'))), "$.id"},
+        {"a huge id", text(state(std::string(50u << 20, 'a'))), "larger than the cap"},
+        {"a huge file", [](const fs::path& f) { test::WriteFile(f, "{}"), fs::resize_file(f, 400u << 20); },
+         "larger than the cap"},
+        {"the id twice",
+         text(R"({"format": 1, "optedIn": true, "running": false, "id": ")" + id +
+              R"(", "id": "0123abcd-0000-4000-8000-00000000dead"})"),
+         "$.id: the key is stored twice"},
+        {"a FIFO", [](const fs::path& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0); }, "a FIFO"},
+        {"a symbolic link", [](const fs::path& f) { fs::create_symlink("/etc/hostname", f); },
+         "a symbolic link"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto data = dataDir.path() / c.name;
+        fs::create_directories(data / "partnersdk");
+        auto file = data / "partnersdk" / "state.json";
+        c.make(file);
+        capture->Clear();
+        {
+            PartnerDevice device(data, &engine.log());
+            EXPECT_FALSE(device.lib.optedIn());
+            EXPECT_TRUE(device.lib.id().empty());
+            device.Call("initialize");
+            EXPECT_NE(device.lib.id(), id) << "a new install gets an id of its own";
+            EXPECT_EQ(device.lib.id().size(), 36u);
+        }
+        auto files = test::FilesIn(data / "partnersdk");
+        ASSERT_EQ(files.size(), 3u);  // calls.jsonl, state.json and the one set aside
+        EXPECT_EQ(files[1], "state.json");
+        EXPECT_EQ(files[2].rfind("state.json.unreadable-", 0), 0u) << files[2];
+        auto lines = capture->Lines();
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0].level, LogLevel::Error);
+        EXPECT_NE(lines[0].text.find(c.reason), std::string::npos) << lines[0].text;
+        EXPECT_NE(lines[0].text.find(files[2]), std::string::npos) << lines[0].text;
+        EXPECT_LT(lines[0].text.size(), 1000u) << "the file's text never reaches the log unbounded";
+    }
+}
+
+TEST_F(KitsTest, AFailedPartnerStateWriteKeepsThePreviousStateAndTheIdentity) {
+    for (auto& fault : test::ReplaceFaults()) {
+        SCOPED_TRACE(fault.name);
+        auto data = dataDir.path() / fault.name;
+        auto ops = std::make_shared<test::FaultyOps>();
+        ops->only = "state.json";
+        // A new install whose first write fails keeps its id in memory and writes it once it can.
+        fault.put(*ops);
+        capture->Clear();
+        PartnerDevice device(data, &engine.log(), ops);
+        device.Call("initialize");
+        std::string id = device.lib.id();
+        EXPECT_EQ(test::FilesIn(data / "partnersdk"), std::vector<std::string>{"calls.jsonl"})
+            << "no state, and no temporary file either";
+        device.Call("isOptedIn");
+        *ops = test::FaultyOps{};
+        device.Call("isOptedIn");
+        EXPECT_EQ(StateOnDisk(data)["id"], id) << "the retry writes the id that was handed out";
+
+        device.Call("optIn");
+        std::string before = test::ReadFile(data / "partnersdk" / "state.json");
+        ops->only = "state.json";
+        fault.put(*ops);
+        device.Call("optOut");
+        device.Call("isOptedIn");
+        EXPECT_EQ(test::ReadFile(data / "partnersdk" / "state.json"), before) << "kept byte for byte";
+        EXPECT_EQ(test::FilesIn(data / "partnersdk"),
+                  (std::vector<std::string>{"calls.jsonl", "state.json"}));
+        int errors = 0;
+        for (auto& l : capture->Lines())
+            errors += l.level == LogLevel::Error;
+        EXPECT_EQ(errors, 2) << "one for each failure, not one for each retry";
+        *ops = test::FaultyOps{};
+        device.Call("isOptedIn");
+        EXPECT_EQ(StateOnDisk(data)["optedIn"], false) << "the change that failed is written by the retry";
+        EXPECT_TRUE(capture->Contains("PartnerSdk: " + (data / "partnersdk" / "state.json").string() +
+                                      " is saved again"));
+        PartnerLibrary again(data, {});
+        EXPECT_EQ(again.id(), id);
+    }
+}
+
+// A process killed at any point of its partner state writes leaves one complete state with its id.
+TEST_F(KitsTest, KillNineDuringPartnerStateWritesKeepsACompleteStateAndTheId) {
+    auto data = test::MemoryFolder("sdpartner-kill");
+    std::string id;
+    int lastOptIns = -1;
+    test::KillDuringWrites(
+        20,
+        [&](int run) {
+            PartnerDevice device(data, nullptr, nullptr, static_cast<std::uint64_t>(run) + 1);
+            device.Call("initialize");
+            for (int i = 0; i < 500; ++i) {
+                device.Call("optIn");
+                device.Call("optOut");
+            }
+        },
+        [&](int run, bool) {
+            auto file = data / "partnersdk" / "state.json";
+            if (!std::filesystem::exists(file)) {
+                ASSERT_TRUE(id.empty()) << "run " << run << ": the state vanished";
+                return;
+            }
+            auto j = nlohmann::json::parse(test::ReadFile(file), nullptr, false);
+            ASSERT_TRUE(j.is_object()) << "run " << run << ": " << test::ReadFile(file);
+            if (id.empty()) id = j["id"];
+            // Each run has its own seed: a state lost and made anew would show another id.
+            EXPECT_EQ(j["id"], id) << "run " << run;
+            EXPECT_TRUE(j["optedIn"].is_boolean());
+            lastOptIns = run;
+        });
+    EXPECT_EQ(lastOptIns, 20);
+    auto names = test::FilesIn(data / "partnersdk");
+    for (auto& n : names)
+        EXPECT_EQ(n.find("unreadable"), std::string::npos) << n;
+    std::filesystem::remove_all(data);
 }
 
 TEST(KitSettings, FromTheEnvironment) {
@@ -224,13 +375,69 @@ TEST_F(KitsTest, AdvertsShowAnOverlayCloseAndReward) {
 
 TEST_F(KitsTest, RecordFilesRollOverInsteadOfGrowingWithoutEnd) {
     auto file = dataDir.path() / "records.jsonl";
+    JsonLinesFile records(file, "Test", "records are lost", &engine.log(), nullptr, 20);
     for (int i = 0; i < 10; ++i)
-        ASSERT_TRUE(AppendJsonLine(file, "{\"n\":" + std::to_string(i) + "}", 20));
+        ASSERT_TRUE(records.Append("{\"n\":" + std::to_string(i) + "}"));
     auto kept = ReadLines(file);
     auto older = ReadLines(std::filesystem::path(file.string() + ".1"));
     EXPECT_FALSE(older.empty());
     EXPECT_LE(kept.size(), 3u);
     EXPECT_EQ(kept.back()["n"], 9);
+}
+
+// The kits' record files on a disk in trouble, and as a killed run left them.
+TEST_F(KitsTest, RecordFilesHoldOnlyWholeLinesAndTheirTroubleIsToldOnce) {
+    struct Writer {
+        const char* name;
+        const char* file;
+        const char* owner;
+        std::function<void(Kits&, int)> record;
+    } writers[] = {
+        {"analytics events", "analytics/events.jsonl", "Analytics:",
+         [](Kits& k, int i) {
+             k.analytics().LogEvent("error_occurred", {{"message", std::string("m") + std::to_string(i)}});
+         }},
+        {"partner calls", "partnersdk/calls.jsonl", "PartnerSdk:",
+         [](Kits& k, int) {
+             JavaClass sdk(JavaBridge::Current(), PartnerLibrary::kClassName);
+             sdk.CallStatic("initialize", JavaClass(JavaBridge::Current(), JavaBridge::kPlayerClass)
+                                              .GetStatic<JavaObject>("currentActivity"));
+         }},
+    };
+    for (auto& w : writers) {
+        SCOPED_TRACE(w.name);
+        auto file = dataDir.path() / w.file;
+        std::filesystem::create_directories(file.parent_path());
+        test::WriteFile(file, "{\"from\":\"an earlier run\"}\n{\"time\":\"2026-");  // killed mid-line
+        auto ops = std::make_shared<test::FaultyOps>();
+        ops->only = w.file;
+        KitSettings s;
+        s.dataDir = dataDir.path();
+        s.fileOps = ops;
+        Kits kits(engine, s);
+        w.record(kits, 0);
+        ops->failWrite = ENOSPC;
+        for (int i = 1; i <= 20; ++i)
+            w.record(kits, i);
+        ops->failWrite = 0;
+        w.record(kits, 21);
+        std::vector<std::string> told;
+        for (auto& l : capture->Lines())
+            if (l.text.rfind(w.owner, 0) == 0 && l.text.find(file.string()) != std::string::npos)
+                told.push_back(LogLevelName(l.level) + (": " + l.text));
+        ASSERT_EQ(told.size(), 3u) << ::testing::PrintToString(told);
+        EXPECT_NE(told[0].find("warning: "), std::string::npos) << "the torn line cut off: " << told[0];
+        EXPECT_NE(told[1].find("No space left on device"), std::string::npos) << told[1];
+        EXPECT_NE(told[2].find("works again"), std::string::npos) << told[2];
+        auto lines = ReadLines(file);  // throws on a line that is not whole JSON
+        ASSERT_EQ(lines.size(), 3u);
+        EXPECT_EQ(lines[0]["from"], "an earlier run");
+        EXPECT_EQ(std::filesystem::status(file).permissions() & std::filesystem::perms::all,
+                  std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+        EXPECT_EQ(std::filesystem::status(file.parent_path()).permissions() & std::filesystem::perms::all,
+                  std::filesystem::perms::owner_all);
+        capture->Clear();
+    }
 }
 
 TEST_F(KitsTest, OverlayCloseControlAndTheSceneButton) {

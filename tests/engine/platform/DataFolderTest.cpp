@@ -2,10 +2,11 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
-#include <fstream>
+#include <functional>
 #include <optional>
 
 #include "engine/platform/DataFolder.h"
+#include "tests/engine/platform/DiskFaults.h"
 #include "tests/support/EngineFixture.h"
 
 using namespace eng;
@@ -44,18 +45,69 @@ TEST(DataFolder, FollowsXdgDataHomeElseTheHomeFolder) {
     }
 }
 
-TEST(DataFolder, IsCreatedForTheUserAlone) {
-    eng::test::TempDir tmp;
-    auto folder = tmp.path() / "a" / "b" / "stuntdrive";
-    std::string error;
-    ASSERT_TRUE(EnsureDataFolder(folder, error)) << error;
-    struct stat st {};
-    ASSERT_EQ(::stat(folder.c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0700u);
-    EXPECT_TRUE(EnsureDataFolder(folder, error)) << "an existing folder is fine";
-    std::ofstream(tmp.path() / "file") << "x";
-    EXPECT_FALSE(EnsureDataFolder(tmp.path() / "file" / "sub", error));
-    EXPECT_NE(error.find("cannot create the data folder"), std::string::npos) << error;
+TEST(DataFolder, IsTheUsersAlone) {
+    struct Case {
+        const char* name;
+        mode_t existing;  // 0: the folder is made
+        mode_t expected;
+    } cases[] = {
+        {"made", 0, 0700},
+        {"already private", 0700, 0700},
+        {"open to others", 0755, 0700},
+        {"open to everyone", 0777, 0700},
+        {"shared with the sticky bit, like /tmp", 01777, 01777},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        eng::test::TempDir tmp;
+        auto folder = tmp.path() / "a" / "b" / "stuntdrive";
+        if (c.existing) {
+            std::filesystem::create_directories(folder);
+            ASSERT_EQ(::chmod(folder.c_str(), c.existing), 0);
+        }
+        std::string error;
+        ASSERT_TRUE(EnsureDataFolder(folder, error)) << error;
+        struct stat st {};
+        ASSERT_EQ(::stat(folder.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, c.expected);
+    }
+}
+
+TEST(DataFolder, AFolderThatCannotBeUsedNamesTheRealCause) {
+    struct Case {
+        const char* name;
+        std::function<std::filesystem::path(const std::filesystem::path&, eng::test::FaultyOps&)> make;
+        const char* cause;
+    } cases[] = {
+        {"a read-only file system",
+         [](const std::filesystem::path& tmp, eng::test::FaultyOps& ops) {
+             ops.failMkdir = EROFS;
+             return tmp / "stuntdrive";
+         },
+         "Read-only file system"},
+        {"a file where a parent folder should be",
+         [](const std::filesystem::path& tmp, eng::test::FaultyOps&) {
+             eng::test::WriteFile(tmp / "file", "x");
+             return tmp / "file" / "sub";
+         },
+         "Not a directory"},
+        {"a file where the folder should be",
+         [](const std::filesystem::path& tmp, eng::test::FaultyOps&) {
+             eng::test::WriteFile(tmp / "file", "x");
+             return tmp / "file";
+         },
+         "Not a directory"},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        eng::test::TempDir tmp;
+        eng::test::FaultyOps ops;
+        auto folder = c.make(tmp.path(), ops);
+        std::string error;
+        EXPECT_FALSE(EnsureDataFolder(folder, error, ops));
+        EXPECT_NE(error.find(c.cause), std::string::npos) << error;
+        EXPECT_NE(error.find(folder.string()), std::string::npos) << error;
+    }
 }
 
 }  // namespace

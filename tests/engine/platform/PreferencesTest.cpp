@@ -1,64 +1,19 @@
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
 #include <cmath>
-#include <fstream>
 #include <functional>
-#include <random>
-#include <sstream>
 
 #include "engine/platform/Preferences.h"
+#include "tests/engine/platform/DiskFaults.h"
 #include "tests/support/EngineFixture.h"
 
 using namespace eng;
 using namespace eng::test;
 
 namespace {
-
-std::string ReadFile(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-void WriteFile(const std::filesystem::path& p, const std::string& text) {
-    std::ofstream(p, std::ios::binary) << text;
-}
-
-// The write path with failures put in, and a count of the files it replaced.
-struct FaultyOps : FileOps {
-    std::function<int(const char*)> failOpen;
-    int failWrite = 0, failFsync = 0, failRename = 0;  // errno to give, 0: none
-    int renames = 0;
-    int Open(const char* path, int flags, int mode) override {
-        if (int e = failOpen ? failOpen(path) : 0) return errno = e, -1;
-        return FileOps::Open(path, flags, mode);
-    }
-    ssize_t Write(int fd, const void* data, size_t size) override {
-        if (failWrite) {
-            // Half goes down before the disk fills up.
-            if (size > 1) return FileOps::Write(fd, data, size / 2);
-            return errno = failWrite, -1;
-        }
-        return FileOps::Write(fd, data, size);
-    }
-    int Fsync(int fd) override {
-        struct stat st {};
-        if (failFsync && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) return errno = failFsync, -1;
-        return FileOps::Fsync(fd);
-    }
-    int Rename(const char* from, const char* to) override {
-        if (failRename) return errno = failRename, -1;
-        ++renames;
-        return FileOps::Rename(from, to);
-    }
-};
 
 class Prefs : public EngineFixture {
   protected:
@@ -70,13 +25,7 @@ class Prefs : public EngineFixture {
             if (l.level == LogLevel::Error) out.push_back(l.text);
         return out;
     }
-    std::vector<std::string> FilesInFolder() const {
-        std::vector<std::string> names;
-        for (auto& e : std::filesystem::directory_iterator(folder))
-            names.push_back(e.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
+    std::vector<std::string> FilesInFolder() const { return FilesIn(folder); }
 };
 
 TEST_F(Prefs, KeysHoldOneTypedValueAndWrongTypesReadTheDefault) {
@@ -171,17 +120,7 @@ TEST_F(Prefs, ChangesReachTheFileAtTheEndOfTheirFrameUserOnly) {
 }
 
 TEST_F(Prefs, AFailedWriteKeepsThePreviousFileAndRetriesAtTheNextChange) {
-    struct Case {
-        const char* name;
-        std::function<void(FaultyOps&)> fault;
-    } cases[] = {
-        {"disk full while writing", [](FaultyOps& o) { o.failWrite = ENOSPC; }},
-        {"I/O error at the sync", [](FaultyOps& o) { o.failFsync = EIO; }},
-        {"the rename fails", [](FaultyOps& o) { o.failRename = EIO; }},
-        {"the temporary file cannot be made",
-         [](FaultyOps& o) { o.failOpen = [](const char*) { return EACCES; }; }},
-    };
-    for (auto& c : cases) {
+    for (auto& c : ReplaceFaults()) {
         SCOPED_TRACE(c.name);
         std::filesystem::remove_all(folder);
         capture->Clear();
@@ -191,7 +130,7 @@ TEST_F(Prefs, AFailedWriteKeepsThePreviousFileAndRetriesAtTheNextChange) {
         ASSERT_TRUE(p.Save());
         std::string before = ReadFile(file);
 
-        c.fault(*ops);
+        c.put(*ops);
         p.SetInt("Totalcash", 200);
         p.EndOfFrame();
         EXPECT_EQ(ReadFile(file), before) << "the previous file stays whole";
@@ -212,40 +151,108 @@ TEST_F(Prefs, AFailedWriteKeepsThePreviousFileAndRetriesAtTheNextChange) {
     }
 }
 
+TEST_F(Prefs, ASaveFailureThatRepeatsEveryFrameIsToldOnceAndAgainWhenItChangesOrEnds) {
+    auto ops = std::make_shared<FaultyOps>();
+    auto& p = Preferences::Install(engine, folder, ops);
+    auto frames = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            p.SetFloat("speed", static_cast<float>(i));  // a value that changes every frame
+            Frames(1);
+        }
+    };
+    auto lines = [&](LogLevel level) {
+        int n = 0;
+        for (auto& l : capture->Lines())
+            n += l.level == level && l.text.rfind("Preferences:", 0) == 0;
+        return n;
+    };
+    ops->failWrite = ENOSPC;
+    frames(50);
+    EXPECT_EQ(lines(LogLevel::Error), 1);
+    EXPECT_NE(Errors()[0].find("No space left on device"), std::string::npos) << Errors()[0];
+    *ops = FaultyOps{};
+    ops->failFsync = EIO;
+    frames(50);
+    EXPECT_EQ(lines(LogLevel::Error), 2) << "a new reason is told";
+    *ops = FaultyOps{};
+    frames(50);
+    EXPECT_EQ(lines(LogLevel::Info), 1) << "the end of the trouble is told once";
+    EXPECT_TRUE(capture->Contains("Preferences: " + file.string() + " is saved again"));
+    ops->failWrite = ENOSPC;
+    frames(2);
+    EXPECT_EQ(lines(LogLevel::Error), 3) << "trouble after a recovery is news again";
+}
+
+TEST_F(Prefs, AFolderThatCannotBeMadeIsNamedWithItsRealCause) {
+    auto ops = std::make_shared<FaultyOps>();
+    ops->failMkdir = EROFS;
+    Preferences p(folder, engine.log(), ops);
+    ASSERT_EQ(Errors().size(), 1u);
+    EXPECT_NE(Errors()[0].find("Read-only file system"), std::string::npos) << Errors()[0];
+}
+
 TEST_F(Prefs, AnUnreadableFileIsSetAsideAndTheGameStartsFromDefaults) {
+    namespace fs = std::filesystem;
     struct Case {
         const char* name;
-        std::string text;
-    } cases[] = {
-        {"garbage", "this is not json"},
-        {"truncated", R"({"format": 1, "ints": {"Totalcash": 12)"},
-        {"empty", ""},
-        {"a newer format", R"({"format": 2, "ints": {}})"},
-        {"a value of the wrong type", R"({"format": 1, "ints": {"Totalcash": "12"}})"},
-        {"an int out of range", R"({"format": 1, "ints": {"Totalcash": 99999999999}})"},
-        {"a key stored twice", R"({"format": 1, "ints": {"a": 1}, "strings": {"a": "x"}})"},
-        {"nested too deep", R"({"format": 1, "ints": {"a": [[[[[1]]]]]}})"},
-        {"not UTF-8", std::string("{\"format\": 1, \"strings\": {\"a\": \"\xff\"}}")},
+        std::function<void(const fs::path&)> make;
+        const char* reason;  // in the error line
+    };
+    auto text = [](std::string t) { return [t](const fs::path& f) { WriteFile(f, t); }; };
+    const Case cases[] = {
+        {"garbage", text("this is not json"), "not valid JSON"},
+        {"brackets only", text("{{{[[["), "not valid JSON"},
+        {"truncated", text(R"({"format": 1, "ints": {"Totalcash": 12)"), "not valid JSON"},
+        {"empty", text(""), "not valid JSON"},
+        {"a newer format", text(R"({"format": 2, "ints": {}})"), "$.format"},
+        {"a value of the wrong type", text(R"({"format": 1, "ints": {"Totalcash": "12"}})"),
+         "$.ints.Totalcash: expected a whole number"},
+        {"an int out of range", text(R"({"format": 1, "ints": {"Totalcash": 99999999999}})"),
+         "out of the range"},
+        {"a key in two sections", text(R"({"format": 1, "ints": {"a": 1}, "strings": {"a": "x"}})"),
+         "$.strings.a: the key is stored twice"},
+        {"a key twice in one section", text(R"({"format": 1, "ints": {"Totalcash": 1, "Totalcash": 9000}})"),
+         "$.ints.Totalcash: the key is stored twice"},
+        {"nested too deep", text(R"({"format": 1, "ints": {"a": [[[[[1]]]]]}})"), "nested deeper"},
+        {"not UTF-8", text("{\"format\": 1, \"strings\": {\"a\": \"\xff\"}}"), "not valid JSON"},
+        {"a FIFO", [](const fs::path& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0); }, "a FIFO"},
+        {"a symbolic link", [](const fs::path& f) { fs::create_symlink(f.string() + ".elsewhere", f); },
+         "a symbolic link"},
+        {"a folder", [](const fs::path& f) { fs::create_directory(f); }, "a folder"},
+        {"larger than the cap",
+         [](const fs::path& f) {
+             WriteFile(f, "{}");
+             fs::resize_file(f, Preferences::kMaxFileBytes + 1);  // sparse: nothing is written
+         },
+         "larger than the cap"},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);
-        std::filesystem::remove_all(folder);
-        std::filesystem::create_directories(folder);
-        WriteFile(file, c.text);
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        c.make(file);
+        fs::file_type type = fs::symlink_status(file).type();
+        std::string before = type == fs::file_type::regular ? ReadFile(file) : "";
         capture->Clear();
         Preferences p(folder, engine.log());
         EXPECT_TRUE(p.entries().empty());
         EXPECT_EQ(p.GetInt("Totalcash"), 0);
         auto files = FilesInFolder();
+        std::erase_if(files, [](const std::string& n) { return n.find("elsewhere") != std::string::npos; });
         ASSERT_EQ(files.size(), 1u);
         EXPECT_EQ(files[0].rfind("prefs.json.unreadable-", 0), 0u) << files[0];
-        EXPECT_EQ(ReadFile(folder / files[0]), c.text) << "set aside as it was, never deleted";
+        EXPECT_EQ(fs::symlink_status(folder / files[0]).type(), type) << "set aside as it was, never deleted";
+        if (type == fs::file_type::regular) {
+            EXPECT_EQ(ReadFile(folder / files[0]), before);
+        }
         ASSERT_EQ(Errors().size(), 1u);
         EXPECT_NE(Errors()[0].find((folder / files[0]).string()), std::string::npos) << Errors()[0];
+        EXPECT_NE(Errors()[0].find(c.reason), std::string::npos) << Errors()[0];
         p.SetInt("Totalcash", 5);
         ASSERT_TRUE(p.Save());
-        EXPECT_EQ(FilesInFolder().size(), 2u);
+        EXPECT_EQ(fs::symlink_status(file).type(), fs::file_type::regular);
     }
+    EXPECT_FALSE(fs::exists(file.string() + ".elsewhere")) << "the link was never followed";
     // A second bad file gets a name of its own.
     WriteFile(file, "bad again");
     { Preferences p(folder, engine.log()); }
@@ -254,26 +261,23 @@ TEST_F(Prefs, AnUnreadableFileIsSetAsideAndTheGameStartsFromDefaults) {
     EXPECT_EQ(FilesInFolder().size(), 3u);
 }
 
+TEST_F(Prefs, AnErrorQuotingTheFileStaysShort) {
+    // The parser quotes the token it stopped at: here a string of a megabyte that never ends.
+    std::filesystem::create_directories(folder);
+    WriteFile(file, "{\"format\": 1, \"strings\": {\"a\": \"" + std::string(1 << 20, 'x'));
+    Preferences p(folder, engine.log());
+    ASSERT_EQ(Errors().size(), 1u);
+    EXPECT_LT(Errors()[0].size(), 1000u);
+}
+
 // A process killed at any point of its writes leaves one complete state on disk.
 TEST_F(Prefs, KillNineDuringWritesAlwaysLeavesACompleteFile) {
-    // Memory-backed when possible: a thousand fsyncs on a disk take long.
-    TempDir shm;
-    std::filesystem::path base =
-        std::filesystem::exists("/dev/shm") ? std::filesystem::path("/dev/shm") : shm.path();
-    std::filesystem::path dir = base / ("sdprefs-kill-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir);
-    std::mt19937 rng(12345);
+    std::filesystem::path dir = MemoryFolder("sdprefs-kill");
     std::string padding(1500, 'x');  // a file of several blocks, so that a torn write would show
-    int lastSeen = -1;
-    // The first run writes all its values and shows how long a thousand writes take; the others are
-    // killed at a random moment of that span.
-    const int kKilledRuns = 20;
-    std::chrono::microseconds span{0};
-    for (int run = 0; run <= kKilledRuns; ++run) {
-        auto began = std::chrono::steady_clock::now();
-        pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
+    int lastSeen = -1, firstRunEnd = -1;
+    KillDuringWrites(
+        20,
+        [&](int) {
             Log log;
             Preferences p(dir, log);
             int start = p.GetInt("n", -1) + 1;
@@ -283,40 +287,25 @@ TEST_F(Prefs, KillNineDuringWritesAlwaysLeavesACompleteFile) {
                 p.SetString("check", "v" + std::to_string(i) + padding);
                 if (!p.Save()) ::_exit(3);
             }
-            ::_exit(0);
-        }
-        bool killed = run > 0;
-        int expectedFinal = lastSeen + 1000;
-        if (killed) {
-            ::usleep(static_cast<useconds_t>(
-                std::uniform_int_distribution<long>(0, static_cast<long>(span.count()))(rng)));
-            ::kill(child, SIGKILL);
-        }
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        if (!killed) {
-            ASSERT_TRUE(WIFEXITED(status));
-            ASSERT_EQ(WEXITSTATUS(status), 0);
-            span = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() -
-                                                                         began);
-        }
-        if (!std::filesystem::exists(dir / "prefs.json")) {
-            ASSERT_EQ(lastSeen, -1) << "run " << run << ": the file vanished";
-            continue;
-        }
-        Preferences::Entries e;
-        std::string error;
-        ASSERT_TRUE(Preferences::Parse(ReadFile(dir / "prefs.json"), e, error))
-            << "run " << run << ": " << error;
-        int n = std::get<int>(e.at("n"));
-        EXPECT_EQ(std::get<float>(e.at("half")), static_cast<float>(n) * 0.5f) << "run " << run;
-        EXPECT_EQ(std::get<std::string>(e.at("check")), "v" + std::to_string(n) + padding) << "run " << run;
-        EXPECT_GE(n, lastSeen) << "run " << run << ": a write went missing";
-        lastSeen = n;
-        if (!killed) {
-            EXPECT_EQ(n, expectedFinal) << "the last run wrote all its values";
-        }
-    }
+        },
+        [&](int run, bool killed) {
+            if (!std::filesystem::exists(dir / "prefs.json")) {
+                ASSERT_EQ(lastSeen, -1) << "run " << run << ": the file vanished";
+                return;
+            }
+            Preferences::Entries e;
+            std::string error;
+            ASSERT_TRUE(Preferences::Parse(ReadFile(dir / "prefs.json"), e, error))
+                << "run " << run << ": " << error;
+            int n = std::get<int>(e.at("n"));
+            EXPECT_EQ(std::get<float>(e.at("half")), static_cast<float>(n) * 0.5f) << "run " << run;
+            EXPECT_EQ(std::get<std::string>(e.at("check")), "v" + std::to_string(n) + padding)
+                << "run " << run;
+            EXPECT_GE(n, lastSeen) << "run " << run << ": a write went missing";
+            lastSeen = n;
+            if (!killed) firstRunEnd = n;
+        });
+    EXPECT_EQ(firstRunEnd, 999) << "the run that was not killed wrote all its values";
     for (auto& f : std::filesystem::directory_iterator(dir))
         EXPECT_EQ(f.path().filename().string().find("unreadable"), std::string::npos) << f.path();
     std::filesystem::remove_all(dir);
