@@ -1,0 +1,255 @@
+#!/usr/bin/env python3
+"""Kills the game with SIGKILL at random moments while it saves, and checks what it leaves on disk.
+
+The program is the e2e build with the DiskChurn component (tests/e2e/disk), which rewrites the progress
+and the partner state and appends to every record file each frame. After every kill the files must be
+whole: prefs.json and partnersdk/state.json complete and consistent, the partner id the one the device
+got first, every record line whole JSON (a torn last line is allowed, and the next start must cut it).
+Every kill is followed by a start (the next run) that must read all of it without setting anything aside.
+
+    tools/kill_test.py --program build/ci/tests/e2e/stuntdrive_disk --assets tests/e2e/disk --kills 1000
+
+Prints its figures and exits 1 when any file was found damaged.
+"""
+import argparse
+import json
+import os
+import random
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+from pathlib import Path
+
+PADDING = "x" * 1500  # as DiskChurn writes it
+RECORD_FILES = ["analytics/events.jsonl", "partnersdk/calls.jsonl"]
+ATOMIC_FILES = {"prefs": "prefs.json", "partner state": "partnersdk/state.json"}
+
+
+class Figures:
+    def __init__(self):
+        self.runs = 0
+        self.kills = 0
+        self.inside_save = {name: 0 for name in ATOMIC_FILES}
+        self.damaged = {name: {"torn": 0, "empty": 0, "mixed": 0, "missing": 0} for name in ATOMIC_FILES}
+        self.torn_tails = {name: 0 for name in RECORD_FILES}
+        self.broken_lines = 0
+        self.lost_progress = 0
+        self.ids = set()
+        self.set_aside = 0
+        self.unread_starts = 0
+        self.problems = []
+
+    def problem(self, text):
+        if len(self.problems) < 20:
+            self.problems.append(text)
+
+    def failed(self):
+        damaged = sum(sum(d.values()) for d in self.damaged.values())
+        return bool(damaged or self.broken_lines or self.lost_progress or len(self.ids) > 1 or self.set_aside
+                    or self.unread_starts or self.problems)
+
+
+def command(args, data, seed, frames=None):
+    cmd = [args.program, "--headless", "--assets", str(args.assets), "--data-dir", str(data), "--scene",
+           "Churn", "--seed", str(seed)]
+    if frames:
+        cmd += ["--frames", str(frames)]
+    return cmd
+
+
+def check_prefs(data, figures, state, run):
+    path = data / "prefs.json"
+    if not path.exists():
+        if state.get("n") is not None:
+            figures.damaged["prefs"]["missing"] += 1
+            figures.problem(f"run {run}: prefs.json vanished")
+        return
+    text = path.read_bytes()
+    if not text:
+        figures.damaged["prefs"]["empty"] += 1
+        figures.problem(f"run {run}: prefs.json is empty")
+        return
+    try:
+        doc = json.loads(text)
+        n = doc["ints"]["n"]
+    except (ValueError, KeyError, TypeError) as e:
+        figures.damaged["prefs"]["torn"] += 1
+        figures.problem(f"run {run}: prefs.json does not parse: {e}")
+        return
+    if doc["floats"].get("half") != n * 0.5 or doc["strings"].get("check") != f"v{n}{PADDING}":
+        figures.damaged["prefs"]["mixed"] += 1
+        figures.problem(f"run {run}: prefs.json mixes two writes (n {n})")
+    if state.get("n") is not None and n < state["n"]:
+        figures.lost_progress += 1
+        figures.problem(f"run {run}: progress went back from {state['n']} to {n}")
+    state["n"] = n
+
+
+def check_partner(data, figures, state, run):
+    path = data / "partnersdk" / "state.json"
+    if not path.exists():
+        if state.get("id"):
+            figures.damaged["partner state"]["missing"] += 1
+            figures.problem(f"run {run}: state.json vanished")
+        return
+    text = path.read_bytes()
+    if not text:
+        figures.damaged["partner state"]["empty"] += 1
+        figures.problem(f"run {run}: state.json is empty")
+        return
+    try:
+        doc = json.loads(text)
+        ok = doc["format"] == 1 and isinstance(doc["optedIn"], bool) and isinstance(doc["running"], bool)
+        partner_id = doc["id"]
+    except (ValueError, KeyError, TypeError) as e:
+        figures.damaged["partner state"]["torn"] += 1
+        figures.problem(f"run {run}: state.json does not parse: {e}")
+        return
+    if not ok or not isinstance(partner_id, str) or len(partner_id) != 36:
+        figures.damaged["partner state"]["mixed"] += 1
+        figures.problem(f"run {run}: state.json holds an odd state: {doc}")
+        return
+    figures.ids.add(partner_id)
+    state["id"] = partner_id
+
+
+def check_records(data, figures, run, final):
+    for name in RECORD_FILES:
+        for path in [data / (name + ".1"), data / name]:
+            if not path.exists():
+                continue
+            text = path.read_bytes()
+            lines = text.split(b"\n")
+            tail = lines.pop()  # after the last line feed: empty, or a line that was never finished
+            if tail:
+                if final or path.name.endswith(".1"):
+                    figures.broken_lines += 1
+                    figures.problem(f"run {run}: {path.name} ends in a torn line after a clean run")
+                elif path.name == Path(name).name:
+                    figures.torn_tails[name] += 1
+            for i, line in enumerate(lines):
+                try:
+                    json.loads(line)
+                except ValueError:
+                    figures.broken_lines += 1
+                    figures.problem(f"run {run}: {path.name} line {i + 1} is not whole JSON: {line[:80]!r}")
+
+
+def check_folder(data, figures, run, final):
+    for folder in [data, data / "partnersdk"]:
+        if not folder.exists():
+            continue
+        for entry in folder.iterdir():
+            if ".unreadable-" in entry.name:
+                figures.set_aside += 1
+                figures.problem(f"run {run}: {entry.name} was set aside")
+                entry.unlink()
+            elif ".tmp" in entry.name:
+                if final:
+                    figures.problem(f"run {run}: {entry.name} was left after a clean run")
+                elif entry.name.startswith("prefs.json"):
+                    figures.inside_save["prefs"] += 1
+                else:
+                    figures.inside_save["partner state"] += 1
+
+
+def check_start(stderr, figures, run):
+    """The start of a run read the folder as the previous one left it."""
+    for line in stderr.splitlines():
+        if "could not be read" in line or "cannot be used" in line:
+            figures.unread_starts += 1
+            figures.problem(f"run {run}: {line[:200]}")
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--program", required=True, help="stuntdrive_disk, the build with DiskChurn")
+    parser.add_argument("--assets", required=True, help="a folder with the Churn scene (tests/e2e/disk)")
+    parser.add_argument("--kills", type=int, default=1000)
+    parser.add_argument("--data", help="the data folder to use (emptied first); default: a new one in memory")
+    parser.add_argument("--seed", type=int, default=1, help="seed of the kill moments")
+    args = parser.parse_args()
+
+    if args.data:
+        data = Path(args.data)
+        shutil.rmtree(data, ignore_errors=True)
+        data.mkdir(parents=True)
+    else:
+        base = "/dev/shm" if os.path.isdir("/dev/shm") else None
+        data = Path(tempfile.mkdtemp(prefix="sd-kill-", dir=base))
+    rng = random.Random(args.seed)
+    figures = Figures()
+    state = {}
+    logs = data.parent / (data.name + "-stderr")
+    logs.mkdir(exist_ok=True)
+
+    # A run let finish shows how long start-up and a stretch of saving take; kills land anywhere in it.
+    began = time.monotonic()
+    done = subprocess.run(command(args, data, 1, frames=600), stdout=subprocess.DEVNULL,
+                          stderr=subprocess.PIPE, text=True, timeout=120)
+    span = time.monotonic() - began
+    figures.runs += 1
+    if done.returncode != 0:
+        print(f"the measuring run exited with {done.returncode}:\n{done.stderr[-2000:]}")
+        return 1
+    check_start(done.stderr, figures, 0)
+    check_prefs(data, figures, state, 0)
+    check_partner(data, figures, state, 0)
+    check_records(data, figures, 0, final=True)
+    check_folder(data, figures, 0, final=True)
+
+    for run in range(1, args.kills + 1):
+        err_path = logs / "stderr.txt"
+        with open(err_path, "w") as err:
+            # Each run its own seed: a partner state made anew would get another id.
+            child = subprocess.Popen(command(args, data, run + 1), stdout=subprocess.DEVNULL, stderr=err)
+            time.sleep(rng.uniform(0, span))
+            child.send_signal(signal.SIGKILL)
+            child.wait()
+        figures.runs += 1
+        figures.kills += 1
+        check_start(err_path.read_text(errors="replace"), figures, run)
+        check_folder(data, figures, run, final=False)
+        check_prefs(data, figures, state, run)
+        check_partner(data, figures, state, run)
+        check_records(data, figures, run, final=False)
+
+    # A last start that runs to its end must find and leave everything whole.
+    done = subprocess.run(command(args, data, args.kills + 2, frames=5), stdout=subprocess.DEVNULL,
+                          stderr=subprocess.PIPE, text=True, timeout=120)
+    figures.runs += 1
+    if done.returncode != 0:
+        figures.problem(f"the last run exited with {done.returncode}: {done.stderr[-500:]}")
+    check_start(done.stderr, figures, args.kills + 1)
+    check_folder(data, figures, args.kills + 1, final=True)
+    check_prefs(data, figures, state, args.kills + 1)
+    check_partner(data, figures, state, args.kills + 1)
+    check_records(data, figures, args.kills + 1, final=True)
+
+    print(f"runs: {figures.runs} ({figures.kills} killed at random within {span:.2f} s, the first and the "
+          f"last let finish)")
+    print("kills inside a save (a temporary file left): " +
+          ", ".join(f"{name} {count}" for name, count in figures.inside_save.items()))
+    for name, counts in figures.damaged.items():
+        print(f"{ATOMIC_FILES[name]}: " + ", ".join(f"{kind} {count}" for kind, count in counts.items()))
+    print("torn last lines left by a kill, cut by the next start: " +
+          ", ".join(f"{name} {count}" for name, count in figures.torn_tails.items()))
+    print(f"record lines that are not whole JSON: {figures.broken_lines}")
+    print(f"progress lost: {figures.lost_progress} times; last value {state.get('n')}")
+    print(f"partner ids seen: {len(figures.ids)}")
+    print(f"starts that could not read a file: {figures.unread_starts}; files set aside: {figures.set_aside}")
+    for p in figures.problems:
+        print("problem: " + p)
+    if not args.data:
+        shutil.rmtree(data, ignore_errors=True)
+    shutil.rmtree(logs, ignore_errors=True)
+    failed = figures.failed()
+    print("FAILED" if failed else "all files whole")
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
