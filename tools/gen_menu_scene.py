@@ -228,18 +228,35 @@ popup = full("WatchVideoPopup", comps=[
     push("CloseBtn", (320, -110), (64, 64), "X", [call(W, "WatchVehicle", "Close")], RED, active=False, caption_size=36),
 ])
 
+
+
+def modal(parts=(), first=None, back=None):
+    """A window that owns the keys, the presses and the focus while it (or one of its parts) is shown."""
+    fields = {"parts": list(parts)}
+    if first:
+        fields["firstSelected"] = first
+    if back:
+        fields["backButton"] = back
+    return {"type": "Modal", "fields": fields}
+
+
+# The popup keeps its root active and shows its parts; Back closes it once its close control is up.
+popup["components"].append(modal([W + "/Backdrop", W + "/Window"], first=W + "/Window/WatchButton", back=W + "/CloseBtn"))
+
 # ---- keyboard and TV remote: each page's ring of its own buttons, Escape (Back) on its back control --------
 navigable(main_menu)
 navigable(level_selection, L + "/BackButton")
 navigable(garage, G + "/BackButton")
 navigable(settings, S + "/BackButton")
-navigable(popup, W + "/CloseBtn")
+navigable(popup)
 
-fade = full("Fade", comps=[image((0, 0, 0, 0.75)), {"type": "Disableit", "fields": {"timetodisable": 0.9}}],
+# Covers that hold no controls: while one is up, keys and presses reach nothing and nothing shows focused.
+fade = full("Fade", comps=[image((0, 0, 0, 0.75)), {"type": "Disableit", "fields": {"timetodisable": 0.9}}, modal()],
             active=False, bleed=True)
 
 loading = full("Loading", comps=[image((0.05, 0.05, 0.08, 1)),
-                                 {"type": "LoadingPage", "fields": {"Hint_txt": "Canvas/Loading/Hint", "HelpText": hints}}],
+                                 {"type": "LoadingPage", "fields": {"Hint_txt": "Canvas/Loading/Hint", "HelpText": hints}},
+                                 modal()],
                active=False, bleed=True, children=[
                    node("Title", (0, 60), (800, 100), comps=[text("LOADING...", 64, (1, 0.8, 0.2, 1))]),
                    node("Hint", (0, -80), (1000, 100), comps=[text("", 30)]),

@@ -58,7 +58,6 @@ Rect UiSafeArea(Vec2 screen, float margin) {
 
 int UiPass::Build(Vec2 screenPixels, std::vector<SpriteVertex>& out) {
     drawn_ = 0;
-    focused_.clear();
     Rect safe = UiSafeArea(screenPixels);
     screen_ = {safe.width, safe.height};
     safe_ = safe;
@@ -87,14 +86,8 @@ int UiPass::Build(Vec2 screenPixels, std::vector<SpriteVertex>& out) {
     for (const Entry& e : canvases) {
         UiNode root = RootNode(*e.canvas, screen_);
         root.offset = root.offset + Vec2{safe.x, safe.y};
-        focused_.clear();
+        outlineThickness_ = std::max(2.0f, 3.0f * root.scale.y);
         DrawTree(e.canvas->object(), root, out);
-        // Focus outlines go over the canvas they belong to.
-        float thickness = std::max(2.0f, 3.0f * root.scale.y);
-        for (const Rect& r : focused_) {
-            Rect outer{r.x - thickness, r.y - thickness, r.width + 2 * thickness, r.height + 2 * thickness};
-            DrawOutline(outer, thickness, focusColor, out);
-        }
     }
     return drawn_;
 }
@@ -108,6 +101,7 @@ Color UiPass::TintFor(const Graphic& g) const {
 void UiPass::DrawTree(const Object& object, const UiNode& node, std::vector<SpriteVertex>& out) {
     EventSystem* events = engine_.Get<EventSystem>();
     Object* selected = events ? events->currentSelectedGameObject() : nullptr;
+    bool focused = false;
     for (const auto& c : object.components()) {
         if (!c->isActiveAndEnabled()) continue;
         if (auto* img = dynamic_cast<const Image*>(c.get())) {
@@ -116,14 +110,20 @@ void UiPass::DrawTree(const Object& object, const UiNode& node, std::vector<Spri
             DrawText(*txt, node, TintFor(*txt), out);
         } else if (auto* sel = dynamic_cast<const Selectable*>(c.get())) {
             // The TV path: the focused control must be plain to see from the sofa.
-            if ((&object == selected || sel->highlighted()) && sel->IsInteractable())
-                focused_.push_back(node.ScreenRect());
+            if ((&object == selected || sel->highlighted()) && sel->IsInteractable()) focused = true;
         }
     }
     for (const auto& child : object.children()) {
         if (!child->activeInHierarchy()) continue;
         if (const Canvas* nested = FindCanvas(*child); nested && !nested->enabled()) continue;
         DrawTree(*child, ChildNode(node, *child), out);
+    }
+    // Over the control and its labels, but under whatever is drawn later: a panel that covers the screen
+    // covers the focus too.
+    if (focused) {
+        const Rect r = node.ScreenRect();
+        const float t = outlineThickness_;
+        DrawOutline({r.x - t, r.y - t, r.width + 2 * t, r.height + 2 * t}, t, focusColor, out);
     }
 }
 

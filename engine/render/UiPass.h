@@ -19,8 +19,9 @@ Rect UiSafeArea(Vec2 screenPixels, float margin = kUiSafeMargin);
 // Builds the triangles of every shown canvas, in drawing order: lower sorting orders first, equal ones in
 // creation order, each tree depth-first. Images are solid, rounded (a sprite named like "Rounded",
 // "UISprite", "Background"; "Knob" is round) or filled (horizontal, vertical, radial); texts use the UI's
-// own layout; the selected selectable gets a focus outline. An image covering the whole safe area (a page's
-// background) bleeds to the screen's edges, so that only the content is inset. Needs no GL.
+// own layout; the selected selectable gets a focus outline, drawn in its place in that order. An image
+// covering the whole safe area (a page's background) bleeds to the screen's edges, so that only the content
+// is inset. Needs no GL.
 class UiPass {
   public:
     UiPass(Engine& engine, GlyphAtlas& atlas) : engine_(engine), atlas_(atlas) {}
@@ -40,7 +41,7 @@ class UiPass {
     GlyphAtlas& atlas_;
     Vec2 screen_;
     Rect safe_, full_;
-    std::vector<Rect> focused_;
+    float outlineThickness_ = 3;
     int drawn_ = 0;
 };
 

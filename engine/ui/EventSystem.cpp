@@ -5,6 +5,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/GraphicRaycaster.h"
+#include "engine/ui/Modal.h"
 #include "engine/ui/Selectable.h"
 
 namespace eng {
@@ -60,7 +61,8 @@ void EventSystem::SetScreenSize(Vec2 size) {
     if (size.x > 0 && size.y > 0) screen_ = size;
 }
 
-void EventSystem::SetSelectedGameObject(Object* object) {
+void EventSystem::Select(Object* object) {
+    if (Modal* top = top_.get(); top && object && top->Contains(*object)) top->lastFocus_ = object;
     Object* old = selected_.get();
     if (old == object) return;
     selected_ = object;
@@ -112,15 +114,21 @@ void EventSystem::PointerDown(int id, Vec2 pos) {
     std::erase_if(pointers_, [id](const Pointer& p) { return p.id == id; });
     UiRaycastHit hit = Raycast(pos);
     Object* go = hit ? &hit.graphic->object() : nullptr;
+    Pointer p;
+    p.id = id;
+    p.pressPosition = p.lastPosition = pos;
+
+    // Behind a window a press does nothing at all: it neither acts nor moves the focus.
+    if (Modal* top = TopModal(); top && !(go && top->Contains(*go))) {
+        pointers_.push_back(p);
+        return;
+    }
 
     // A press elsewhere than on the selected object's selectable drops the selection; the selectable
     // pressed takes it in its own OnPointerDown.
     Component* selectable = Receiver<Selectable>(go);
     if ((selectable ? &selectable->object() : nullptr) != selected_.get()) SetSelectedGameObject(nullptr);
 
-    Pointer p;
-    p.id = id;
-    p.pressPosition = p.lastPosition = pos;
     p.pressed = go;
     p.down = Receiver<IPointerDownHandler>(go);
     p.click = Receiver<IPointerClickHandler>(go);
@@ -149,6 +157,8 @@ void EventSystem::PointerUp(int id, Vec2 pos, bool canceled) {
     if (canceled || !p.click) return;
     UiRaycastHit hit = Raycast(pos);
     Component* under = Receiver<IPointerClickHandler>(hit ? &hit.graphic->object() : nullptr);
+    // A window that came up while the pointer was down takes the release too.
+    if (Modal* top = TopModal(); top && under && !top->Contains(under->object())) return;
     if (under && under == p.click.get())
         if (auto* h = Alive<IPointerClickHandler>(p.click)) h->OnPointerClick(data);
 }
@@ -163,7 +173,17 @@ void EventSystem::Route() {
     if (in.GetMouseButtonUp(0)) PointerUp(-1, mouse);
     // A copy: handlers run between the steps.
     std::vector<Touch> touches = in.touches();
+    // The desktop program reports the left button as a finger as well (for touch controls); routed twice,
+    // one click would press a button twice. The finger that goes down with the button, where it is, is it.
+    if (in.GetMouseButtonDown(0))
+        for (const Touch& t : touches)
+            if (t.phase == TouchPhase::Began && (t.position - mouse).Length() < 1.0f)
+                mirroredFinger_ = t.fingerId;
     for (const Touch& t : touches) {
+        if (t.fingerId == mirroredFinger_) {
+            if (t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled) mirroredFinger_ = kNoFinger;
+            continue;
+        }
         switch (t.phase) {
             case TouchPhase::Began:
                 PointerDown(t.fingerId, t.position);
@@ -184,7 +204,9 @@ void EventSystem::Route() {
 }
 
 void EventSystem::BeginFrame() {
+    SyncModal(/*atFrameStart=*/true);
     if (routeInput) Route();
+    PressBack();
 }
 
 }  // namespace eng

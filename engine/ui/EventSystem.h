@@ -12,8 +12,14 @@
 // none (a press on empty space); down, drag and up events go to the receivers on the hit object or its
 // parents, and a release over the receiver that got the press is a click.
 //
+// Windows marked Modal own the UI while they are shown (see Modal.h): the EventSystem gives the top one the
+// focus, lets presses and selection changes reach only its area, presses its back control on the Back key,
+// and hands the focus back when it goes. Keyboard navigation asks Accepts() before it acts.
+//
 // Screen points are pixels from the bottom-left corner, y up.
+#include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/core/Engine.h"
@@ -24,6 +30,7 @@ namespace eng {
 
 class Canvas;
 class Graphic;
+class Modal;
 
 struct UiRaycastHit {
     Graphic* graphic = nullptr;  // null: nothing there
@@ -46,9 +53,21 @@ class EventSystem : public System {
 
     // The selected (focused) object; null when none or when it was destroyed.
     Object* currentSelectedGameObject() const { return selected_.get(); }
-    // Tells the old selection's selectables OnDeselect and the new one's OnSelect.
+    // Tells the old selection's selectables OnDeselect and the new one's OnSelect. While a window is up,
+    // an object outside it is not selected now but remembered: it gets the focus when its window (or, for
+    // a page, the last window) is on top again.
     void SetSelectedGameObject(Object* object);
     void ClearSelection() { SetSelectedGameObject(nullptr); }
+
+    // ---- windows
+    // The shown window drawn on top (highest canvas order, then drawing order), or null.
+    Modal* TopModal();
+    // Input may reach the object: no window is up, or the object is in the top one's area.
+    bool Accepts(const Object& object);
+    // The top window changed in this frame: the key that opened or closed it has done its work.
+    bool ModalChangedThisFrame();
+    // Keys that press the top window's back control (a keyboard's Escape, a TV remote's or phone's Back).
+    std::vector<std::string> backKeys{"Escape", "AC Back"};
 
     Vec2 screenSize() const { return screen_; }
     void SetScreenSize(Vec2 size);
@@ -67,6 +86,14 @@ class EventSystem : public System {
     void BeginFrame() override;
 
   private:
+    friend class Modal;
+    void AddModal(Modal& modal);
+    // Notices a change of the top window and moves the focus; a change seen at the start of a frame
+    // happened during the last one.
+    void SyncModal(bool atFrameStart = false);
+    void Select(Object* object);
+    void PressBack();
+
     struct Pointer {
         int id = 0;
         Vec2 pressPosition;
@@ -81,6 +108,13 @@ class EventSystem : public System {
 
     Engine& engine_;
     Ref<Object> selected_;
+    std::vector<Ref<Modal>> modals_;
+    Ref<Modal> top_;
+    bool hadTop_ = false;
+    Ref<Object> returnFocus_;  // where the focus goes when the last window closes
+    std::uint64_t modalChangedFrame_ = UINT64_MAX;
+    int mirroredFinger_ = kNoFinger;  // the finger that stands for the mouse's left button
+    static constexpr int kNoFinger = -1000;
     Vec2 screen_ = kReferenceScreen;
     std::vector<Pointer> pointers_;
 };

@@ -7,6 +7,7 @@
 #include "engine/ui/GraphicRaycaster.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
+#include "engine/ui/Modal.h"
 #include "engine/ui/Scrollbar.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
@@ -116,6 +117,10 @@ void RegisterUiTypes() {
         .Field("placeholder", &InputField::placeholder)
         .Field("onValueChanged", &InputField::onValueChanged)
         .Field("onEndEdit", &InputField::onEndEdit);
+    Register<Modal>("Modal")
+        .Field("parts", &Modal::parts)
+        .Field("firstSelected", &Modal::firstSelected)
+        .Field("backButton", &Modal::backButton);
 }
 
 SD_REGISTRATION(UiTypesAtStartUp) {

@@ -4,8 +4,11 @@
 
 void BackKeyNavigation::Update() {
     if (!input().GetKeyDown("Escape") && !input().GetKeyDown("AC Back")) return;
-    // With a popup over the page, Back belongs to the popup: act only while the focus is on this page.
     auto* ui = engine().Get<eng::EventSystem>();
+    // While a window is up, Back is the window's (its Modal presses its own back control); the frame in
+    // which one closed has spent the key as well.
+    if (ui && (ui->TopModal() || ui->ModalChangedThisFrame())) return;
+    // With another panel focused over the page, Back belongs to that panel.
     eng::Object* focus = ui ? ui->currentSelectedGameObject() : nullptr;
     if (focus && focus->activeInHierarchy() && !focus->transform().IsChildOf(transform())) return;
     if (backButton) backButton->Press();  // Press checks that the control is shown and usable

@@ -25,6 +25,11 @@ void RemoteNavigationController::OnDestroy() {
 void RemoteNavigationController::Update() {
     // Both buttons are needed for the steps below; without them the error at start says why.
     if (!restartButton || !menuButton) return;
+    // Behind a window (or in the frame one opened or closed) the keys are not ours.
+    if (auto* ui = engine().Get<eng::EventSystem>())
+        if (ui->ModalChangedThisFrame() ||
+            (!ui->Accepts(restartButton->object()) && !ui->Accepts(menuButton->object())))
+            return;
     HandleNavigation();
     EnsureButtonSelected();
 }

@@ -40,7 +40,18 @@ void SceneSelectManager::SetSelectedButton(int index) {
     if (b && ui) ui->SetSelectedGameObject(&b->object());
 }
 
+bool SceneSelectManager::InReach() {
+    auto* ui = engine().Get<eng::EventSystem>();
+    if (!ui) return true;
+    if (ui->ModalChangedThisFrame()) return false;
+    if (!ui->TopModal()) return true;
+    for (auto& b : sceneButtons)
+        if (b && ui->Accepts(b->object())) return true;
+    return false;  // a window over the list has the keys
+}
+
 void SceneSelectManager::Update() {
+    if (!InReach()) return;
     if (input().GetKeyDown("S")) Toggle();
     if (isMenuOpened) HandleNavigation();
 }

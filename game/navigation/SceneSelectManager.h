@@ -25,5 +25,6 @@ class SceneSelectManager : public eng::Component {
 
   private:
     void Toggle();
+    bool InReach();
     std::vector<std::pair<eng::Ref<eng::Button>, eng::Event::ListenerId>> listeners_;
 };

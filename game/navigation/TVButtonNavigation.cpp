@@ -49,20 +49,36 @@ bool TVButtonNavigation::HasFocus() const {
     return false;
 }
 
-void TVButtonNavigation::Update() {
-    if (buttons.empty()) return;
-    if (pageButtonsOnly) {
-        if (!HasFocus()) return;  // another panel (a popup) has the focus
-        // Take the focus back (a popup closed) or move it on (the focused control went away).
-        eng::Button* current = buttons[static_cast<std::size_t>(currentIndex)].get();
-        auto* ui = engine().Get<eng::EventSystem>();
-        bool focused =
-            current && Usable(*current) && ui && ui->currentSelectedGameObject() == &current->object();
-        // Taking the focus is this frame's work: the key that closed the other panel must not act here too.
-        if (!focused) {
-            FocusFirstUsable();
+void TVButtonNavigation::FollowSelection() {
+    auto* ui = engine().Get<eng::EventSystem>();
+    eng::Object* selected = ui ? ui->currentSelectedGameObject() : nullptr;
+    if (!selected) return;
+    for (std::size_t i = 0; i < buttons.size(); ++i)
+        if (buttons[i] && &buttons[i]->object() == selected && Usable(*buttons[i])) {
+            currentIndex = static_cast<int>(i);
             return;
         }
+}
+
+void TVButtonNavigation::Update() {
+    if (buttons.empty()) return;
+    auto* ui = engine().Get<eng::EventSystem>();
+    // The key that opened or closed a window has done its work.
+    if (ui && ui->ModalChangedThisFrame()) return;
+    if (pageButtonsOnly && !HasFocus()) return;  // another panel (a popup) has the focus
+    // A press or a window may have put the focus on another of the ring's buttons: go on from there.
+    FollowSelection();
+    // Take the focus back (a popup closed) or move it on (the focused control went away or lies behind a
+    // window). Taking the focus is this frame's work: the key that caused it must not act here too.
+    eng::Button* current = buttons[static_cast<std::size_t>(currentIndex)].get();
+    bool focused = current && Usable(*current) && ui && ui->currentSelectedGameObject() == &current->object();
+    if (pageButtonsOnly && !focused) {
+        FocusFirstUsable();
+        return;
+    }
+    if (!pageButtonsOnly && !(current && Usable(*current))) {
+        FocusFirstUsable();
+        return;
     }
     auto& in = input();
     int direction = 0;
@@ -99,8 +115,10 @@ void TVButtonNavigation::Navigate(int direction) {
     HighlightButton(currentIndex);
 }
 
-bool TVButtonNavigation::Usable(const eng::Button& b) {
-    return b.isActiveAndEnabled() && b.interactable;
+bool TVButtonNavigation::Usable(const eng::Button& b) const {
+    if (!b.isActiveAndEnabled() || !b.interactable) return false;
+    auto* ui = engine().Get<eng::EventSystem>();
+    return !ui || ui->Accepts(b.object());  // nothing behind a window is in reach
 }
 
 void TVButtonNavigation::HighlightButton(int index) {

@@ -22,7 +22,8 @@ class TVButtonNavigation : public eng::Component {
 
   private:
     void HighlightButton(int index);
-    static bool Usable(const eng::Button& b);
+    bool Usable(const eng::Button& b) const;
+    void FollowSelection();
     bool HasFocus() const;
     bool FocusFirstUsable();
 };

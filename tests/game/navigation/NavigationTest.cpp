@@ -75,16 +75,18 @@ TEST_F(Navigation, TVButtonNavigationStepsOverButtonsThatCannotBePressed) {
     AddButton("Prev");
     eng::Button* buy = AddButton("Buy");
     AddButton("Play");
-    auto* nav = engine.CreateObject("Nav")->AddComponent<TVButtonNavigation>();
+    engine.CreateObject("Nav")->AddComponent<TVButtonNavigation>();
     Frames(1);
-    buy->SetEnabled(false);  // the garage switches Buy off on an owned vehicle
     Keys({"Right"});
-    EXPECT_EQ(Selected(), "Play");
-    Keys({"Left"});
-    EXPECT_EQ(Selected(), "Prev");
-    nav->currentIndex = 1;  // focus left on the switched-off button
+    ASSERT_EQ(Selected(), "Buy");
+    buy->SetEnabled(false);  // the garage switches Buy off once the vehicle is bought
     Keys({"Return"});
     EXPECT_TRUE(clicks.empty()) << "Enter does nothing on a button that is switched off";
+    EXPECT_EQ(Selected(), "Play") << "the focus moves on to the next button that can be pressed";
+    Keys({"Left"});
+    EXPECT_EQ(Selected(), "Prev");
+    Keys({"Right"});
+    EXPECT_EQ(Selected(), "Play");
 }
 
 TEST_F(Navigation, APageRingHoldsThePagesOwnButtonsAndYieldsToAPopup) {
