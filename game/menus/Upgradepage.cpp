@@ -81,6 +81,7 @@ void Upgradepage::CheckVehicle() {
     if (Lockbackgrounimg) menuui::ShowControl(*Lockbackgrounimg, false);
 
     if (progress::IsVehicleUnlocked(UnlockedString(), i)) {
+        lastDrivable_ = i;
         if (Playbtn) menuui::ShowControl(*Playbtn, true);
         if (Costtext) menuui::SetText(*Costtext, "");
     } else {
@@ -153,7 +154,16 @@ void Upgradepage::PlaYnow() {
     Hidepage();
     Menupage::ShowFadeimage();
     if (Loadingset) Loadingset->SetActive(true);
-    const int i = std::clamp(currentvehicle, 0, LastVehicle());
+    int i = std::clamp(currentvehicle, 0, LastVehicle());
+    // The level selection starts a level with whatever the garage shows, and browsing may have left a
+    // locked vehicle there: that one is not driven for free.
+    if (const std::string unlocked = UnlockedString(); !progress::IsVehicleUnlocked(unlocked, i)) {
+        const int driven = LastDrivable(unlocked);
+        log().Warning("Upgradepage: vehicle " + std::to_string(i) +
+                      " is locked; the level starts with vehicle " + std::to_string(driven));
+        i = driven;
+        currentvehicle = i;
+    }
     if (i < static_cast<int>(Vehiclenames.size()))
         Instantiateplayervehilce::Selectedvehiclename = Vehiclenames[i];
     log().Error("Goto ingame  " + Instantiateplayervehilce::Selectedvehiclename);
@@ -163,6 +173,15 @@ void Upgradepage::PlaYnow() {
     else
         log().Error("Upgradepage: no scene manager; FinalScene cannot be loaded");
     log().Info("--- Level to Load :::: " + std::to_string(Levelselection::Currentlevel));
+}
+
+int Upgradepage::LastDrivable(const std::string& unlocked) const {
+    for (int candidate : {lastDrivable_, playingCarNum})
+        if (candidate >= 0 && candidate <= LastVehicle() && progress::IsVehicleUnlocked(unlocked, candidate))
+            return candidate;
+    for (int v = 0; v <= LastVehicle(); ++v)
+        if (progress::IsVehicleUnlocked(unlocked, v)) return v;
+    return 0;  // a damaged store that unlocks nothing: the first vehicle, as a fresh run has it
 }
 
 void Upgradepage::ShowLevelselection() {

@@ -80,4 +80,7 @@ class Upgradepage : public eng::Component {
     void ShowArrows(bool show);
     void ShowUnlockParts(bool show);
     std::string UnlockedString() const;
+    // The vehicle shown last that the player may drive (or the one last played, or the first owned).
+    int LastDrivable(const std::string& unlocked) const;
+    int lastDrivable_ = -1;
 };

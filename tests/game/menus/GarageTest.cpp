@@ -1,6 +1,5 @@
 #include <set>
 
-#include "game/progress/Progress.h"
 #include "tests/game/menus/MenuScene.h"
 
 namespace {
@@ -22,6 +21,8 @@ TEST(UpgradepagePercentage, WritesTheRatingTimesAHundredInGeneralFormat) {
         EXPECT_EQ(Upgradepage::Percentage(c.rating), c.shown) << c.rating;
 }
 
+// The expected values below come from assets/data/vehicles.json (names, templates, prices, ratings) and
+// from the scene's layout, written out here rather than read back from the page.
 class Garage : public MenuScene {
   protected:
     bool Shown(const char* part) {
@@ -29,12 +30,14 @@ class Garage : public MenuScene {
         return image && image->enabled();
     }
     float Alpha(const char* part) { return ImageAt(Path(part))->color.a; }
+    eng::Object* Model(int i) { return Find("Showroom/Vehicle" + std::to_string(i)); }
     int ActiveModels() {
         int n = 0;
-        for (auto& m : Upgradepage::Obj->Allvehicles)
-            n += m && m->activeSelf();
+        for (int i = 0; i < 35; ++i)
+            n += Model(i) && Model(i)->activeSelf();
         return n;
     }
+    float ShowroomX() { return Find("Showroom")->transform().position().x; }
 };
 
 TEST_F(Garage, FreshRunShowsPlayOnVehicleZeroAndBuyWithItsPriceOnVehicleOne) {
@@ -46,9 +49,11 @@ TEST_F(Garage, FreshRunShowsPlayOnVehicleZeroAndBuyWithItsPriceOnVehicleOne) {
     EXPECT_FALSE(Shown("Buybtn"));
     EXPECT_FALSE(Shown("LockImage"));
     EXPECT_EQ(TextOf(Path("Costtext")), "");
-    EXPECT_EQ(TextOf(Path("VehicleName")), g.VehicleNameToDisplay[0]);
-    EXPECT_EQ(TextOf(Path("Stats/SpeedRow/SpeedPercentage")),
-              Upgradepage::Percentage(g.Upgradevehicles[0].speed));
+    EXPECT_EQ(TextOf(Path("VehicleName")), "Rookie");
+    EXPECT_EQ(TextOf(Path("Stats/SpeedRow/SpeedPercentage")), "40%");
+    EXPECT_EQ(TextOf(Path("Stats/AccelRow/AccelPercentage")), "35%");
+    EXPECT_EQ(TextOf(Path("Stats/BrakingRow/BrakingPercentage")), "45%");
+    EXPECT_TRUE(Model(0)->activeSelf());
     EXPECT_FLOAT_EQ(Alpha("Prevbtn"), 0.5f);
     EXPECT_FLOAT_EQ(Alpha("Nextbtn"), 1.0f);
 
@@ -58,7 +63,9 @@ TEST_F(Garage, FreshRunShowsPlayOnVehicleZeroAndBuyWithItsPriceOnVehicleOne) {
     EXPECT_TRUE(Shown("Buybtn"));
     EXPECT_TRUE(Shown("LockImage"));
     EXPECT_TRUE(Shown("Lockbackgrounimg"));
-    EXPECT_EQ(TextOf(Path("Costtext")), std::to_string(g.Vehicleprices[1]));
+    EXPECT_EQ(TextOf(Path("Costtext")), "400");
+    EXPECT_EQ(TextOf(Path("VehicleName")), "Street Hopper");
+    EXPECT_EQ(TextOf(Path("Stats/SpeedRow/SpeedPercentage")), "42%");
     EXPECT_FLOAT_EQ(Alpha("Prevbtn"), 1.0f);
 }
 
@@ -74,40 +81,41 @@ TEST_F(Garage, BrowsingToTheLastVehicleAndBack) {
     EXPECT_FLOAT_EQ(Alpha("Nextbtn"), 0.5f);
     RunSeconds(0.3f);
     EXPECT_EQ(ActiveModels(), 1) << "the models browsed past are put away 0.2 s later";
-    EXPECT_TRUE(g.Allvehicles[34]->activeSelf());
+    EXPECT_TRUE(Model(34)->activeSelf());
+    EXPECT_EQ(TextOf(Path("VehicleName")), "Stunt Legend");
     RunSeconds(2.0f);
-    EXPECT_NEAR(g.Parentobj->transform().position().x, -680.0f, 0.5f);
+    EXPECT_NEAR(ShowroomX(), -680.0f, 0.5f);
 
     for (int i = 0; i < 40; ++i)
         Press(Path("Prevbtn"));
     EXPECT_EQ(g.currentvehicle, 0);
     EXPECT_FLOAT_EQ(Alpha("Prevbtn"), 0.5f);
     RunSeconds(0.5f);
-    const float x = g.Parentobj->transform().position().x;
-    EXPECT_GT(x, -680.0f * 0.2f) << "half a second covers about nine tenths of the way";
+    EXPECT_GT(ShowroomX(), -680.0f * 0.2f) << "half a second covers about nine tenths of the way";
     RunSeconds(2.0f);
-    EXPECT_NEAR(g.Parentobj->transform().position().x, 0.0f, 0.5f);
+    EXPECT_NEAR(ShowroomX(), 0.0f, 0.5f);
 }
 
 TEST_F(Garage, PurchaseRule) {
     struct Case {
         const char* name;
         int vehicle;
+        int price;
         int balanceOverPrice;  // balance = price + this
         bool owned;            // already unlocked before the press
         bool bought;
     };
     const Case cases[] = {
-        {"exactly the price", 3, 0, false, true},
-        {"one unit less", 3, -1, false, false},
-        {"more than the price", 34, 10, false, true},
-        {"an owned vehicle costs nothing", 2, 500, true, false},
+        {"exactly the price", 3, 1600, 0, false, true},
+        {"one unit less", 3, 1600, -1, false, false},
+        {"more than the price", 34, 65600, 10, false, true},
+        {"an owned vehicle costs nothing", 2, 1000, 500, true, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_NO_FATAL_FAILURE(LoadMenu());
         auto& g = *Upgradepage::Obj;
-        const int price = g.Vehicleprices[c.vehicle];
+        const int price = c.price;
         const int balance = price + c.balanceOverPrice;
         std::string unlocked = "1" + std::string(34, '0');
         if (c.owned) unlocked[c.vehicle] = '1';
@@ -124,10 +132,10 @@ TEST_F(Garage, PurchaseRule) {
         EXPECT_EQ(prefs->GetString("Vehiclesunlocked"), expected);
         EXPECT_EQ(prefs->GetInt("Totalcash"), c.bought ? balance - price : balance);
         EXPECT_EQ(Shown("Playbtn"), c.bought || c.owned);
-        EXPECT_EQ(TextOf(Path("CashPanel/CashText")), std::to_string(prefs->GetInt("Totalcash")));
+        const std::string shownBalance = std::to_string(c.bought ? balance - price : balance);
+        EXPECT_EQ(TextOf(Path("CashPanel/CashText")), shownBalance);
         if (c.bought) {  // Deductcash refreshed the main menu's balance as well
-            EXPECT_EQ(TextOf("Canvas/MainMenu/CashPanel/CashText"),
-                      std::to_string(prefs->GetInt("Totalcash")));
+            EXPECT_EQ(TextOf("Canvas/MainMenu/CashPanel/CashText"), shownBalance);
         }
         Upgradepage::playingCarNum = 0;
     }
@@ -156,11 +164,48 @@ TEST_F(Garage, PlaYnowRecordsTheVehicleAndLoadsTheGameplaySceneInTheBackground) 
     EXPECT_FALSE(Active(G));
     EXPECT_TRUE(Active("Canvas/Loading"));
     EXPECT_TRUE(Active("Canvas/Fade"));
-    EXPECT_EQ(Instantiateplayervehilce::Selectedvehiclename, Upgradepage::Obj->Vehiclenames[5]);
-    EXPECT_NE(Instantiateplayervehilce::Selectedvehiclename.find("Bike"), std::string::npos);
+    EXPECT_EQ(Instantiateplayervehilce::Selectedvehiclename, "Bike2");
     EXPECT_EQ(Upgradepage::playingCarNum, 5);
     EXPECT_TRUE(capture->Contains("Goto ingame  Bike2"));
     EXPECT_TRUE(capture->Contains("--- Level to Load :::: 1"));
+}
+
+// Browsing to a locked vehicle and leaving the garage another way than by its Play control must not
+// start a level with that vehicle.
+TEST_F(Garage, ALevelNeverStartsWithALockedVehicle) {
+    struct Case {
+        const char* name;
+        std::string unlocked;
+        int nexts;  // Next presses in the garage before going back
+        const char* driven;
+        int drivenIndex;
+    };
+    const Case cases[] = {
+        {"fresh run, one step onto a locked vehicle", "1" + std::string(34, '0'), 1, "Car1", 0},
+        {"the last owned vehicle shown before the locked one", "101" + std::string(32, '0'), 3, "Bike1", 2},
+        {"an owned vehicle on show is the one driven", "101" + std::string(32, '0'), 2, "Bike1", 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        prefs->SetString("Vehiclesunlocked", c.unlocked);
+        ASSERT_NO_FATAL_FAILURE(LoadMenu());
+        ASSERT_NO_FATAL_FAILURE(OpenGarage());
+        for (int i = 0; i < c.nexts; ++i)
+            Press(Path("Nextbtn"));
+        Press(Path("BackButton"));
+        RunSeconds(1.2f);
+        ASSERT_NO_FATAL_FAILURE(OpenLevelSelection());
+        Press("Canvas/LevelSelection/Pager/Trackimage");
+        EXPECT_EQ(Instantiateplayervehilce::Selectedvehiclename, c.driven);
+        EXPECT_EQ(Upgradepage::playingCarNum, c.drivenIndex) << "the garage reopens on the vehicle driven";
+        const std::string mend = "Upgradepage: vehicle " + std::to_string(c.nexts) +
+                                 " is locked; the level starts with vehicle " + std::to_string(c.drivenIndex);
+        EXPECT_EQ(capture->Contains(mend), c.drivenIndex != c.nexts);
+        EXPECT_EQ(prefs->GetString("Vehiclesunlocked"), c.unlocked) << "nothing was unlocked on the way";
+        Upgradepage::playingCarNum = 0;
+        Instantiateplayervehilce::Selectedvehiclename = "Car1";
+        capture->Clear();
+    }
 }
 
 TEST_F(Garage, WatchVideoOfferWithASeed) {
@@ -202,7 +247,7 @@ TEST_F(Garage, WatchVideoOfferWithASeed) {
             engine.random().Seed(seed);
             w.PickRandomPos(c.stored);
             ASSERT_TRUE(allowed(w.MVal)) << w.MVal;
-            std::string expected = progress::Padded(c.stored, 35);
+            std::string expected = c.stored + std::string(35 - c.stored.size(), '0');
             expected[w.MVal] = '1';
             EXPECT_EQ(w.Dataa, expected);
             seen.insert(w.MVal);
