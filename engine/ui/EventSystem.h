@@ -51,8 +51,11 @@ class EventSystem : public System {
     // The engine's EventSystem, made and joined to the frame loop on first use.
     static EventSystem& Install(Engine& engine);
 
-    // The selected (focused) object; null when none or when it was destroyed.
-    Object* currentSelectedGameObject() const { return selected_.get(); }
+    // The selected (focused) object; null when none or when it was destroyed. Up to date with the windows.
+    Object* currentSelectedGameObject() {
+        SyncModal();
+        return selected_.get();
+    }
     // Tells the old selection's selectables OnDeselect and the new one's OnSelect. While a window is up,
     // an object outside it is not selected now but remembered: it gets the focus when its window (or, for
     // a page, the last window) is on top again.

@@ -72,7 +72,11 @@ void EventSystem::SyncModal(bool atFrameStart) {
     int shown = 0;
     for (const auto& ref : modals_) {
         Modal* m = ref.get();
-        if (!m || !m->IsShown()) continue;
+        if (!m) continue;
+        if (!m->IsShown()) {
+            m->lastFocus_ = nullptr;  // shown again later, it starts from its first control
+            continue;
+        }
         if (++shown == 1) {
             top = m;
             continue;

@@ -172,14 +172,48 @@ TEST_F(PointerTest, NotInteractableButtonIgnoresPressButKeepsItsEvent) {
 }
 
 TEST_F(PointerTest, ReceiverDestroyedBetweenPressAndRelease) {
-    Object* canvas = MakeCanvas("Canvas");
-    Button* a = MakeButton(canvas, "A", {0, 0}, {100, 100});
+    Object* low = MakeCanvas("Low", 0);
+    Object* high = MakeCanvas("High", 1);
+    Button* under = MakeButton(low, "Under", {0, 0}, {100, 100});
+    Button* a = MakeButton(high, "A", {0, 0}, {100, 100});
+    int clicksA = 0, clicksUnder = 0;
+    a->onClick.AddListener([&] { ++clicksA; });
+    under->onClick.AddListener([&] { ++clicksUnder; });
     ui.PointerDown(0, Screen({0, 0}));
     engine.Destroy(&a->object());
     Frames(1);
-    ui.PointerUp(0, Screen({0, 0}));  // nothing left to click
     ui.PointerMove(0, Screen({1, 1}));
-    SUCCEED();
+    ui.PointerUp(0, Screen({1, 1}));
+    EXPECT_EQ(clicksA, 0);
+    EXPECT_EQ(clicksUnder, 0) << "the release belongs to the press, not to what is under it now";
+    EXPECT_EQ(ui.currentSelectedGameObject(), nullptr) << "the pressed button took the focus and went";
+    Tap(Screen({0, 0}));
+    EXPECT_EQ(clicksUnder, 1) << "the next press routes as usual";
+}
+
+// The desktop program reports the left button both as the mouse and as a finger at the same place, so
+// that touch controls work with a mouse; one click must still press a button once.
+TEST_F(PointerTest, AMouseClickReportedAsAFingerTooPressesOnce) {
+    Object* canvas = MakeCanvas("Canvas");
+    Button* a = MakeButton(canvas, "A", {0, 0}, {200, 100});
+    int clicks = 0;
+    a->onClick.AddListener([&] { ++clicks; });
+    auto click = [&](Vec2 mouse, Vec2 finger) {
+        engine.input().MouseMove(mouse);
+        engine.input().MouseButton(0, true);
+        engine.input().TouchDown(0, finger);
+        Frames(1);
+        engine.input().MouseButton(0, false);
+        engine.input().TouchUp(0, finger);
+        Frames(1);
+    };
+    click(Screen({0, 0}), Screen({0, 0}));
+    EXPECT_EQ(clicks, 1);
+    click(Screen({10, 5}), Screen({10, 5}));
+    EXPECT_EQ(clicks, 2);
+    // A real finger elsewhere while the mouse clicks is a second pointer of its own.
+    click(Screen({0, 0}), Screen({60, 20}));
+    EXPECT_EQ(clicks, 4);
 }
 
 }  // namespace
