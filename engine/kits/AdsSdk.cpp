@@ -8,6 +8,7 @@
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/GraphicRaycaster.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Modal.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 
@@ -176,6 +177,8 @@ void AdsSdk::BuildOverlay() {
     Label(x, 40, TextAnchor::MiddleCenter)->text = "X";
     x->GetComponent<Text>()->color = {0.1f, 0.1f, 0.1f, 1};
     closeButton_ = close;
+    // While an advert runs, the game below gets no keys or presses; Back closes it like its X.
+    overlay->AddComponent<Modal>()->backButton = button;
 }
 
 void AdsSdk::UpdateLabels() {
