@@ -155,6 +155,7 @@ void PhysicsWorld::RegisterComponents() {
     {
         auto b = Register<MeshCollider, Collider>("MeshCollider");
         common(b, static_cast<MeshCollider*>(nullptr));
+        b.Field("mesh", &MeshCollider::mesh);
     }
     Register<WheelCollider, Collider>("WheelCollider")
         .Field("center", &WheelCollider::center)
