@@ -8,6 +8,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Registry.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/Resources.h"
 #include "engine/scene/SceneLoader.h"
 
@@ -79,6 +80,8 @@ struct World {
             << R"({"format": 1, "object": {"prefab": "prefabs/Loop"}})";
         std::ofstream(assets / "prefabs" / "Two.json") << R"({"format": 1, "object": {"children": [
             {"prefab": "prefabs/Ramp"}, {"prefab": "prefabs/Ramp", "name": "B"}]}})";
+        // Mesh colliders read their triangles from the file, and the world builds shapes of them.
+        PhysicsWorld::Install(engine);
         resources = std::make_unique<Resources>(assets, engine.log());
         resources->limits.maxObjects = 20000;  // keeps each input quick
     }
