@@ -176,6 +176,27 @@ TEST_F(CoursePieces, RampsAreDrivenWhereTheyAreDrawn) {
     }
 }
 
+TEST_F(CoursePieces, ACarDrivenAtTheRampLeavesItsLipFlying) {
+    Ground();
+    Place("Ramp", {0, 0, 10});  // from z 5.5 up to its lip at z 14.5, 2.4 m up
+    // A box slides where a car rolls: without friction it keeps its speed the way wheels would.
+    auto* car = Car({0, 0.72f, -10});
+    car->GetComponent<eng::BoxCollider>()->friction = 0;
+    car->velocity = {0, 0, 22};
+    float highest = 0, landedAt = 0;
+    bool flew = false;
+    for (int i = 0; i < 200; ++i) {
+        Frames(1);
+        const Vec3 p = car->transform().position();
+        highest = std::max(highest, p.y);
+        if (p.z > 16 && p.y > 2.8f) flew = true;
+        if (flew && p.y < 0.8f && landedAt == 0) landedAt = p.z;
+    }
+    EXPECT_TRUE(flew) << "highest " << highest;
+    EXPECT_GT(highest, 3.5f);
+    EXPECT_GT(landedAt, 25) << "a jump, not a hop";
+}
+
 TEST_F(CoursePieces, MovingPlatformCarriesAVehicleToTheFarEnd) {
     eng::Object* platform = Place("MovingPlatform", {0, 5, 0});
     eng::Object* deck = At(platform, "Deck");
