@@ -21,6 +21,8 @@ E2E_DIR = "tests/e2e/course"
 SHOWCASE_DIR = E2E_DIR + "/scenes"
 
 ROAD = 10  # width of a course road
+# Volumes sit on "Ignore Raycast": ground probes and the character's obstacle ray look through them.
+IGNORE_RAYCAST = 2
 
 ASPHALT = (0.3, 0.31, 0.34, 1)
 LINE = (0.95, 0.95, 0.9, 1)
@@ -40,7 +42,7 @@ CHARCOAL = (0.12, 0.1, 0.1, 1)
 
 def trigger(name, tag, size, center=(0, 0, 0), pos=None, comps=()):
     """An invisible volume that the vehicle's course rules react to by its tag."""
-    return obj(name, pos=pos, tag=tag, comps=[box_collider(size, center, trigger=True), *comps])
+    return obj(name, pos=pos, tag=tag, layer=IGNORE_RAYCAST, comps=[box_collider(size, center, trigger=True), *comps])
 
 
 def solid(name, pos, scale, color, texture=None, tiling=None, rot=None, emission=None, friction=None):
@@ -142,7 +144,7 @@ def wooden_box():
     bands = [shape(f"Band{i}", "Box", (0, y, 0), (s + 0.04, 0.16, s + 0.04), DARK_WOOD)
              for i, y in enumerate((0.12, s - 0.12))]
     parts = [shape("Body", "Box", (0, s / 2, 0), (s, s, s), WHITE, "Wood", (1, 1)), *frame, *bands]
-    return obj("WoodenBox", tag="woodenbox", comps=[
+    return obj("WoodenBox", tag="woodenbox", layer=IGNORE_RAYCAST, comps=[
         box_collider((s + 0.1, s + 0.1, s + 0.1), (0, s / 2, 0), trigger=True),
         comp("PlayEffects", woodeneffect="Splinters", _meshWood=[p["name"] for p in parts]),
     ], children=[
@@ -180,7 +182,7 @@ def star():
         shape("Inner", "Box", (0, 0.35, 0), (0.5, 0.5, 0.24), GOLD, emission=(0.55, 0.42, 0.05)),
         shape("Tip", "Box", (0, 0.78, 0), (0.24, 0.42, 0.18), GOLD, emission=(0.55, 0.42, 0.05)),
     ]) for i in range(5)]
-    return obj("Star", tag="Star", comps=[
+    return obj("Star", tag="Star", layer=IGNORE_RAYCAST, comps=[
         sphere_collider(1.3, trigger=True),
         comp("RotateObject", RoteationSpeed=120),
     ], children=[
@@ -192,7 +194,7 @@ def star():
 def save_point():
     """The root is the respawn pose: place it 1 m above the road, facing along it. Its own box (the trigger
     volume's look) hides itself when the level wakes; the green posts and banner stay as the marker."""
-    return obj("Savepoint", tag="Savepoint", comps=[
+    return obj("Savepoint", tag="Savepoint", layer=IGNORE_RAYCAST, comps=[
         *look("Box", GREEN),
         comp("savePointCube"),
         box_collider((ROAD, 3, 2), (0, 0.5, 0), trigger=True),

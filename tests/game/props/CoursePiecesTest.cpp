@@ -131,6 +131,7 @@ TEST_F(CoursePieces, EveryPieceLoadsWithItsTagsCollidersAndComponents) {
         ASSERT_FALSE(p.trigger && colliders.empty()) << where << " has no volume";
         if (p.trigger) {
             EXPECT_TRUE(colliders.front()->isTrigger) << where;
+            EXPECT_EQ(o->layer(), 2) << where << ": rays look through volumes";
         }
         for (const char* type : p.components)
             EXPECT_TRUE(HasComponent(*o, type)) << where << " lacks " << type;
