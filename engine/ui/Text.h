@@ -21,8 +21,8 @@ class Text : public Graphic {
     TextStyle style() const;
     // The layout in the element's local units for a screen of that size.
     TextLayoutResult Layout(Vec2 screenSize) const;
-    // The index of the link under a screen point (pixels, bottom-left origin), or -1. The screen size is
-    // the EventSystem's when there is one, else the reference 1280x720.
+    // Which link a screen point (pixels from the bottom-left corner) falls on: its index, -1 for none.
+    // Laid out for the EventSystem's screen, or for the 1280x720 reference without one.
     int FindIntersectingLink(Vec2 screenPoint) const;
     int FindIntersectingLink(Vec2 screenPoint, Vec2 screenSize) const;
     // The identifiers of the links, in order; empty string for an index out of range.

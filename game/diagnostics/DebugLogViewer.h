@@ -9,7 +9,8 @@ namespace eng {
 class Text;
 }
 
-// Shows the last lines of the game's log in a label: "[Log] hello", "[Warning] …", "[Error] …".
+// The log on screen, for testing on a device that has no console: the newest lines, each as
+// "[Log] hello", "[Warning] …" or "[Error] …".
 class DebugLogViewer : public eng::Component {
   public:
     eng::Ref<eng::Text> logText;

@@ -1,8 +1,8 @@
 #pragma once
 #include "engine/core/Engine.h"
 
-// Hides its own object a fixed time after each time it is shown (popups, the menu's fade overlay).
-// Earlier pending hides are kept: showing it again early does not postpone the first one.
+// Lets a panel (a popup, the menu's fade) put itself away, so no page has to remember to. Every showing
+// queues its own hide; showing it again soon after does not push the first hide back.
 class Disableit : public eng::Component {
   public:
     float timetodisable = 2;

@@ -11,9 +11,8 @@ class Image;
 class Scrollbar;
 }  // namespace eng
 
-// The level selection: a scrolling list of level tiles (reward, lock overlay; a tile starts its level)
-// and a pager of one large picture at a time, stepped with Prev and Next. Levels up to the stored
-// "Levelsunlocked" are playable. The chosen level and its reward cross into the gameplay scene.
+// The level selection. Its class-wide level and reward are what the gameplay scene reads to know what
+// to build and what to pay, since nothing else crosses the scene change.
 class Levelselection : public eng::Component {
   public:
     static eng::Ref<Levelselection> Obj;

@@ -9,9 +9,9 @@ class AudioSource;
 class AudioClip;
 }  // namespace eng
 
-// The main menu page and the hub of the menu: the balance, the one music source, the fade overlay, the
-// ways to the other pages. Its class-wide part is the progress store's cash and key operations, which
-// also serve the gameplay scene (they touch no page there, except Deductcash's guarded refresh).
+// The main menu, which owns what the other pages share (the music, the fade). Its class-wide cash and
+// key operations serve the gameplay scene as well, so they touch no page there (Deductcash's refresh
+// checks first).
 class Menupage : public eng::Component {
   public:
     static eng::Ref<Menupage> Obj;

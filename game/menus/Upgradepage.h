@@ -11,9 +11,8 @@ class Image;
 class Animator;
 }  // namespace eng
 
-// The garage: a showroom of the 35 vehicles, browsed one at a time, each with its name and ratings and
-// either Play (unlocked) or a price, Buy and a lock. Its PlaYnow starts the chosen level with the vehicle
-// on show by loading the gameplay scene in the background.
+// The garage, and also where every level starts: PlaYnow hands the chosen vehicle to the gameplay scene,
+// so the level selection needs to know nothing about vehicles.
 class Upgradepage : public eng::Component {
   public:
     // The four ratings of one vehicle, 0 … 1.

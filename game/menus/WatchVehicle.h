@@ -4,8 +4,8 @@
 
 #include "engine/core/Engine.h"
 
-// The watch-video popup: offers one of the first five locked vehicles, picked at random, and unlocks
-// it when the rewarded video has been watched (WatchVideoToUnlock, bound to the video's reward).
+// The free-vehicle popup. The unlock is bound to the video's reward, not to the button, so a video
+// skipped half way gives nothing.
 class WatchVehicle : public eng::Component {
   public:
     static eng::Ref<WatchVehicle> mee;

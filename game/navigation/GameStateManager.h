@@ -1,7 +1,8 @@
 #pragma once
 #include "engine/core/Engine.h"
 
-// Shows the game canvas, or the level-select canvas while the "Level Select" scene is active.
+// For builds whose level choice is a scene of its own ("Level Select"): that scene gets the level-select
+// canvas, every other the game's. Checked each frame, so a scene load needs to tell it nothing.
 class GameStateManager : public eng::Component {
   public:
     eng::Ref<eng::Object> gameCanvas;

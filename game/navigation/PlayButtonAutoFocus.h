@@ -1,7 +1,8 @@
 #pragma once
 #include "engine/core/Engine.h"
 
-// Makes its own object (the play button) the selected UI element whenever it is enabled.
+// A remote has no pointer: the control this sits on (the play button) takes the focus each time it
+// shows, so the first Enter already plays. Behind a window the focus waits until the window goes.
 class PlayButtonAutoFocus : public eng::Component {
   public:
     void OnEnable() override;

@@ -2,8 +2,8 @@
 #include "engine/core/Engine.h"
 #include "engine/ui/Button.h"
 
-// Remote navigation between a restart and a menu button: Left and Right move, Enter presses, and an empty
-// selection falls back to the restart button (or the menu button).
+// For two-button result screens on a TV. The focus is never left empty: after a tap on blank space the
+// remote would otherwise have nothing to press.
 class RemoteNavigationController : public eng::Component {
   public:
     eng::Ref<eng::Button> restartButton;

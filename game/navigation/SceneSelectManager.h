@@ -4,8 +4,8 @@
 #include "engine/core/Engine.h"
 #include "engine/ui/Button.h"
 
-// A scene-select list of buttons tagged "SceneButton": S opens and closes it, Up and Down move, Enter
-// presses; a pressed button loads the scene of its own name.
+// A developer's way between scenes from the keyboard: S toggles a list of "SceneButton" buttons, each
+// named after the scene it loads, so a new scene needs a button and no code.
 class SceneSelectManager : public eng::Component {
   public:
     std::vector<eng::Ref<eng::Button>> sceneButtons;

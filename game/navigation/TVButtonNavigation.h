@@ -4,11 +4,12 @@
 #include "engine/core/Engine.h"
 #include "engine/ui/Button.h"
 
-// Cycles the UI selection through every button of the scene with the arrow keys; Enter presses it.
+// Arrows and Enter for pages laid out for touch, so that a TV remote can work them: the focus goes round
+// a ring of buttons that wraps at both ends.
 //
-// On a page of a scene with several pages, pageButtonsOnly makes the ring the page's own buttons, hidden
-// ones included (controls that appear later, like the sound switch's other state, stay reachable); the
-// ring then acts only while the focus is on the page (or nowhere), and takes the focus when the page shows.
+// Where a scene holds several pages, pageButtonsOnly keeps the ring to its own page (hidden controls
+// included: some show up later, like the sound switch's other state) and lets it act only while the focus
+// is its own or nowhere. Controls under a window (Modal) are out of its reach.
 class TVButtonNavigation : public eng::Component {
   public:
     std::vector<eng::Ref<eng::Button>> buttons;

@@ -7,8 +7,8 @@ namespace eng {
 class Engine;
 }
 
-// The game's one entry point for interstitial adverts and the rate-us link. Survives scene changes and
-// counts the runs in which it woke.
+// Scenes ask this for adverts and the rate-us link and never talk to the advertising SDK themselves.
+// It lives across scene changes; waking is how it counts a run.
 class AdManager : public eng::Component {
   public:
     std::string PackageName;

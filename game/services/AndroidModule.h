@@ -3,9 +3,9 @@
 
 namespace Partnersdk::Modules {
 
-// Calls the partner library's Java class through the engine's Java bridge. Construction initialises the
-// library (application context, launch on boot, background); every operation takes a fresh handle to the
-// class for its own call and releases it before returning, also when the call throws.
+// The partner library on Android, through the engine's Java bridge. Making one initialises the library
+// with the options the game wants. No Java handle outlives its call, even one that throws, so a failing
+// call leaks nothing on the Java side.
 class AndroidModule : public IModule {
   public:
     static constexpr const char* serviceClass = "com.partnersdk.PartnerSdk";

@@ -8,8 +8,8 @@ class Button;
 
 namespace Partnersdk::Forms::Components {
 
-// A button of the consent form: listens to the UI button on its own object while enabled, so hiding and
-// showing the form never doubles the subscription.
+// A consent form button. It listens only while enabled: a form shown and hidden again and again still
+// hears each click once.
 class BaseButton : public eng::Component {
   public:
     eng::Event Clicked;

@@ -5,8 +5,8 @@ namespace eng {
 class Button;
 }
 
-// The game's own consent window: shown once per run over a full-screen overlay before the play button is
-// offered. Survives scene changes; a later copy destroys itself.
+// The game's own consent window. It only gates the play button (no partner call), and it outlives scene
+// changes so that one answer holds for the whole run; a second copy removes itself.
 class ConsentWindowController : public eng::Component {
   public:
     eng::Ref<eng::Object> consentWindow;

@@ -10,9 +10,9 @@ namespace Forms {
 class BaseForm;
 }
 
-// Starts the partner service, shows and hides its consent form (the form follows this component's own
-// object), and turns the user's answer into opt-in and start requests. Every operation that reaches the
-// partner library is guarded: a failure is logged as an exception and the game goes on.
+// Drives the partner service: starting it, the consent form (which is this component's own object) and
+// what the player answered there. The library is outside code that may fail; its failures are logged as
+// exceptions and never stop the game.
 class Controller : public eng::Component {
   public:
     std::string ApiKey;  // set in the scene; never logged or shown

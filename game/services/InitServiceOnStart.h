@@ -11,9 +11,9 @@ namespace Partnersdk {
 
 class Controller;
 
-// Before its first frame: drives the partner SDK (stop and opt out, or start and ask for consent), then
-// starts the analytics SDK, whose dependency check sends the start-up events later. Also sends the
-// game's other analytics events and keeps the last seen application version to detect updates.
+// Start-up order of the services: the partner SDK is settled first, analytics after it, and analytics'
+// own start-up events wait for its dependency check. The game's other events go out through here as
+// well, and the version seen last is kept so an update can be told.
 class InitServiceOnStart : public eng::Component {
   public:
     eng::Ref<Controller> controller;
