@@ -146,7 +146,7 @@ def main():
         # With the window gone, the focus is on Play: the garage opens.
         run.key("Return")
         run.wait_for("Play", "--- MenuPage ShowUpgradePage")
-        time.sleep(1.2)
+        time.sleep(2.0)  # the page change and its fade (0.9 s), with room for a slow machine
         run.key("Left")  # the garage's ring wraps round to the free-vehicle control
         run.key("Return")
         run.wait_for("free vehicle", "Unlock Data ")
