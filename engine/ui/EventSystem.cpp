@@ -127,7 +127,7 @@ void EventSystem::PointerDown(int id, Vec2 pos) {
     // A press elsewhere than on the selected object's selectable drops the selection; the selectable
     // pressed takes it in its own OnPointerDown.
     Component* selectable = Receiver<Selectable>(go);
-    if ((selectable ? &selectable->object() : nullptr) != selected_.get()) SetSelectedGameObject(nullptr);
+    if ((selectable ? &selectable->object() : nullptr) != selected_.get()) Select(nullptr);
 
     p.pressed = go;
     p.down = Receiver<IPointerDownHandler>(go);

@@ -58,7 +58,7 @@ class EventSystem : public System {
     }
     // Tells the old selection's selectables OnDeselect and the new one's OnSelect. While a window is up,
     // an object outside it is not selected now but remembered: it gets the focus when its window (or, for
-    // a page, the last window) is on top again.
+    // a page, the last window) is on top again; clearing then clears only that remembered wish.
     void SetSelectedGameObject(Object* object);
     void ClearSelection() { SetSelectedGameObject(nullptr); }
 

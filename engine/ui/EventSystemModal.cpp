@@ -112,7 +112,11 @@ void EventSystem::SyncModal(bool atFrameStart) {
 void EventSystem::SetSelectedGameObject(Object* object) {
     SyncModal();
     Modal* top = top_.get();
-    if (top && object && !top->Contains(*object)) {
+    if (top && !object) {
+        returnFocus_ = nullptr;  // code behind the window clears its own focus, not the window's
+        return;
+    }
+    if (top && !top->Contains(*object)) {
         // Kept for later: the window below that holds it, or the page once every window has gone.
         for (const auto& ref : modals_)
             if (Modal* m = ref.get(); m && m != top && m->Contains(*object)) {

@@ -147,6 +147,8 @@ TEST_F(ModalTest, PressesAndSelectionStayInsideTheWindow) {
     Tap(Screen({0, -100}));
     EXPECT_EQ(clicks, std::vector<std::string>{"Close"});
     EXPECT_EQ(Selected(), "Close");
+    ui.ClearSelection();  // code behind the window dropping its focus
+    EXPECT_EQ(Selected(), "Close") << "does not take the window's";
     Tap(Screen({250, 150}));  // the window's own backdrop: an empty spot of it
     EXPECT_EQ(Selected(), "");
 

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/Modal.h"
 #include "game/navigation/BackKeyNavigation.h"
 #include "game/navigation/GameStateManager.h"
 #include "game/navigation/PlayButtonAutoFocus.h"
@@ -238,6 +241,61 @@ TEST_F(Navigation, EscapePressesTheBackControlOfTheShownPage) {
     page->SetActive(false);
     Keys({"Escape"});
     EXPECT_EQ(clicks.size(), 1u) << "a hidden page does not hear Escape";
+}
+
+// While a window (Modal) is up, the page's navigation leaves its keys alone; once it goes, they work.
+TEST_F(Navigation, BehindAWindowThePagesKeysDoNothing) {
+    struct Case {
+        const char* name;
+        std::function<void()> page;  // makes the page's buttons and its navigation
+        std::initializer_list<const char*> keys;
+        std::vector<std::string> pressed;  // with the window gone
+    };
+    const Case cases[] = {
+        {"Back on the page's back control",
+         [this] {
+             engine.CreateObject("Page")->AddComponent<BackKeyNavigation>()->backButton = AddButton("Back");
+         },
+         {"Escape"},
+         {"Back"}},
+        {"the two-button result screen",
+         [this] {
+             auto* nav = engine.CreateObject("Nav")->AddComponent<RemoteNavigationController>();
+             nav->restartButton = AddButton("Restart");
+             nav->menuButton = AddButton("Menu");
+         },
+         {"Right", "Return"},
+         {"Menu"}},
+        {"the scene-select list",
+         [this] {
+             AddButton("Garage", "SceneButton");
+             AddButton("Levels", "SceneButton");
+             engine.CreateObject("List")->AddComponent<SceneSelectManager>();
+         },
+         {"S", "Down", "Return"},
+         {"Levels"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.page();
+        eng::Object* window = engine.CreateObject("Window");
+        AddButton("Ok")->object().transform().SetParent(&window->transform());
+        window->AddComponent<eng::Modal>();
+        Frames(1);
+        ASSERT_EQ(Selected(), "Ok");
+        for (const char* k : c.keys)
+            Keys({k});
+        EXPECT_TRUE(clicks.empty());
+        EXPECT_EQ(Selected(), "Ok");
+        window->SetActive(false);
+        Frames(1);
+        for (const char* k : c.keys)
+            Keys({k});
+        EXPECT_EQ(clicks, c.pressed);
+        engine.DestroySceneObjects();
+        Frames(1);
+        clicks.clear();
+    }
 }
 
 TEST_F(Navigation, PlayButtonTakesTheFocusWhenEnabled) {
