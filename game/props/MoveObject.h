@@ -1,8 +1,8 @@
 #pragma once
 #include "engine/core/Engine.h"
 
-// Shuttles its object 13 units along its parent's x axis and back, without a pause, for ever, after a
-// first delay. `speed` is the time of one leg.
+// A moving platform or obstacle that goes back and forth on a fixed run (13 units, in its parent's
+// space) with no rest at either end, so the player times the jump; `speed` is the seconds of one leg.
 class MoveObject : public eng::Component {
   public:
     eng::Vec3 defaultPos{};
