@@ -1,5 +1,6 @@
 // A pointer ray cast over 500 UI elements: five canvases of 100 buttons and labels each, in panels,
-// hit near the bottom of the drawing order so the whole tree is walked.
+// hit near the bottom of the drawing order so the whole tree is walked. And the question every key ring
+// asks of each of its buttons every frame: may input reach it, with windows up.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -11,6 +12,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/GraphicRaycaster.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Modal.h"
 #include "engine/ui/Text.h"
 
 namespace {
@@ -55,6 +57,34 @@ void BM_Raycast500Elements(benchmark::State& state) {
     if (!ui.Raycast(onButton)) state.SkipWithError("the button under the pointer was not hit");
 }
 BENCHMARK(BM_Raycast500Elements)->Unit(benchmark::kMicrosecond);
+
+// Two windows shown on canvases of one order (the slowest case of finding the top one), eight hidden
+// ones, and 5,000 other components in the scene; a page button behind them asks whether it is in reach.
+void BM_AcceptsWithWindowsUp(benchmark::State& state) {
+    eng::Engine engine(eng::EngineConfig{.seed = 1, .logToStderr = false});
+    auto& ui = eng::EventSystem::Install(engine);
+    for (int i = 0; i < 5000; ++i)
+        engine.CreateObject("Prop")->AddComponent<eng::RectTransform>();
+    eng::Object* page = engine.CreateObject("Page");
+    page->AddComponent<eng::Canvas>();
+    eng::Object* button = engine.CreateObject("Button", page);
+    button->AddComponent<eng::Button>();
+    for (int w = 0; w < 10; ++w) {
+        eng::Object* canvas = engine.CreateObject("WindowCanvas");
+        canvas->AddComponent<eng::Canvas>()->sortingOrder = 10;
+        eng::Object* window = engine.CreateObject("Window", canvas);
+        for (int d = 0; d < 4; ++d)
+            window = engine.CreateObject("Panel", window);
+        engine.CreateObject("Ok", window)->AddComponent<eng::Button>();
+        window->AddComponent<eng::Modal>();
+        if (w >= 2) window->SetActive(false);
+    }
+    engine.RunFrames(1);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ui.Accepts(*button));
+    if (ui.Accepts(*button)) state.SkipWithError("the page button is in reach behind the windows");
+}
+BENCHMARK(BM_AcceptsWithWindowsUp)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -12,36 +12,40 @@ namespace eng {
 
 namespace {
 
-// Where a window comes in the drawing: its root canvas's order, that canvas's place among the canvases,
-// then the path of sibling indices down to the window (a deeper or later object draws later).
-struct DrawKey {
-    int order = INT_MIN;
-    std::size_t canvas = 0;
+// Where a window comes in the drawing: its root canvas's order, then, on one root canvas, the path of
+// sibling indices down to it (deeper or later draws later), and between two root canvases of one order
+// the later-made canvas.
+struct DrawPlace {
+    const Canvas* root = nullptr;
     std::vector<int> path;
-    bool operator<(const DrawKey& o) const {
-        if (order != o.order) return order < o.order;
-        if (canvas != o.canvas) return canvas < o.canvas;
-        return path < o.path;
-    }
 };
 
-DrawKey KeyOf(Engine& engine, const Modal& modal) {
-    DrawKey key;
-    const Object* root = &modal.object();
+DrawPlace PlaceOf(const Modal& modal) {
+    DrawPlace place;
+    const Object* top = &modal.object();
     if (const Canvas* canvas = modal.object().GetComponentInParent<Canvas>()) {
-        const Canvas& top = canvas->rootCanvas();
-        key.order = top.sortingOrder;
-        const auto& all = engine.allComponents();
-        key.canvas = static_cast<std::size_t>(std::find(all.begin(), all.end(), &top) - all.begin());
-        root = &top.object();
+        place.root = &canvas->rootCanvas();
+        top = &place.root->object();
     } else {
-        while (root->parent())
-            root = root->parent();
+        while (top->parent())
+            top = top->parent();
     }
-    for (const Object* o = &modal.object(); o && o != root; o = o->parent())
-        key.path.push_back(o->transform().GetSiblingIndex());
-    std::reverse(key.path.begin(), key.path.end());
-    return key;
+    for (const Object* o = &modal.object(); o && o != top; o = o->parent())
+        place.path.push_back(o->transform().GetSiblingIndex());
+    std::reverse(place.path.begin(), place.path.end());
+    return place;
+}
+
+// Whether b is drawn after a.
+bool DrawnAfter(Engine& engine, const DrawPlace& a, const DrawPlace& b) {
+    const int orderA = a.root ? a.root->sortingOrder : INT_MIN,
+              orderB = b.root ? b.root->sortingOrder : INT_MIN;
+    if (orderA != orderB) return orderB > orderA;
+    if (a.root == b.root) return a.path < b.path;
+    // Rare: two root canvases of one order. Only then is the canvas list searched.
+    const auto& all = engine.allComponents();
+    auto indexOf = [&](const Canvas* c) { return std::find(all.begin(), all.end(), c) - all.begin(); };
+    return indexOf(b.root) > indexOf(a.root);
 }
 
 }  // namespace
@@ -68,7 +72,7 @@ bool EventSystem::ModalChangedThisFrame() {
 
 void EventSystem::SyncModal(bool atFrameStart) {
     Modal* top = nullptr;
-    DrawKey topKey;
+    DrawPlace topPlace;
     int shown = 0;
     for (const auto& ref : modals_) {
         Modal* m = ref.get();
@@ -81,11 +85,11 @@ void EventSystem::SyncModal(bool atFrameStart) {
             top = m;
             continue;
         }
-        if (shown == 2) topKey = KeyOf(engine_, *top);  // order matters only with two or more
-        DrawKey key = KeyOf(engine_, *m);
-        if (topKey < key) {
+        if (shown == 2) topPlace = PlaceOf(*top);  // the order matters only with two or more
+        DrawPlace place = PlaceOf(*m);
+        if (DrawnAfter(engine_, topPlace, place)) {
             top = m;
-            topKey = std::move(key);
+            topPlace = std::move(place);
         }
     }
     if (top == top_.get() && (top || !hadTop_)) return;

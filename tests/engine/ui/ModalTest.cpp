@@ -187,6 +187,14 @@ TEST_F(ModalTest, TheWindowDrawnOnTopOwnsTheInputWhicheverOpenedFirst) {
     engine.Destroy(&later->object());
     Frames(1);
     EXPECT_EQ(Selected(), "LetsGo") << "a destroyed window hands the focus back too";
+
+    // Two root canvases of one order: the one made later is drawn, and so owns the input, on top.
+    Object* twin = MakeCanvas("Twin", 5);
+    Image* twinWindow = Make(twin, "TwinWindow", {0, 0}, {300, 200});
+    Track(MakeButton(&twinWindow->object(), "TwinOk", {0, 0}, {100, 50}));
+    auto* twinModal = twinWindow->object().AddComponent<Modal>();
+    EXPECT_EQ(ui.TopModal(), twinModal);
+    EXPECT_EQ(Selected(), "TwinOk");
 }
 
 TEST_F(ModalTest, BackPressesTheWindowsBackControlOnlyWhileItCanBePressed) {

@@ -197,15 +197,17 @@ TEST_F(MenuWindows, CoversTakeNoKeysAndHideTheFocus) {
     ASSERT_TRUE(Active("Canvas/Fade"));
     EXPECT_EQ(Selected(), "") << "nothing shows focused under the fade";
     Keys({"Down", "Return"});
+    Click("Canvas/MainMenu/SettingsButton");
     RunSeconds(1.2f);
     EXPECT_TRUE(Active("Canvas/LevelSelection"));
-    EXPECT_FALSE(Active("Canvas/Settings")) << "keys during the fade reached no page";
+    EXPECT_FALSE(Active("Canvas/Settings")) << "neither keys nor clicks during the fade reached a page";
     ASSERT_EQ(Selected(), "Level1");
 
     Key("Return");  // plays level 1: the loading panel covers the screen while the level loads
     ASSERT_TRUE(Active("Canvas/Loading"));
     EXPECT_EQ(Selected(), "");
     Keys({"Return", "Return"});
+    Click("Canvas/LevelSelection/Pager/Trackimage");
     EXPECT_EQ(Lines("Goto ingame"), 1) << "the level is started once";
 }
 
