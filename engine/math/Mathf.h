@@ -16,7 +16,7 @@ float Clamp01(float v);
 float Lerp(float a, float b, float t);
 float LerpUnclamped(float a, float b, float t);
 float InverseLerp(float a, float b, float v);
-// b if |b - a| <= d, else a + d towards b.
+// Steps a by at most d towards b, landing on b once it is that close.
 float MoveTowards(float a, float b, float d);
 // x - floor(x / length) * length, clamped to 0..length.
 float Repeat(float x, float length);
