@@ -55,6 +55,8 @@ class WheelCollider : public Collider {
     float rpm() const { return spinRadPerSecond_ * 9.549296f; }
     bool isGrounded() const { return grounded_; }
     float sprungMass() const { return sprungMass_; }
+    // How far the suspension is pushed in, metres from full extension (0 in the air).
+    float compression() const { return compression_; }
     bool GetGroundHit(WheelHit& hit) const;
     // Where the visible wheel goes: on the suspension, steered and spun.
     void GetWorldPose(Vec3& position, Quat& rotation) const;
