@@ -59,6 +59,17 @@ const char* Devices::KeyForButton(int button) {
     }
 }
 
+const char* Devices::InputButtonFor(int button) {
+    switch (button) {
+        case SDL_CONTROLLER_BUTTON_X:
+            return kHandBrakeButton;
+        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+            return kBoostButton;
+        default:
+            return "";
+    }
+}
+
 Devices::PollResult Devices::Poll() {
     PollResult result;
     SDL_Event e;
@@ -197,10 +208,17 @@ void Devices::Handle(const SDL_Event& e, PollResult& result) {
             break;
         case SDL_CONTROLLERBUTTONDOWN:
         case SDL_CONTROLLERBUTTONUP: {
+            const bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
+            if (const char* name = InputButtonFor(e.cbutton.button); *name) {
+                in.SetButton(name, down);
+                auto& held = heldInputButtons_[e.cbutton.which];
+                std::erase(held, name);
+                if (down) held.emplace_back(name);
+            }
             const char* key = KeyForButton(e.cbutton.button);
             if (!*key) break;
             auto& held = heldButtons_[e.cbutton.which];
-            if (e.type == SDL_CONTROLLERBUTTONDOWN) {
+            if (down) {
                 in.KeyDown(key);
                 held.emplace_back(key);
             } else {
@@ -240,6 +258,9 @@ void Devices::RemoveController(std::int32_t id) {
     for (const std::string& key : heldButtons_[id])
         in.KeyUp(key);
     heldButtons_.erase(id);
+    for (const std::string& name : heldInputButtons_[id])
+        in.SetButton(name, false);
+    heldInputButtons_.erase(id);
     for (const char* axis : {"Horizontal", "Vertical", kThrottleAxis, kBrakeAxis})
         in.SetAxis(axis, 0);
     SDL_GameControllerClose(it->second);

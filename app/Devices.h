@@ -5,6 +5,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/input/VehicleInput.h"
+
 union SDL_Event;
 typedef struct _SDL_GameController SDL_GameController;
 
@@ -28,9 +30,9 @@ class Devices {
         // Stick travel that counts as rest.
         float stickDeadZone = 0.2f;
     };
-    // What a controller's parts become.
-    static constexpr const char* kThrottleAxis = "Throttle";
-    static constexpr const char* kBrakeAxis = "Brake";
+    // What a controller's triggers become (the driving names of engine/input/VehicleInput.h).
+    static constexpr const char* kThrottleAxis = ::eng::kThrottleAxis;
+    static constexpr const char* kBrakeAxis = ::eng::kBrakeAxis;
     static constexpr int kMouseFingerId = 0;
 
     // The window may be null (tests, offscreen runs). Starts SDL's controller support.
@@ -57,6 +59,9 @@ class Devices {
     const std::string& lastScreenshot() const { return lastScreenshot_; }
     // The key name a controller button gives, empty when the button is not used.
     static const char* KeyForButton(int sdlButton);
+    // The input button name a controller button holds (X the hand brake, the right shoulder boost), empty
+    // when none.
+    static const char* InputButtonFor(int sdlButton);
 
   private:
     void AddController(int deviceIndex);
@@ -72,8 +77,8 @@ class Devices {
     Settings settings_;
     bool focused_ = true;
     std::map<std::int32_t, SDL_GameController*> controllers_;
-    // Keys each controller holds, released when it goes.
-    std::map<std::int32_t, std::vector<std::string>> heldButtons_;
+    // Keys and input buttons each controller holds, released when it goes.
+    std::map<std::int32_t, std::vector<std::string>> heldButtons_, heldInputButtons_;
     std::map<std::pair<std::int64_t, std::int64_t>, int> fingers_;
     std::string lastScreenshot_;
     int screenshotCount_ = 0;

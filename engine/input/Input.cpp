@@ -25,6 +25,13 @@ void Input::SetAxis(std::string_view axis, float value) {
     axes_[std::string(axis)].analog = std::clamp(value, -1.0f, 1.0f);
 }
 
+void Input::SetButton(std::string_view button, bool held) {
+    if (held)
+        fedButtons_.insert(std::string(button));
+    else
+        fedButtons_.erase(std::string(button));
+}
+
 void Input::TouchDown(int id, Vec2 p) {
     pendingTouches_.push_back({id, p, 0});
 }
@@ -43,6 +50,7 @@ void Input::ReleaseAll() {
         pendingKeys_.push_back({k, false});
     for (auto& [name, a] : axes_)
         a.analog = 0;
+    fedButtons_.clear();
     for (auto& t : touches_)
         if (t.phase != TouchPhase::Ended && t.phase != TouchPhase::Canceled) TouchUp(t.fingerId, t.position);
 }
@@ -82,14 +90,27 @@ float Input::GetAxisRaw(std::string_view axis) const {
     return std::fabs(analog) > std::fabs(k) ? analog : k;
 }
 
+namespace {
+// The keys behind each named button.
+const std::vector<const char*>& KeysOf(std::string_view button) {
+    static const std::vector<const char*> none, space{"space"}, shift{"left shift", "right shift"};
+    if (button == "Jump" || button == "HandBrake") return space;
+    if (button == "Boost") return shift;
+    return none;
+}
+bool AnyOf(const std::vector<const char*>& keys, const std::unordered_set<std::string>& set) {
+    return std::any_of(keys.begin(), keys.end(), [&](const char* k) { return set.count(k) > 0; });
+}
+}  // namespace
+
 bool Input::GetButton(std::string_view b) const {
-    return b == "Jump" && GetKey("space");
+    return AnyOf(KeysOf(b), held_) || buttonsHeld_.count(std::string(b)) > 0;
 }
 bool Input::GetButtonDown(std::string_view b) const {
-    return b == "Jump" && GetKeyDown("space");
+    return AnyOf(KeysOf(b), down_) || buttonsDown_.count(std::string(b)) > 0;
 }
 bool Input::GetButtonUp(std::string_view b) const {
-    return b == "Jump" && GetKeyUp("space");
+    return AnyOf(KeysOf(b), up_) || buttonsUp_.count(std::string(b)) > 0;
 }
 
 void Input::BeginFrame(float dt) {
@@ -116,6 +137,14 @@ void Input::BeginFrame(float dt) {
         }
     }
     pendingKeys_ = std::move(later);
+
+    buttonsDown_.clear();
+    buttonsUp_.clear();
+    for (const std::string& b : fedButtons_)
+        if (!buttonsHeld_.count(b)) buttonsDown_.insert(b);
+    for (const std::string& b : buttonsHeld_)
+        if (!fedButtons_.count(b)) buttonsUp_.insert(b);
+    buttonsHeld_ = fedButtons_;
 
     // Keyboard smoothing: towards the target at the sensitivity, back to rest at the gravity, and a
     // snap through zero when the direction flips.

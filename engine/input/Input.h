@@ -27,6 +27,8 @@ class Input {
     void KeyUp(std::string_view key);
     // An analog source (stick, script) for an axis; 0 releases it.
     void SetAxis(std::string_view axis, float value);
+    // A device's button held or let go under a button name ("HandBrake", "Boost"); see GetButton.
+    void SetButton(std::string_view button, bool held);
     void Scroll(float amount) { pendingScroll_ += amount; }
     void TouchDown(int fingerId, Vec2 position);
     void TouchMove(int fingerId, Vec2 position);
@@ -45,7 +47,8 @@ class Input {
     // "Mouse ScrollWheel".
     float GetAxis(std::string_view axis) const;
     float GetAxisRaw(std::string_view axis) const;
-    // "Jump" (Space).
+    // "Jump" (Space), "HandBrake" (Space) and "Boost" (either Shift), or a device button fed under
+    // that name.
     bool GetButton(std::string_view button) const;
     bool GetButtonDown(std::string_view button) const;
     bool GetButtonUp(std::string_view button) const;
@@ -84,6 +87,8 @@ class Input {
     std::vector<KeyEvent> pendingKeys_;
     std::unordered_set<std::string> held_, down_, up_;
     std::unordered_map<std::string, AxisState> axes_;
+    // Device buttons: as fed, and as this frame sees them.
+    std::unordered_set<std::string> fedButtons_, buttonsHeld_, buttonsDown_, buttonsUp_;
     float pendingScroll_ = 0, scroll_ = 0;
     std::vector<TouchEvent> pendingTouches_;
     std::vector<Touch> touches_;

@@ -19,9 +19,14 @@ struct InstanceData {
     float emission[4];
 };
 
-// Instances sharing mesh and surface state: one draw call.
+struct MeshData;
+
+// Instances sharing mesh and surface state: one draw call. A mesh filter's own mesh (ownMesh, with its
+// key and version for the upload) is a batch of one.
 struct Batch {
     int meshId = -1;
+    const MeshData* ownMesh = nullptr;
+    std::uint64_t ownKey = 0, ownVersion = 0;
     ProceduralTexture texture = ProceduralTexture::None;
     bool unlit = false, castShadows = true, receiveShadows = true, transparent = false;
     std::uint32_t first = 0, count = 0;  // range in FramePlan::instances

@@ -39,11 +39,10 @@ int GLBackend::Program::Loc(const char* name) const {
 GLBackend::GLBackend() = default;
 
 GLBackend::~GLBackend() {
-    for (GpuMesh& m : meshes_) {
-        glDeleteVertexArrays(1, &m.vao);
-        glDeleteBuffers(1, &m.vbo);
-        glDeleteBuffers(1, &m.ebo);
-    }
+    for (GpuMesh& m : meshes_)
+        FreeMesh(m);
+    for (auto& [key, own] : ownMeshes_)
+        FreeMesh(own.gpu);
     glDeleteTextures(6, textures_);
     unsigned buffers[] = {instanceVbo_, particleVbo_, spriteVbo_};
     glDeleteBuffers(3, buffers);
@@ -109,33 +108,8 @@ bool GLBackend::Init(std::string* error) {
     MeshLibrary& lib = MeshLibrary::Shared();
     for (int id = 0; const MeshData* data = lib.ById(id); ++id) {
         GpuMesh m;
-        glGenVertexArrays(1, &m.vao);
-        glGenBuffers(1, &m.vbo);
-        glGenBuffers(1, &m.ebo);
-        glBindVertexArray(m.vao);
-        glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data->vertices.size() * sizeof(Vertex)),
-                     data->vertices.data(), GL_STATIC_DRAW);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ebo);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                     static_cast<GLsizeiptr>(data->indices.size() * sizeof(std::uint32_t)),
-                     data->indices.data(), GL_STATIC_DRAW);
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), Offset(offsetof(Vertex, position)));
-        glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), Offset(offsetof(Vertex, normal)));
-        glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), Offset(offsetof(Vertex, uv)));
-        glEnableVertexAttribArray(3);
-        glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex), Offset(offsetof(Vertex, color)));
-        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-        for (int a = 4; a <= 10; ++a) {
-            glEnableVertexAttribArray(a);
-            glVertexAttribDivisor(a, 1);
-        }
-        m.indexCount = static_cast<int>(data->indices.size());
+        Upload(m, *data, false);
         meshes_.push_back(m);
-        BindInstances(0);
     }
 
     // Particles: the quad's corners, and position-size and colour per particle.
@@ -205,6 +179,73 @@ bool GLBackend::Init(std::string* error) {
     return true;
 }
 
+void GLBackend::Upload(GpuMesh& m, const MeshData& data, bool dynamic) {
+    const GLenum usage = dynamic ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW;
+    const bool fresh = m.vao == 0;
+    if (fresh) {
+        glGenVertexArrays(1, &m.vao);
+        glGenBuffers(1, &m.vbo);
+        glGenBuffers(1, &m.ebo);
+    }
+    glBindVertexArray(m.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(Vertex)),
+                 data.vertices.data(), usage);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ebo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint32_t)), data.indices.data(),
+                 usage);
+    m.indexCount = static_cast<int>(data.indices.size());
+    if (fresh) {
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), Offset(offsetof(Vertex, position)));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), Offset(offsetof(Vertex, normal)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), Offset(offsetof(Vertex, uv)));
+        glEnableVertexAttribArray(3);
+        glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex), Offset(offsetof(Vertex, color)));
+        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+        for (int a = 4; a <= 10; ++a) {
+            glEnableVertexAttribArray(a);
+            glVertexAttribDivisor(a, 1);
+        }
+        BindInstances(0);
+    }
+    glBindVertexArray(0);
+}
+
+void GLBackend::FreeMesh(GpuMesh& m) {
+    glDeleteVertexArrays(1, &m.vao);
+    glDeleteBuffers(1, &m.vbo);
+    glDeleteBuffers(1, &m.ebo);
+    m = {};
+}
+
+const GLBackend::GpuMesh* GLBackend::MeshOf(const Batch& b) {
+    if (!b.ownMesh)
+        return b.meshId >= 0 && b.meshId < static_cast<int>(meshes_.size()) ? &meshes_[b.meshId] : nullptr;
+    OwnMesh& own = ownMeshes_[b.ownKey];
+    if (own.gpu.vao == 0 || own.version != b.ownVersion) {
+        Upload(own.gpu, *b.ownMesh, true);
+        own.version = b.ownVersion;
+    }
+    own.lastFrame = frame_;
+    return &own.gpu;
+}
+
+void GLBackend::DropUnusedOwnMeshes() {
+    constexpr std::uint64_t kKeepFrames = 600;  // a copy out of sight this long is likely gone
+    for (auto it = ownMeshes_.begin(); it != ownMeshes_.end();) {
+        if (frame_ - it->second.lastFrame > kKeepFrames) {
+            FreeMesh(it->second.gpu);
+            it = ownMeshes_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
 void GLBackend::BindInstances(std::uint32_t first) {
     std::size_t base = static_cast<std::size_t>(first) * sizeof(InstanceData);
     const GLsizei stride = sizeof(InstanceData);
@@ -272,6 +313,8 @@ void GLBackend::EnsureShadowMap(int size) {
 
 void GLBackend::BeginFrame(int pw, int ph, int sw, int sh) {
     EnsureTargets(std::max(pw, 1), std::max(ph, 1), std::max(sw, 1), std::max(sh, 1));
+    ++frame_;
+    DropUnusedOwnMeshes();
     glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
     glViewport(0, 0, sceneW_, sceneH_);
     glDisable(GL_CULL_FACE);
@@ -301,10 +344,11 @@ void GLBackend::DrawSky(const FramePlan& plan, RenderStats& stats) {
 
 void GLBackend::DrawBatches(const FramePlan& plan, bool transparent, bool shadowPass, RenderStats& stats) {
     for (const Batch& b : plan.batches) {
-        if (b.transparent != transparent || b.meshId < 0 || b.meshId >= static_cast<int>(meshes_.size()))
-            continue;
+        if (b.transparent != transparent) continue;
         if (shadowPass && !b.castShadows) continue;
-        const GpuMesh& m = meshes_[b.meshId];
+        const GpuMesh* mesh = MeshOf(b);
+        if (!mesh) continue;
+        const GpuMesh& m = *mesh;
         glBindVertexArray(m.vao);
         BindInstances(b.first);
         if (!shadowPass) {

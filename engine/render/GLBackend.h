@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/render/FramePlan.h"
@@ -47,6 +48,16 @@ class GLBackend {
         unsigned id = 0;
         int Loc(const char* name) const;
     };
+    // A mesh filter's own mesh, uploaded again when its version moved; dropped when unused for a while.
+    struct OwnMesh {
+        GpuMesh gpu;
+        std::uint64_t version = 0;
+        std::uint64_t lastFrame = 0;
+    };
+    void Upload(GpuMesh& m, const MeshData& data, bool dynamic);
+    void FreeMesh(GpuMesh& m);
+    const GpuMesh* MeshOf(const Batch& b);
+    void DropUnusedOwnMeshes();
     bool Build(Program& p, const char* vs, const char* fs, std::string* error);
     void EnsureTargets(int presentW, int presentH, int sceneW, int sceneH);
     void EnsureShadowMap(int size);
@@ -60,6 +71,8 @@ class GLBackend {
     bool es_ = false;
     Program mesh_, depth_, sky_, particle_, sprite_;
     std::vector<GpuMesh> meshes_;
+    std::unordered_map<std::uint64_t, OwnMesh> ownMeshes_;
+    std::uint64_t frame_ = 0;
     unsigned textures_[6] = {};
     unsigned instanceVbo_ = 0, particleVbo_ = 0, particleVao_ = 0, spriteVao_ = 0, spriteVbo_ = 0,
              emptyVao_ = 0;

@@ -45,13 +45,15 @@ struct MeshBounds {
     float radius = 0;
 };
 
+MeshBounds BoundsOfMesh(const MeshData& m) {
+    return {(m.boundsMin + m.boundsMax) * 0.5f, (m.boundsMax - m.boundsMin).Length() * 0.5f};
+}
+
 const MeshBounds& BoundsOf(int meshId) {
     static const std::vector<MeshBounds> bounds = [] {
         std::vector<MeshBounds> b;
-        for (int id = 0; const MeshData* m = MeshLibrary::Shared().ById(id); ++id) {
-            Vec3 c = (m->boundsMin + m->boundsMax) * 0.5f;
-            b.push_back({c, (m->boundsMax - m->boundsMin).Length() * 0.5f});
-        }
+        for (int id = 0; const MeshData* m = MeshLibrary::Shared().ById(id); ++id)
+            b.push_back(BoundsOfMesh(*m));
         return b;
     }();
     return bounds[static_cast<std::size_t>(meshId)];
@@ -199,15 +201,19 @@ FramePlan Renderer::BuildPlan(const Camera& camera, float aspect) {
     keyed.reserve(renderers_.size());
     std::vector<InstanceData> unsorted;
     unsorted.reserve(renderers_.size());
+    std::vector<Batch> own;  // filters with a mesh of their own, a batch each
     plan.renderersSeen = static_cast<int>(renderers_.size());
     for (const MeshRenderer* r : renderers_) {
         const MeshFilter* f = r->filter();
-        int meshId = f ? f->meshId() : -1;
-        if (meshId < 0) continue;
+        if (!f) continue;
+        const MeshData* ownMesh = f->ownMesh();
+        if (ownMesh && ownMesh->indices.empty()) continue;
+        int meshId = ownMesh ? -1 : f->meshId();
+        if (!ownMesh && meshId < 0) continue;
         const Transform& t = r->transform();
         Vec3 s = t.lossyScale();
         Mat4 model = Mat4::TRS(t.position(), t.rotation(), s);
-        const MeshBounds& b = BoundsOf(meshId);
+        const MeshBounds b = ownMesh ? BoundsOfMesh(*ownMesh) : BoundsOf(meshId);
         Vec3 c = model.MultiplyPoint(b.centre);
         float radius = b.radius * std::max({std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)});
         bool inside = true;
@@ -231,6 +237,22 @@ FramePlan Renderer::BuildPlan(const Camera& camera, float aspect) {
         d.uvTransform[0] = m.textureScale.x, d.uvTransform[1] = m.textureScale.y;
         d.uvTransform[2] = m.textureOffset.x, d.uvTransform[3] = m.textureOffset.y;
         Put(d.emission, m.emission);
+        if (ownMesh) {
+            Batch ob;
+            ob.ownMesh = ownMesh;
+            ob.ownKey = f->ownMeshKey();
+            ob.ownVersion = f->ownMeshVersion();
+            ob.texture = m.texture;
+            ob.unlit = m.unlit;
+            ob.castShadows = r->castShadows;
+            ob.receiveShadows = r->receiveShadows;
+            ob.transparent = transparent;
+            ob.first = static_cast<std::uint32_t>(unsorted.size());
+            ob.count = 1;
+            own.push_back(ob);
+            unsorted.push_back(d);
+            continue;
+        }
         keyed.push_back({key, static_cast<std::uint32_t>(unsorted.size()), meshId, &m, r->castShadows,
                          r->receiveShadows});
         unsorted.push_back(d);
@@ -253,6 +275,11 @@ FramePlan Renderer::BuildPlan(const Camera& camera, float aspect) {
         }
         plan.instances.push_back(unsorted[k.index]);
         ++plan.batches.back().count;
+    }
+    for (Batch ob : own) {
+        plan.instances.push_back(unsorted[ob.first]);
+        ob.first = static_cast<std::uint32_t>(plan.instances.size() - 1);
+        plan.batches.push_back(ob);
     }
     plan.renderersDrawn = static_cast<int>(plan.instances.size());
 

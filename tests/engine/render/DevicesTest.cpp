@@ -101,13 +101,35 @@ TEST_F(DevicesTest, ControllerButtonsAndSticksMapToKeysAndAxes) {
         Axis(c.axis, c.value);
         EXPECT_NEAR(input().GetAxisRaw(c.name), c.expected, 0.01f);
     }
+    // Driving buttons hold input buttons; the one mapping reads them with the sticks and triggers.
+    const Case held[] = {{SDL_CONTROLLER_BUTTON_X, kHandBrakeButton},
+                         {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, kBoostButton}};
+    for (const Case& c : held) {
+        SCOPED_TRACE(c.key);
+        Button(c.button, true);
+        EXPECT_TRUE(input().GetButtonDown(c.key));
+        EXPECT_TRUE(input().GetButton(c.key));
+        Button(c.button, false);
+        EXPECT_TRUE(input().GetButtonUp(c.key));
+        EXPECT_FALSE(input().GetButton(c.key));
+    }
+    Axis(SDL_CONTROLLER_AXIS_LEFTX, -32768);
+    Axis(SDL_CONTROLLER_AXIS_TRIGGERLEFT, SDL_JOYSTICK_AXIS_MIN);  // let go
+    Button(SDL_CONTROLLER_BUTTON_X, true);
+    VehicleInput drive = ReadVehicleInput(input());
+    EXPECT_NEAR(drive.steer, -1, 0.01f);
+    EXPECT_NEAR(drive.throttle, 1, 0.01f);
+    EXPECT_EQ(drive.brake, 0);
+    EXPECT_TRUE(drive.handBrake);
 }
 
 TEST_F(DevicesTest, UnpluggingReleasesWhatTheControllerHeld) {
     Attach();
     Button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT, true);
+    Button(SDL_CONTROLLER_BUTTON_X, true);
     Axis(SDL_CONTROLLER_AXIS_LEFTX, 32767);
     ASSERT_TRUE(input().GetKey("Right"));
+    ASSERT_TRUE(input().GetButton(kHandBrakeButton));
     SDL_JoystickClose(joystick);
     joystick = nullptr;
     SDL_JoystickDetachVirtual(deviceIndex);
@@ -115,6 +137,7 @@ TEST_F(DevicesTest, UnpluggingReleasesWhatTheControllerHeld) {
     Pump();
     EXPECT_EQ(devices->controllerCount(), 0);
     EXPECT_FALSE(input().GetKey("Right"));
+    EXPECT_FALSE(input().GetButton(kHandBrakeButton));
     EXPECT_EQ(input().GetAxisRaw("Horizontal"), 0);
     // Plugged in again, it works again.
     Attach();

@@ -2,6 +2,7 @@
 #include "tests/engine/render/RenderGolden.h"
 
 #include "engine/render/GLBackend.h"
+#include "engine/render/Mesh.h"
 
 namespace eng::test {
 namespace {
@@ -43,6 +44,39 @@ TEST_F(RenderGolden, DisabledRendererLeavesNoPixels) {
     r->SetEnabled(true);
     r->object().SetActive(false);
     EXPECT_EQ(centre(), 0);
+}
+
+// An edited own mesh is uploaded again and drawn as edited; released, the shared mesh shows again.
+TEST_F(RenderGolden, EditedOwnMeshIsDrawnAsEdited) {
+    Object* cam = engine.CreateObject("Cam");
+    cam->transform().SetPosition({0, 0, -5});
+    auto* c = cam->AddComponent<Camera>();
+    c->clearFlags = CameraClear::SolidColor;
+    c->backgroundColor = Color::Black();
+    auto* wall = AddMesh(engine, "Wall", "Box", {0, 0, 0}, {}, {2, 2, 0.1f}, Color::Red());
+    auto* side = AddMesh(engine, "Side", "Box", {-2.5f, 0, 0}, {}, {1, 1, 0.1f}, Color::Red());
+    wall->material.unlit = side->material.unlit = true;
+    Frames(1);
+    std::vector<std::uint8_t> px;
+    int w = 0, h = 0;
+    auto red = [&](float u) {
+        renderer_->DrawFrame();
+        renderer_->ReadPixels(px, w, h);
+        return px[(static_cast<std::size_t>(h / 2) * w + static_cast<std::size_t>(u * w)) * 4];
+    };
+    const float centre = 0.5f, left = 0.255f;
+    EXPECT_GT(red(centre), 200);
+    EXPECT_GT(red(left), 200);
+    auto* filter = wall->object().GetComponent<MeshFilter>();
+    for (int round = 0; round < 2; ++round) {  // the second edit reuses the uploaded buffers
+        for (Vertex& v : filter->EditMesh().vertices)
+            v.position.y += 3;  // out of the picture's middle row
+        filter->MeshChanged();
+        EXPECT_EQ(red(centre), 0) << round;
+        EXPECT_GT(red(left), 200) << round;  // the shared box is drawn as before
+        filter->ReleaseMesh();
+        EXPECT_GT(red(centre), 200) << round;
+    }
 }
 
 // The same shaders on a GLES 3.0 context (the phones' API) draw the same picture.

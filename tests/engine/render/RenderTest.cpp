@@ -79,6 +79,50 @@ TEST_F(RenderPlan, RepeatedMeshesShareOneInstancedBatch) {
     EXPECT_TRUE(p.batches[2].transparent);
 }
 
+// A filter with a mesh of its own leaves the shared batch and is a batch of one; its copies own copies.
+TEST_F(RenderPlan, OwnMeshIsDrawnAloneAndCopiedWithItsObject) {
+    std::vector<MeshFilter*> boxes;
+    for (int i = 0; i < 3; ++i)
+        boxes.push_back(AddMesh(engine, "Box", "Box", {i * 2.0f - 2, 0, 5}, {}, {1, 1, 1}, Color::White())
+                            ->object()
+                            .GetComponent<MeshFilter>());
+    MeshFilter* dented = boxes[1];
+    EXPECT_EQ(dented->ownMesh(), nullptr);
+    MeshData& edit = dented->EditMesh();
+    ASSERT_EQ(edit.vertices.size(), dented->sharedMesh()->vertices.size());
+    const std::uint64_t before = dented->ownMeshVersion();
+    for (Vertex& v : edit.vertices)
+        v.position.y *= 0.5f;
+    dented->MeshChanged();
+    EXPECT_GT(dented->ownMeshVersion(), before);
+    EXPECT_FLOAT_EQ(dented->ownMesh()->boundsMax.y, 0.25f);
+    EXPECT_FLOAT_EQ(dented->sharedMesh()->boundsMax.y, 0.5f);  // the library's mesh is untouched
+
+    FramePlan p = Plan();
+    ASSERT_EQ(p.batches.size(), 2u);
+    EXPECT_EQ(p.batches[0].count, 2u);
+    EXPECT_EQ(p.batches[1].count, 1u);
+    EXPECT_EQ(p.batches[1].ownMesh, dented->ownMesh());
+    EXPECT_EQ(p.batches[1].ownKey, dented->ownMeshKey());
+    EXPECT_EQ(p.renderersDrawn, 3);
+
+    Object* copy = engine.Instantiate(dented->object());
+    auto* copied = copy->GetComponent<MeshFilter>();
+    ASSERT_NE(copied->ownMesh(), nullptr);
+    EXPECT_NE(copied->ownMesh(), dented->ownMesh());
+    EXPECT_NE(copied->ownMeshKey(), dented->ownMeshKey());
+    EXPECT_EQ(copied->ownMesh()->vertices.size(), dented->ownMesh()->vertices.size());
+    EXPECT_FLOAT_EQ(copied->ownMesh()->boundsMax.y, 0.25f);
+    engine.Destroy(copy);
+    Frames(1);
+
+    dented->ReleaseMesh();
+    EXPECT_EQ(dented->ownMesh(), nullptr);
+    p = Plan();
+    ASSERT_EQ(p.batches.size(), 1u);
+    EXPECT_EQ(p.batches[0].count, 3u);
+}
+
 TEST_F(RenderPlan, QualityLevelsSwitchShadowsAndParticles) {
     Object* sun = engine.CreateObject("Sun");
     sun->transform().SetEulerAngles({50, 0, 0});
