@@ -142,7 +142,6 @@ struct PhysicsWorld::Impl {
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld dynamics{&dispatcher, &broadphase, &solver, &config};
     std::unique_ptr<btOverlapFilterCallback> filter;
-    std::unique_ptr<btActionInterface> wheelAction;
 
     std::vector<std::unique_ptr<physics_detail::BodyState>> bodies;
     std::vector<std::unique_ptr<physics_detail::ColliderState>> colliders;
@@ -158,6 +157,7 @@ struct PhysicsWorld::Impl {
     bool inStep = false;
     float subStepSeconds = 0.02f / 3;
     int subStepIndex = 0;
+    unsigned wheelPass = 0;  // counts the wheels' sub-steps, to alternate their order
 
     void Sync();
     void ResolveOwner(physics_detail::ColliderState& cs);
@@ -172,6 +172,7 @@ struct PhysicsWorld::Impl {
     void SubStep(int index, int count);
     void CollectContacts();
     void WriteBack();
+    void PoseWheelVisuals();
     void DeliverEvents();
     bool Resting(const physics_detail::ColliderState& cs) const;
     void Dispatch(const std::vector<physics_detail::PendingEvent>& events);

@@ -38,14 +38,6 @@ struct PairFilter : btOverlapFilterCallback {
     }
 };
 
-// Runs the wheels at every Bullet sub-step.
-struct WheelStepAction : btActionInterface {
-    PhysicsWorld::Impl& impl;
-    explicit WheelStepAction(PhysicsWorld::Impl& i) : impl(i) {}
-    void updateAction(btCollisionWorld*, btScalar h) override { impl.StepWheels(h); }
-    void debugDraw(btIDebugDraw*) override {}
-};
-
 }  // namespace
 
 PhysicsWorld::Impl::Impl(PhysicsWorld& w) : world(w) {
@@ -53,12 +45,9 @@ PhysicsWorld::Impl::Impl(PhysicsWorld& w) : world(w) {
     dynamics.getPairCache()->setOverlapFilterCallback(filter.get());
     dynamics.setGravity(btVector3(0, 0, 0));  // each body gets its own, see ApplyBodyFields
     dynamics.getSolverInfo().m_numIterations = 10;
-    wheelAction = std::make_unique<WheelStepAction>(*this);
-    dynamics.addAction(wheelAction.get());
 }
 
 PhysicsWorld::Impl::~Impl() {
-    dynamics.removeAction(wheelAction.get());
     for (auto& bs : bodies) {
         RemoveBodyFromWorld(*bs);
         bs->rb->slot_.Reset();
@@ -168,7 +157,8 @@ void PhysicsWorld::RegisterComponents() {
         .Field("sidewaysFriction", &WheelCollider::sidewaysFriction)
         .Field("motorTorque", &WheelCollider::motorTorque)
         .Field("brakeTorque", &WheelCollider::brakeTorque)
-        .Field("steerAngle", &WheelCollider::steerAngle);
+        .Field("steerAngle", &WheelCollider::steerAngle)
+        .Field("visual", &WheelCollider::visual);
     Register<CharacterController, Collider>("CharacterController")
         .Field("center", &CharacterController::center)
         .Field("radius", &CharacterController::radius)

@@ -20,7 +20,7 @@ inline constexpr int kAllLayers = ~0;
 
 // The engine's physics on Bullet. The frame loop calls PhysicsStep once a 0.02 s step; inside it the
 // world picks up moved transforms and edited component fields, steps Bullet in equal sub-steps (wheel
-// forces as an action in each), writes dynamic bodies back to their transforms, then delivers trigger
+// forces first in each), writes dynamic bodies back to their transforms, then delivers trigger
 // and collision events.
 class PhysicsWorld : public System {
   public:

@@ -1,6 +1,9 @@
 // Ray casts and shape sweeps, filtered by layers, triggers and the caller's own colliders.
 #include "engine/physics/PhysicsQueries.h"
 
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+
+#include <algorithm>
 #include <cmath>
 
 namespace eng {
@@ -12,7 +15,44 @@ RayFilter::RayFilter(const PhysicsWorld::Impl& i, const btVector3& from, const b
     : impl(i), mask(m), hitTriggers(triggers), ignoreOwner(ignore) {
     m_rayFromWorld = from;
     m_rayToWorld = to;
+    // Bullet's default ray against a convex shape is approximate (centimetres out on a box 400 m wide).
+    m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
 }
+
+namespace {
+
+// Where a ray first enters an oriented box, as a fraction of from → to (false when it misses or starts
+// inside). Exact at any size, unlike Bullet's iterative ray against a convex shape, which misses outright
+// on boxes a kilometre wide.
+bool RayIntoBox(const btBoxShape& box, const btTransform& pose, const btVector3& from, const btVector3& to,
+                btScalar& fraction, btVector3& normal) {
+    const btTransform inverse = pose.inverse();
+    const btVector3 a = inverse * from, d = inverse * to - a;
+    const btVector3 half = box.getHalfExtentsWithMargin();
+    btScalar enter = 0, leave = 1;
+    int axis = -1;
+    btScalar side = 0;
+    for (int k = 0; k < 3; ++k) {
+        if (std::abs(d[k]) < 1e-12f) {
+            if (a[k] < -half[k] || a[k] > half[k]) return false;
+            continue;
+        }
+        btScalar t0 = (-half[k] - a[k]) / d[k], t1 = (half[k] - a[k]) / d[k];
+        btScalar s = -1;
+        if (t0 > t1) std::swap(t0, t1), s = 1;
+        if (t0 > enter) enter = t0, axis = k, side = s;
+        leave = std::min(leave, t1);
+        if (enter > leave) return false;
+    }
+    if (axis < 0) return false;  // it starts inside
+    btVector3 n(0, 0, 0);
+    n[axis] = side;
+    fraction = enter;
+    normal = pose.getBasis() * n;
+    return true;
+}
+
+}  // namespace
 
 bool RayFilter::needsCollision(btBroadphaseProxy* proxy) const {
     auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
@@ -20,7 +60,20 @@ bool RayFilter::needsCollision(btBroadphaseProxy* proxy) const {
     if (!info) return false;
     if (info->kind == Kind::Trigger && !hitTriggers) return false;
     if (ignoreOwner && info->owner == ignoreOwner) return false;
-    return (info->layers & mask) != 0;
+    if ((info->layers & mask) == 0) return false;
+    // Boxes (the grounds and walls of a level) are cast here exactly; Bullet casts the rest.
+    if (o->getCollisionShape()->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+        btScalar fraction;
+        btVector3 n;
+        if (RayIntoBox(*static_cast<const btBoxShape*>(o->getCollisionShape()), o->getWorldTransform(),
+                       m_rayFromWorld, m_rayToWorld, fraction, n) &&
+            fraction < m_closestHitFraction) {
+            btCollisionWorld::LocalRayResult r(o, nullptr, n, fraction);
+            const_cast<RayFilter*>(this)->addSingleResult(r, true);
+        }
+        return false;
+    }
+    return true;
 }
 
 btScalar RayFilter::addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) {

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/physics/PhysicsInternal.h"
+#include "engine/physics/WheelCollider.h"
 
 namespace eng {
 
@@ -42,6 +43,8 @@ void PhysicsWorld::Impl::SubStep(int index, int count) {
         cs.pose = pose;
     }
     UpdateRiders();
+    // The wheels push before Bullet integrates, so a car resting on them reads a resting velocity.
+    StepWheels(h);
     dynamics.stepSimulation(h, 0, h);
     // Partly frozen rotations: take away what turned about a frozen axis of the body.
     for (auto& up : bodies) {
@@ -89,7 +92,11 @@ void PhysicsWorld::Impl::WriteBack() {
             bs.travelling = false;
         } else {
             btRigidBody& body = *bs.body;
-            if (!bs.awakeAtStart && !body.isActive()) continue;  // asleep all step: nothing moved
+            if (!bs.awakeAtStart && !body.isActive()) {
+                // Asleep all step: nothing moved, and Bullet holds it still.
+                rb.velocity = rb.angularVelocity = bs.writtenVelocity = bs.writtenAngularVelocity = {};
+                continue;
+            }
             const btTransform& frame = body.getWorldTransform();
             Quat q = FromBt(frame.getRotation()).Normalized();
             t.SetPositionAndRotation(FromBt(frame.getOrigin()) - q * rb.centerOfMass, q);
@@ -105,6 +112,22 @@ void PhysicsWorld::Impl::WriteBack() {
     }
     for (auto& up : colliders)
         if (up->isController && up->object) up->pose = up->to;
+    PoseWheelVisuals();
+}
+
+void PhysicsWorld::Impl::PoseWheelVisuals() {
+    for (auto& up : bodies) {
+        if (!up->inWorld) continue;
+        for (ColliderState* cs : up->wheels) {
+            auto& w = *static_cast<WheelCollider*>(cs->collider);
+            Object* visual = w.visual.get();
+            if (!visual || !w.isActiveAndEnabled()) continue;
+            Vec3 p;
+            Quat q;
+            w.GetWorldPose(p, q);
+            visual->transform().SetPositionAndRotation(p, q);
+        }
+    }
 }
 
 }  // namespace eng

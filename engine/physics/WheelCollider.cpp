@@ -64,8 +64,21 @@ void PhysicsWorld::Impl::StepWheels(btScalar h) {
         if (bs.wheels.empty() || !bs.inWorld) continue;
         btRigidBody& body = *bs.body;
         const bool dynamic = !bs.builtKinematic;
+        // A body asleep on its wheels stays so (Bullet zeroes its velocity) until a wheel drives it.
+        if (dynamic && !body.isActive()) {
+            bool driven = false;
+            for (ColliderState* cs : bs.wheels)
+                driven |= static_cast<WheelCollider*>(cs->collider)->motorTorque != 0;
+            if (!driven) continue;
+            body.activate(true);
+        }
         const btTransform& frame = body.getWorldTransform();
-        for (ColliderState* cs : bs.wheels) {
+        // Each wheel pushes on the body as the ones before it left it; every other sub-step runs them the
+        // other way round so no side of the car is favoured.
+        const std::size_t count = bs.wheels.size();
+        const bool backwards = (++wheelPass & 1) != 0;
+        for (std::size_t k = 0; k < count; ++k) {
+            ColliderState* cs = bs.wheels[backwards ? count - 1 - k : k];
             auto& w = *static_cast<WheelCollider*>(cs->collider);
             if (!w.isActiveAndEnabled()) {
                 w.grounded_ = false;

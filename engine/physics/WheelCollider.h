@@ -51,6 +51,9 @@ class WheelCollider : public Collider {
     float motorTorque = 0;  // newton-metres
     float brakeTorque = 0;  // newton-metres
     float steerAngle = 0;   // degrees about the local y axis
+    // An object drawn as the wheel (optional): after every physics step it is put where GetWorldPose
+    // says, so it rides the suspension, steers and spins. Its children carry the mesh turned as needed.
+    Ref<Object> visual;
 
     float rpm() const { return spinRadPerSecond_ * 9.549296f; }
     bool isGrounded() const { return grounded_; }
@@ -58,6 +61,8 @@ class WheelCollider : public Collider {
     // How far the suspension is pushed in, metres from full extension (0 in the air).
     float compression() const { return compression_; }
     bool GetGroundHit(WheelHit& hit) const;
+    // The wheel stops turning (a car put back on the road).
+    void StopSpin() { spinRadPerSecond_ = 0; }
     // Where the visible wheel goes: on the suspension, steered and spun.
     void GetWorldPose(Vec3& position, Quat& rotation) const;
 

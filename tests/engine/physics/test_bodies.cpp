@@ -258,6 +258,36 @@ TEST_F(PhysicsTest, RaycastHonoursTheMaskAndReportsTheHit) {
     EXPECT_GE(hit.triangleIndex, 0);
 }
 
+// Level grounds are boxes of any size, and wheels stand on rays cast at them.
+TEST_F(PhysicsTest, RaysHitBoxesOfAnySizeExactly) {
+    struct Case {
+        float size;
+        Vec3 euler;
+    };
+    for (Case c : {Case{10, {}}, Case{400, {}}, Case{4000, {}}, Case{20000, {}}, Case{2000, {-12, 30, 0}}}) {
+        SCOPED_TRACE(c.size);
+        Object* ground = Box("Ground", {0, -0.5f, 0}, {c.size, 1, c.size});
+        ground->transform().SetEulerAngles(c.euler);
+        Frames(1);
+        const Vec3 up = ground->transform().up();
+        for (int i = 0; i < 40; ++i) {
+            // Points over the top face, out to near its edges, and rays down at a slant.
+            const float u = (static_cast<float>(i % 8) / 7 - 0.5f) * 0.9f,
+                        v = (static_cast<float>(i / 8) / 4 - 0.5f) * 0.9f;
+            const Vec3 onTop = ground->transform().TransformPoint({u, 0.5f, v});
+            const Vec3 dir = (Vec3{0.1f * (i % 3 - 1), -1, 0.1f * (i % 2)}).Normalized();
+            const float height = 0.6f;
+            const Vec3 from = onTop - dir * (height / -Dot(dir, up));
+            RaycastHit hit;
+            ASSERT_TRUE(world->Raycast(from, dir, 2, kAllLayers, hit)) << i;
+            EXPECT_NEAR(Distance(hit.point, onTop), 0, 2e-3f * std::max(1.0f, c.size / 1000)) << i;
+            EXPECT_NEAR(Dot(hit.normal, up), 1, 1e-4f) << i;
+        }
+        engine.Destroy(ground);
+        Frames(1);
+    }
+}
+
 TEST_F(PhysicsTest, RayStartingInsideAColliderPassesOutOfIt) {
     // The character's probes start inside its own capsule and must see what is beyond it.
     Object* character = engine.CreateObject("Character");
@@ -429,8 +459,11 @@ TEST_F(PhysicsTest, WokenBodyResponds) {
     Ground();
     Object* box = Box("Crate", {0, 0.5f, 0}, {1, 1, 1});
     Rigidbody* rb = Body(box);
+    rb->velocity = {0.1f, 0, 0};  // nudged, then left to settle
     RunSeconds(4);
     ASSERT_TRUE(rb->IsSleeping());
+    EXPECT_EQ(rb->velocity, Vec3{});  // asleep reads still
+    EXPECT_EQ(rb->angularVelocity, Vec3{});
     rb->AddForce({0, 500, 0});
     Frames(1);
     EXPECT_GT(rb->velocity.y, 1.0f);

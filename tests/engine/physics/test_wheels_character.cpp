@@ -97,6 +97,22 @@ TEST_F(WheelTest, WeightIsSharedByTheWheelsAroundTheCentreOfMass) {
     }
 }
 
+// On a ground two kilometres wide a parked car reads still, falls asleep, and wakes when driven.
+TEST_F(WheelTest, ParkedCarIsStillSleepsAndWakesWhenDriven) {
+    Ground(0, {2000, 1, 2000});
+    Rigidbody* rb = Car({300, 1.0f, -600});
+    RunSeconds(1.5f);
+    EXPECT_LT(rb->velocity.Length(), 0.02f);  // its wheels' support is not read as motion
+    const float y = car->transform().position().y;
+    RunSeconds(3);
+    EXPECT_NEAR(car->transform().position().y, y, 1e-3f);
+    EXPECT_TRUE(rb->IsSleeping());
+    Drive(400, 0);
+    RunSeconds(1);
+    EXPECT_FALSE(rb->IsSleeping());
+    EXPECT_GT(rb->velocity.z, 0.5f);
+}
+
 TEST_F(WheelTest, MotorDrivesBrakeStopsLateralPushSlips) {
     Ground(0, {400, 1, 400});
     Rigidbody* rb = Car();
