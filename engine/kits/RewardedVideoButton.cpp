@@ -2,6 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Registry.h"
+#include "engine/kits/CarController.h"
 #include "engine/kits/Kits.h"
 #include "engine/ui/Button.h"
 
@@ -32,6 +33,7 @@ void RegisterKitTypes() {
         .Field("onCompleted", &RewardedVideoButton::onCompleted)
         .Field("onSkipped", &RewardedVideoButton::onSkipped)
         .Op("Show", &RewardedVideoButton::Show);
+    RegisterCarKit();
 }
 
 }  // namespace eng

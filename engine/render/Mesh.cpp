@@ -1,7 +1,10 @@
 #include "engine/render/Mesh.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <map>
+#include <set>
 
 namespace eng {
 
@@ -81,6 +84,99 @@ float MeshData::BoundingRadius() const {
     for (const Vertex& v : vertices)
         r = std::max(r, v.position.SqrLength());
     return std::sqrt(r);
+}
+
+namespace {
+// Positions compared on a fine grid, so a point computed twice alike is one point.
+using PointKey = std::array<long long, 3>;
+PointKey KeyOf(Vec3 p) {
+    return {std::llround(p.x * 1e5), std::llround(p.y * 1e5), std::llround(p.z * 1e5)};
+}
+using EdgeKey = std::pair<PointKey, PointKey>;
+EdgeKey KeyOf(Vec3 a, Vec3 b) {
+    PointKey ka = KeyOf(a), kb = KeyOf(b);
+    return ka < kb ? EdgeKey{ka, kb} : EdgeKey{kb, ka};
+}
+Vertex Middle(const Vertex& a, const Vertex& b) {
+    Vertex m;
+    m.position = (a.position + b.position) * 0.5f;
+    Vec3 n = a.normal + b.normal;
+    m.normal = n.SqrLength() > 1e-12f ? n.Normalized() : a.normal;
+    m.uv = (a.uv + b.uv) * 0.5f;
+    m.color = {(a.color.r + b.color.r) * 0.5f, (a.color.g + b.color.g) * 0.5f, (a.color.b + b.color.b) * 0.5f,
+               (a.color.a + b.color.a) * 0.5f};
+    return m;
+}
+}  // namespace
+
+void MeshData::SubdivideLongEdges(float maxEdge, Vec3 scale) {
+    if (!(maxEdge > 0) || indices.size() < 3) return;
+    const float limit = maxEdge * maxEdge;
+    for (int round = 0; round < 16; ++round) {
+        std::set<EdgeKey> split;
+        auto longEdge = [&](std::uint32_t a, std::uint32_t b) {
+            return Scale(vertices[b].position - vertices[a].position, scale).SqrLength() > limit;
+        };
+        for (std::size_t t = 0; t + 2 < indices.size(); t += 3)
+            for (int e = 0; e < 3; ++e) {
+                std::uint32_t a = indices[t + e], b = indices[t + (e + 1) % 3];
+                if (longEdge(a, b)) split.insert(KeyOf(vertices[a].position, vertices[b].position));
+            }
+        if (split.empty()) break;
+        std::map<std::pair<std::uint32_t, std::uint32_t>, std::uint32_t> middles;
+        auto middle = [&](std::uint32_t a, std::uint32_t b) {
+            auto key = a < b ? std::make_pair(a, b) : std::make_pair(b, a);
+            auto it = middles.find(key);
+            if (it != middles.end()) return it->second;
+            auto index = static_cast<std::uint32_t>(vertices.size());
+            Vertex m = Middle(vertices[a], vertices[b]);
+            vertices.push_back(m);
+            middles.emplace(key, index);
+            return index;
+        };
+        std::vector<std::uint32_t> out;
+        out.reserve(indices.size() * 2);
+        for (std::size_t t = 0; t + 2 < indices.size(); t += 3) {
+            std::uint32_t v[3] = {indices[t], indices[t + 1], indices[t + 2]};
+            bool cut[3];
+            int cuts = 0;
+            for (int e = 0; e < 3; ++e) {
+                cut[e] = split.count(KeyOf(vertices[v[e]].position, vertices[v[(e + 1) % 3]].position)) > 0;
+                cuts += cut[e] ? 1 : 0;
+            }
+            // Turn the corners so the cut edges come first (edge e runs from corner e to e + 1); the turn
+            // keeps the winding.
+            int r = 0;
+            if (cuts == 1)
+                r = cut[0] ? 0 : (cut[1] ? 1 : 2);
+            else if (cuts == 2)
+                r = !cut[2] ? 0 : (!cut[0] ? 1 : 2);
+            const std::uint32_t a = v[r], b = v[(r + 1) % 3], c = v[(r + 2) % 3];
+            auto tri = [&](std::uint32_t x, std::uint32_t y, std::uint32_t z) {
+                out.insert(out.end(), {x, y, z});
+            };
+            if (cuts == 0) {
+                tri(a, b, c);
+            } else if (cuts == 1) {
+                std::uint32_t ab = middle(a, b);
+                tri(a, ab, c);
+                tri(ab, b, c);
+            } else if (cuts == 2) {  // ab and bc cut, ca whole
+                std::uint32_t ab = middle(a, b), bc = middle(b, c);
+                tri(ab, b, bc);
+                tri(a, ab, bc);
+                tri(a, bc, c);
+            } else {
+                std::uint32_t ab = middle(a, b), bc = middle(b, c), ca = middle(c, a);
+                tri(a, ab, ca);
+                tri(ab, b, bc);
+                tri(ca, bc, c);
+                tri(ab, bc, ca);
+            }
+        }
+        indices = std::move(out);
+    }
+    Finish();
 }
 
 namespace meshes {

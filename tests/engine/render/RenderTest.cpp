@@ -1,6 +1,10 @@
 // What the renderer would draw, checked without GL: culling, batching, quality, particles, fields.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
+#include <map>
+
 #include "engine/core/Fields.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/Renderer.h"
@@ -216,6 +220,59 @@ TEST(MeshLibraryTest, EveryNamedMeshHasGeometryInRange) {
     // The composite bodies stand on the ground at their origin.
     for (const char* body : {"Car", "Motorbike", "Character"})
         EXPECT_NEAR(MeshLibrary::Shared().Find(body)->boundsMin.y, 0.0f, 0.05f) << body;
+}
+
+// Subdivided, a mesh keeps its shape and stays closed: no edge is split on one side and not the other, so
+// a dent cannot tear it open.
+TEST(MeshLibraryTest, SubdividingKeepsTheShapeAndLeavesNoCrack) {
+    auto area = [](const MeshData& d, Vec3 s) {
+        float a = 0;
+        for (std::size_t t = 0; t + 2 < d.indices.size(); t += 3) {
+            Vec3 p0 = Scale(d.vertices[d.indices[t]].position, s);
+            Vec3 p1 = Scale(d.vertices[d.indices[t + 1]].position, s);
+            Vec3 p2 = Scale(d.vertices[d.indices[t + 2]].position, s);
+            a += Cross(p1 - p0, p2 - p0).Length() * 0.5f;
+        }
+        return a;
+    };
+    // Edges (by their end points) met an odd number of times: the seams of a surface that is not closed.
+    auto openEdges = [](const MeshData& d) {
+        using Point = std::array<long long, 3>;
+        auto key = [](Vec3 p) {
+            return Point{std::llround(p.x * 1e4), std::llround(p.y * 1e4), std::llround(p.z * 1e4)};
+        };
+        std::map<std::pair<Point, Point>, int> uses;
+        for (std::size_t t = 0; t + 2 < d.indices.size(); t += 3)
+            for (int e = 0; e < 3; ++e) {
+                Point a = key(d.vertices[d.indices[t + e]].position);
+                Point b = key(d.vertices[d.indices[t + (e + 1) % 3]].position);
+                ++uses[a < b ? std::make_pair(a, b) : std::make_pair(b, a)];
+            }
+        int open = 0;
+        for (auto& [edge, n] : uses)
+            open += n % 2;
+        return open;
+    };
+    const Vec3 scale{1.8f, 0.6f, 4.0f};
+    for (const char* name : {"Box", "Wedge", "Car"}) {
+        SCOPED_TRACE(name);
+        MeshData m = *MeshLibrary::Shared().Find(name);
+        ASSERT_EQ(openEdges(m), 0);
+        const float before = area(m, scale);
+        const Vec3 lo = m.boundsMin, hi = m.boundsMax;
+        const std::size_t triangles = m.indices.size();
+        m.SubdivideLongEdges(0.25f, scale);
+        EXPECT_GT(m.indices.size(), triangles);
+        EXPECT_EQ(openEdges(m), 0);
+        EXPECT_NEAR(area(m, scale), before, before * 1e-4f);
+        EXPECT_NEAR(Distance(m.boundsMin, lo) + Distance(m.boundsMax, hi), 0, 1e-5f);
+        for (std::size_t t = 0; t + 2 < m.indices.size(); t += 3)
+            for (int e = 0; e < 3; ++e) {
+                Vec3 a = m.vertices[m.indices[t + e]].position,
+                     b = m.vertices[m.indices[t + (e + 1) % 3]].position;
+                ASSERT_LE(Scale(b - a, scale).Length(), 0.25f + 1e-4f);
+            }
+    }
 }
 
 TEST(ProceduralTextureTest, TexturesDifferAndTile) {

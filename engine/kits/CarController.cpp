@@ -1,0 +1,217 @@
+#include "engine/kits/CarController.h"
+
+#include <cmath>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Registry.h"
+#include "engine/kits/CarChaseCamera.h"
+#include "engine/kits/CarTouchControls.h"
+#include "engine/math/Mathf.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/WheelCollider.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/ui/PressEvents.h"
+
+namespace eng {
+
+namespace {
+// How often a listening car without on-screen controls looks for some, in seconds.
+constexpr float kTouchSearchSeconds = 0.5f;
+}  // namespace
+
+Rigidbody* CarController::rigidbody() const {
+    if (Rigidbody* rb = body_.get()) return rb;
+    return GetComponent<Rigidbody>();
+}
+
+WheelCollider* CarController::Wheel(int i) const {
+    switch (i) {
+        case 0:
+            return wheelFrontLeft.get();
+        case 1:
+            return wheelFrontRight.get();
+        case 2:
+            return wheelRearLeft.get();
+        default:
+            return wheelRearRight.get();
+    }
+}
+
+bool CarController::Driven(int i) const {
+    return drive == CarDrive::AllWheels || (drive == CarDrive::FrontWheels) == (i < 2);
+}
+
+void CarController::Awake() {
+    body_ = GetComponent<Rigidbody>();
+    if (!body_)
+        log().Error("CarController on " + object().name + ": no Rigidbody on its object; it cannot drive");
+    if (Rigidbody* rb = body_.get()) rb->centerOfMass = centerOfMass;
+    topSpeedAtWakeKmh = topSpeedKmh;
+    if (!bodyMesh) bodyMesh = GetComponentInChildren<MeshFilter>(true);
+    const char* names[] = {"wheelFrontLeft", "wheelFrontRight", "wheelRearLeft", "wheelRearRight"};
+    for (int i = 0; i < 4; ++i)
+        if (!Wheel(i)) log().Error("CarController on " + object().name + ": " + names[i] + " is not set");
+    if (finalDrive <= 0) ChooseFinalDrive();
+    engineRpm_ = idleRpm;
+}
+
+void CarController::OnEnable() {
+    touchSearchTimer_ = 0;
+}
+
+void CarController::OnDisable() {
+    Idle();
+}
+
+// No input, no drive, no brakes: the engine ticks over and the car rolls freely.
+void CarController::Idle() {
+    driverInput = {};
+    drivePedal_ = brakePedal_ = 0;
+    boosting_ = false;
+    engineRpm_ = idleRpm;
+    for (int i = 0; i < 4; ++i)
+        if (WheelCollider* w = Wheel(i)) w->motorTorque = w->brakeTorque = 0;
+}
+
+bool CarController::Ready() {
+    Rigidbody* rb = body_.get();
+    if (!rb || rb->isKinematic) return false;
+    for (int i = 0; i < 4; ++i)
+        if (!Wheel(i)) return false;
+    return true;
+}
+
+void CarController::FixedUpdate() {
+    if (!Ready()) return;
+    const float dt = time().deltaTime();
+    ReadInput();
+    MeasureSpeed(dt);
+    UpdateSteering(dt);
+    ApplyGripAndSprings();
+    UpdateGears(dt);
+    UpdateEngine(dt);
+    ApplyTorque(dt);
+    ApplyBrakes();
+    ApplyAntiRoll();
+    ApplyDownforce();
+    ApplyAirControl(dt);
+    UpdateSelfRighting(dt);
+}
+
+void CarController::ReadInput() {
+    if (!listenToDevices) {
+        driverInput = Clamped(driverInput);
+        return;
+    }
+    VehicleInput v = ReadVehicleInput(Component::input());
+    CarTouchControls* touch = touchControls.get();
+    if (!touch) {
+        touch = foundTouch_.get();
+        if (!touch || !touch->isActiveAndEnabled()) {
+            touch = nullptr;
+            touchSearchTimer_ -= time().deltaTime();
+            if (touchSearchTimer_ <= 0) {
+                touchSearchTimer_ = kTouchSearchSeconds;
+                touch = engine().FindObjectOfType<CarTouchControls>();
+                foundTouch_ = touch;
+            }
+        }
+    }
+    if (touch && touch->isActiveAndEnabled()) v = Combine(v, touch->Read());
+    driverInput = v;
+}
+
+void CarController::ResetNow() {
+    PutUpright(3);
+}
+
+void CarController::PutUpright(float lift) {
+    Transform& t = transform();
+    Vec3 f = t.forward();
+    float heading;
+    if (f.x * f.x + f.z * f.z > 0.01f) {
+        heading = std::atan2(f.x, f.z) * kRad2Deg;
+    } else {  // nose straight up or down: the right side still knows the heading
+        Vec3 r = t.right();
+        heading = std::atan2(-r.z, r.x) * kRad2Deg;
+    }
+    t.SetPositionAndRotation(t.position() + Vec3{0, lift, 0}, Quat::Euler(0, heading, 0));
+    if (Rigidbody* rb = rigidbody()) {
+        rb->velocity = {};
+        rb->angularVelocity = {};
+    }
+    for (int i = 0; i < 4; ++i)
+        if (WheelCollider* w = Wheel(i)) w->StopSpin();
+    upsideTimer_ = 0;
+}
+
+void RegisterCarKit() {
+    RegisterPressEvents();
+    RegisterEnum<CarDrive>({{"FrontWheels", CarDrive::FrontWheels},
+                            {"RearWheels", CarDrive::RearWheels},
+                            {"AllWheels", CarDrive::AllWheels}});
+    RegisterRecord<VehicleInput>("VehicleInput")
+        .Field("throttle", &VehicleInput::throttle)
+        .Field("brake", &VehicleInput::brake)
+        .Field("steer", &VehicleInput::steer)
+        .Field("handBrake", &VehicleInput::handBrake)
+        .Field("boost", &VehicleInput::boost);
+    Register<CarController>("CarController")
+        .Field("wheelFrontLeft", &CarController::wheelFrontLeft)
+        .Field("wheelFrontRight", &CarController::wheelFrontRight)
+        .Field("wheelRearLeft", &CarController::wheelRearLeft)
+        .Field("wheelRearRight", &CarController::wheelRearRight)
+        .Field("drive", &CarController::drive)
+        .Field("maxEngineTorque", &CarController::maxEngineTorque)
+        .Field("idleRpm", &CarController::idleRpm)
+        .Field("peakTorqueRpm", &CarController::peakTorqueRpm)
+        .Field("maxRpm", &CarController::maxRpm)
+        .Field("gearRatios", &CarController::gearRatios)
+        .Field("reverseRatio", &CarController::reverseRatio)
+        .Field("finalDrive", &CarController::finalDrive)
+        .Field("shiftUpRpm", &CarController::shiftUpRpm)
+        .Field("shiftDownRpm", &CarController::shiftDownRpm)
+        .Field("shiftSeconds", &CarController::shiftSeconds)
+        .Field("boostTorqueFactor", &CarController::boostTorqueFactor)
+        .Field("boostSeconds", &CarController::boostSeconds)
+        .Field("boostRechargeSeconds", &CarController::boostRechargeSeconds)
+        .Field("topSpeedKmh", &CarController::topSpeedKmh)
+        .Field("topSpeedAtWakeKmh", &CarController::topSpeedAtWakeKmh)
+        .Field("reverseTopSpeedKmh", &CarController::reverseTopSpeedKmh)
+        .Field("brakeTorque", &CarController::brakeTorque)
+        .Field("handBrakeTorque", &CarController::handBrakeTorque)
+        .Field("handBrakeGrip", &CarController::handBrakeGrip)
+        .Field("antiLock", &CarController::antiLock)
+        .Field("tractionControl", &CarController::tractionControl)
+        .Field("maxSteerAngle", &CarController::maxSteerAngle)
+        .Field("highSpeedSteerAngle", &CarController::highSpeedSteerAngle)
+        .Field("steerNarrowSpeedKmh", &CarController::steerNarrowSpeedKmh)
+        .Field("steerDegreesPerSecond", &CarController::steerDegreesPerSecond)
+        .Field("grip", &CarController::grip)
+        .Field("suspensionFrequency", &CarController::suspensionFrequency)
+        .Field("suspensionDamping", &CarController::suspensionDamping)
+        .Field("centerOfMass", &CarController::centerOfMass)
+        .Field("antiRoll", &CarController::antiRoll)
+        .Field("downforce", &CarController::downforce)
+        .Field("airLeveling", &CarController::airLeveling)
+        .Field("airControl", &CarController::airControl)
+        .Field("selfRightSeconds", &CarController::selfRightSeconds)
+        .Field("bodyMesh", &CarController::bodyMesh)
+        .Field("damageMinSpeed", &CarController::damageMinSpeed)
+        .Field("dentRadius", &CarController::dentRadius)
+        .Field("dentPerSpeed", &CarController::dentPerSpeed)
+        .Field("maxDent", &CarController::maxDent)
+        .Field("topSpeedLossKmh", &CarController::topSpeedLossKmh)
+        .Field("minTopSpeedFraction", &CarController::minTopSpeedFraction)
+        .Field("driverInput", &CarController::driverInput)
+        .Field("listenToDevices", &CarController::listenToDevices)
+        .Field("touchControls", &CarController::touchControls)
+        .Field("onDamage", &CarController::onDamage)
+        .Op("Repair", &CarController::Repair)
+        .Op("ResetNow", &CarController::ResetNow)
+        .Op("RestoreTopSpeed", &CarController::RestoreTopSpeed);
+    RegisterCarChaseCamera();
+    RegisterCarTouchControls();
+}
+
+}  // namespace eng
