@@ -145,6 +145,21 @@ void CarController::PutUpright(float lift) {
     upsideTimer_ = 0;
 }
 
+namespace {
+// A value the car computes: scripts and the state hash read it, nothing writes it.
+template <class V>
+void Readout(TypeBuilder<CarController>& type, std::string name, V (CarController::*get)() const) {
+    auto f = std::make_shared<FieldInfo>();
+    f->name = std::move(name);
+    f->kind = Codec<V>::kName;
+    f->get = [get](const Component* c, FieldIO& io) {
+        return Codec<V>::Save((static_cast<const CarController*>(c)->*get)(), io);
+    };
+    f->set = [](Component*, const Json& j, FieldIO& io) { return io.Fail("the car computes this value", j); };
+    type.info().fields.push_back(std::move(f));
+}
+}  // namespace
+
 void RegisterCarKit() {
     RegisterPressEvents();
     RegisterEnum<CarDrive>({{"FrontWheels", CarDrive::FrontWheels},
@@ -156,8 +171,8 @@ void RegisterCarKit() {
         .Field("steer", &VehicleInput::steer)
         .Field("handBrake", &VehicleInput::handBrake)
         .Field("boost", &VehicleInput::boost);
-    Register<CarController>("CarController")
-        .Field("wheelFrontLeft", &CarController::wheelFrontLeft)
+    auto car = Register<CarController>("CarController");
+    car.Field("wheelFrontLeft", &CarController::wheelFrontLeft)
         .Field("wheelFrontRight", &CarController::wheelFrontRight)
         .Field("wheelRearLeft", &CarController::wheelRearLeft)
         .Field("wheelRearRight", &CarController::wheelRearRight)
@@ -210,6 +225,11 @@ void RegisterCarKit() {
         .Op("Repair", &CarController::Repair)
         .Op("ResetNow", &CarController::ResetNow)
         .Op("RestoreTopSpeed", &CarController::RestoreTopSpeed);
+    Readout(car, "speedKmh", &CarController::speedKmh);
+    Readout(car, "forwardSpeed", &CarController::forwardSpeed);
+    Readout(car, "engineRpm", &CarController::engineRpm);
+    Readout(car, "gear", &CarController::gear);
+    Readout(car, "hitCount", &CarController::hitCount);
     RegisterCarChaseCamera();
     RegisterCarTouchControls();
 }
