@@ -53,14 +53,24 @@ void CarChaseCamera::Follow(float dt, bool snap) {
     // Kept on the car's side of walls and slopes.
     if (auto* world = engine().Get<PhysicsWorld>()) {
         const Vec3 from = carPos + Vec3{0, lookHeight, 0};
-        Vec3 toPlace = place - from;
+        const Vec3 toPlace = place - from;
         const float len = toPlace.Length();
-        RaycastHit hit;
-        if (len > 1e-3f &&
-            world->Raycast(from, toPlace * (1 / len), len, obstacleLayers, hit,
-                           QueryTriggerInteraction::Ignore) &&
-            hit.rigidbody != car->rigidbody())
-            place = from + toPlace * (std::max(0.0f, hit.distance - kWallMargin) / len);
+        if (len > 1e-3f) {
+            const Vec3 dir = toPlace * (1 / len);
+            // The ray starts inside the car: past its own body it goes on.
+            float start = 0;
+            RaycastHit hit;
+            for (int tries = 0; tries < 4 && start < len; ++tries) {
+                if (!world->Raycast(from + dir * start, dir, len - start, obstacleLayers, hit,
+                                    QueryTriggerInteraction::Ignore))
+                    break;
+                if (hit.rigidbody != car->rigidbody()) {
+                    place = from + dir * std::max(0.0f, start + hit.distance - kWallMargin);
+                    break;
+                }
+                start += hit.distance + 0.05f;
+            }
+        }
     }
     Transform& t = transform();
     const Vec3 pos = snap ? place : Lerp(t.position(), place, 1 - std::exp(-followSharpness * dt));
