@@ -95,8 +95,8 @@ class CarController : public Component {
     Ref<MeshFilter> bodyMesh;     // the mesh that dents; empty: the first mesh filter on or below the car
     float damageMinSpeed = 5;     // m/s along the contact normal that a hit needs to deform the car
     float dentRadius = 0.7f;      // m around each contact
-    float dentPerSpeed = 0.012f;  // m of dent per m/s of impact
-    float maxDent = 0.25f;        // m: no point of the body is pushed in further than this
+    float dentPerSpeed = 0.018f;  // m of dent per m/s of impact
+    float maxDent = 0.3f;         // m: no point of the body is pushed in further than this
     float topSpeedLossKmh =
         4;  // per head-on hit (× Value); never below minTopSpeedFraction of the wake value
     float minTopSpeedFraction = 0.6f;

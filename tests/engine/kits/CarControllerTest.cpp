@@ -190,6 +190,21 @@ TEST_F(CarControllerTest, ResetStandsItUprightOnItsHeadingThreeUnitsUp) {
     }
 }
 
+TEST_F(CarControllerTest, OnItsRoofItIsPutBackOnItsWheelsAfterAWhile) {
+    Ground();
+    CarController* car = MakeCar(kMiddle, {0, 2, 0});
+    car->airLeveling = 0;  // it falls as it was put
+    car->transform().SetEulerAngles({0, 40, 180});
+    RunSeconds(1);
+    ASSERT_LT(car->transform().up().y, -0.9f);  // landed on its roof
+    RunSeconds(car->selfRightSeconds - 1.2f);
+    EXPECT_LT(car->transform().up().y, -0.9f);  // not at once
+    RunSeconds(2.5f);
+    EXPECT_GT(car->transform().up().y, 0.99f);
+    EXPECT_TRUE(car->isGrounded());
+    EXPECT_NEAR(DeltaAngle(car->transform().eulerAngles().y, 40), 0, 2);
+}
+
 TEST_F(CarControllerTest, DisabledItTakesNoInputIdlesAndRollsFreely) {
     Ground();
     CarController* car = MakeCar(kMiddle);
