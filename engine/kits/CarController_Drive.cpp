@@ -53,7 +53,7 @@ void CarController::MeasureSpeed(float dt) {
 
 void CarController::UpdateSteering(float dt) {
     const float narrowing = Clamp01(speedKmh_ / std::max(1.0f, steerNarrowSpeedKmh));
-    const float lock = Lerp(maxSteerAngle, highSpeedSteerAngle, narrowing);
+    const float lock = std::clamp(Lerp(maxSteerAngle, highSpeedSteerAngle, narrowing), 0.0f, 80.0f);
     steerAngle_ = MoveTowards(steerAngle_, driverInput.steer * lock, steerDegreesPerSecond * dt);
     // The inner wheel turns tighter than the outer one, both about the rear axle's middle.
     WheelCollider* fl = Wheel(0);

@@ -109,10 +109,11 @@ Vertex Middle(const Vertex& a, const Vertex& b) {
 }
 }  // namespace
 
-void MeshData::SubdivideLongEdges(float maxEdge, Vec3 scale) {
+void MeshData::SubdivideLongEdges(float maxEdge, Vec3 scale, std::size_t maxTriangles) {
     if (!(maxEdge > 0) || indices.size() < 3) return;
     const float limit = maxEdge * maxEdge;
-    for (int round = 0; round < 16; ++round) {
+    // A round at most quadruples the triangles.
+    for (int round = 0; round < 16 && indices.size() / 3 * 4 <= maxTriangles; ++round) {
         std::set<EdgeKey> split;
         auto longEdge = [&](std::uint32_t a, std::uint32_t b) {
             return Scale(vertices[b].position - vertices[a].position, scale).SqrLength() > limit;

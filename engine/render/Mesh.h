@@ -32,8 +32,9 @@ struct MeshData {
     float BoundingRadius() const;
     // Splits every edge longer than maxEdge (measured after scaling by `scale`) at its middle until none
     // is, so the surface can bend between its corners. Edges are matched by position, so faces that
-    // meet along an edge split it alike and no crack opens. The shape itself does not change.
-    void SubdivideLongEdges(float maxEdge, Vec3 scale = {1, 1, 1});
+    // meet along an edge split it alike and no crack opens. The shape itself does not change. It stops
+    // short rather than grow past maxTriangles.
+    void SubdivideLongEdges(float maxEdge, Vec3 scale = {1, 1, 1}, std::size_t maxTriangles = 100000);
 };
 
 namespace meshes {

@@ -253,8 +253,12 @@ TEST(MeshLibraryTest, SubdividingKeepsTheShapeAndLeavesNoCrack) {
             open += n % 2;
         return open;
     };
-    const Vec3 scale{1.8f, 0.6f, 4.0f};
-    for (const char* name : {"Box", "Wedge", "Car"}) {
+    struct Case {
+        const char* name;
+        Vec3 scale;  // unit primitives stretched to a car's body; the car at its own size
+    };
+    for (auto [name, scale] :
+         {Case{"Box", {1.8f, 0.6f, 4.0f}}, Case{"Wedge", {1.8f, 0.6f, 4.0f}}, Case{"Car", {1, 1, 1}}}) {
         SCOPED_TRACE(name);
         MeshData m = *MeshLibrary::Shared().Find(name);
         ASSERT_EQ(openEdges(m), 0);
@@ -273,6 +277,11 @@ TEST(MeshLibraryTest, SubdividingKeepsTheShapeAndLeavesNoCrack) {
                 ASSERT_LE(Scale(b - a, scale).Length(), 0.25f + 1e-4f);
             }
     }
+    // Asked for too fine a mesh it stops at its cap, still closed.
+    MeshData huge = *MeshLibrary::Shared().Find("Box");
+    huge.SubdivideLongEdges(0.01f, {100, 100, 100}, 5000);
+    EXPECT_LE(huge.indices.size() / 3, 5000u);
+    EXPECT_EQ(openEdges(huge), 0);
 }
 
 TEST(ProceduralTextureTest, TexturesDifferAndTile) {
