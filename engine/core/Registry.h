@@ -55,6 +55,14 @@ class TypeBuilder {
         info_.staticFields.push_back(MakeStaticField<M>(std::move(name), variable));
         return *this;
     }
+    // A check run on every component of this type when the file that made it has loaded; it appends
+    // one line per problem, starting with the field's name ("Playerpos is not set").
+    TypeBuilder& Check(std::function<void(const T&, std::vector<std::string>&)> fn) {
+        info_.check = [fn = std::move(fn)](const Component& c, std::vector<std::string>& problems) {
+            fn(static_cast<const T&>(c), problems);
+        };
+        return *this;
+    }
     template <class A>
     TypeBuilder& Op(std::string name, void (T::*fn)(A)) {
         info_.ops.push_back({std::move(name), [fn](Component& c, const OpArg& arg) {
@@ -75,6 +83,7 @@ TypeBuilder<T> Register(std::string_view name) {
     info.ops.clear();
     info.fields.clear();
     info.staticFields.clear();
+    info.check = nullptr;
     if constexpr (!std::is_void_v<Base>) info.base = &TypeOf<Base>();
     if constexpr (std::is_default_constructible_v<T>)
         info.create = [] {

@@ -34,6 +34,9 @@ struct TypeInfo {
     std::vector<std::shared_ptr<FieldInfo>> fields;
     // Class-wide fields (registered instances, cross-scene values), reachable without an instance.
     std::vector<std::shared_ptr<FieldInfo>> staticFields;
+    // What a component made from a file must have before it runs (a filled reference, a sane table):
+    // each problem found is appended, naming its field. A load with a problem fails.
+    std::function<void(const Component&, std::vector<std::string>&)> check;
 
     const OpInfo* FindOp(std::string_view opName) const;
     bool IsA(const TypeInfo& other) const;

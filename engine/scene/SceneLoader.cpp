@@ -162,6 +162,21 @@ Json Merge(FileScope& s, const Json& below, const Json& over) {
     return over;
 }
 
+// Runs the registered checks of every component in the tree, once the whole file has loaded (a layer
+// of a template may leave a reference for the layer above to fill). The first problem fails the load.
+void CheckNeeds(FileScope& s, const Object& o, const std::string& path) {
+    for (const auto& c : o.components())
+        for (const TypeInfo* t = &c->type(); t; t = t->base) {
+            if (!t->check) continue;
+            std::vector<std::string> problems;
+            t->check(*c, problems);
+            if (!problems.empty())
+                throw LoadFail{s.file + ": " + path + " (" + c->type().name + "): " + problems.front()};
+        }
+    for (const auto& ch : o.children())
+        CheckNeeds(s, *ch, path + "/" + ch->name);
+}
+
 class Builder {
   public:
     Builder(Resources& resources, const LoadLimits& limits) : resources_(resources), limits_(limits) {}
@@ -479,6 +494,8 @@ bool SceneLoader::LoadScene(const std::string& file, const Json& doc, LoadedScen
             }
         }
         scene.RunFixes();
+        for (const auto& root : out.roots)
+            CheckNeeds(scene, *root, root->name);
         out.objectCount = b.objects;
         return true;
     } catch (const LoadFail& f) {
@@ -503,6 +520,7 @@ std::unique_ptr<Object> SceneLoader::LoadTemplate(const std::string& file, std::
             scope.root = b.BuildObject(scope, doc["object"], nullptr, &root, 1, false);
         }
         scope.RunFixes();
+        CheckNeeds(scope, *root, root->name);
         return root;
     } catch (const LoadFail& f) {
         error = f.message;

@@ -299,3 +299,38 @@ TEST_F(Loader, ResourcesLoadMissingTemplateIsEmptyAndNamesThePath) {
 }
 
 }  // namespace
+
+// A component that cannot run without its reference: its check fails the load that leaves it empty.
+struct Needy : Component {
+    Ref<Object> target;
+};
+
+TEST_F(Loader, ComponentChecksRunOnceTheWholeFileHasLoaded) {
+    Register<Needy>("Needy").Field("target", &Needy::target).Check([](const Needy& n, auto& problems) {
+        if (!n.target) problems.push_back("target is not set");
+    });
+    // The base leaves the reference to the layer above.
+    Write("Vehicles/Base.json", R"({"format": 1, "object": {"name": "Base",
+        "children": [{"name": "Body", "components": [{"type": "Needy"}]}]}})");
+    Write("Vehicles/Car1.json", R"({"format": 1, "object": {"prefab": "Vehicles/Base", "name": "Car1",
+        "overrides": {"Body": {"components": {"Needy": {"fields": {"target": "Body"}}}}}}})");
+    Write("Vehicles/Car2.json", R"({"format": 1, "object": {"prefab": "Vehicles/Base", "name": "Car2"}})");
+    auto& scenes = Install();
+    EXPECT_NE(scenes.resources().Load("Vehicles/Car1"), nullptr);
+    EXPECT_EQ(scenes.resources().Load("Vehicles/Car2"), nullptr);
+    ASSERT_EQ(Errors().size(), 1u);
+    EXPECT_NE(Errors()[0].text.find("Vehicles/Car2.json: Car2/Body (Needy): target is not set"),
+              std::string::npos)
+        << Errors()[0].text;
+
+    // In a scene, the instance's overrides count; a scene that leaves it empty loads nothing.
+    Write("scenes/Splash.json", R"({"format": 1, "objects": [{"prefab": "Vehicles/Base", "name": "Mine",
+        "overrides": {"Body": {"components": {"Needy": {"fields": {"target": "Mine"}}}}}}]})");
+    EXPECT_TRUE(scenes.LoadSceneNow("Splash"));
+    Write("scenes/Menu.json",
+          R"({"format": 1, "objects": [{"name": "Lone", "components": [{"type": "Needy"}]}]})");
+    EXPECT_FALSE(scenes.LoadSceneNow("Menu"));
+    EXPECT_NE(Errors().back().text.find("scenes/Menu.json: Lone (Needy): target is not set"),
+              std::string::npos);
+    EXPECT_EQ(scenes.activeSceneName(), "Splash");
+}
