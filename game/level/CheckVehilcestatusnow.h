@@ -1,0 +1,36 @@
+#pragma once
+// The record on the root of every vehicle template: the vehicle's controller and kind, where the
+// character mounts and dismounts, the camera's anchors and look target, what hides while the vehicle is
+// ridden, and the rider figure. The get-in trigger (tag "CheckVehicle", Colliderobj) lies below the
+// record's object, so the record is found from it with GetComponentInParent.
+#include <string>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/kits/MotorbikeController.h"
+#include "game/level/Vehicletype.h"
+
+class AIControl;
+
+class CheckVehilcestatusnow : public eng::Component {
+  public:
+    eng::Ref<eng::Component> _CarController;
+    eng::Ref<AIControl> _Bikecontrolref;
+    eng::Ref<eng::MotorbikeController> _MotorbikeController;
+    eng::Ref<eng::Object> Playerpos;
+    eng::Ref<eng::Object> Dropposition;
+    eng::Ref<eng::Object> Followobj;
+    eng::Ref<eng::Object> Campos;
+    eng::Ref<eng::Object> CamposLong;
+    eng::Ref<eng::Object> CamposTop;
+    Vehicletype _Currentvehicle = Vehicletype::Car;
+    eng::Ref<eng::Object> Colliderobj;
+    eng::Ref<eng::Object> Lookobject;
+    eng::Ref<eng::Object> Dummyplayerobj;
+
+    void EnableVehilcenow();
+    void Makeiskinematic();
+
+    // What a template must fill: every reference, and the controller its kind needs.
+    static void CheckScene(const CheckVehilcestatusnow& record, std::vector<std::string>& problems);
+};

@@ -1,0 +1,288 @@
+#include "game/player/AIControl.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Registry.h"
+#include "engine/math/Mathf.h"
+
+using namespace eng;
+
+void AIControl::Awake() {
+    if (!playerBike) log().Info("Calling Ai Script...");
+    if (bikeSetting.automaticGear) NeutralGear = false;
+    myRigidbody = GetComponent<Rigidbody>();
+    if (Object* bar = bikeSetting.bikeSteer.get()) SteerRotation = bar->transform().localRotation();
+
+    wheels.clear();
+    wheels.push_back(SetWheelComponent(bikeWheels.wheels.wheelFront.get(), bikeWheels.wheels.AxleFront.get(),
+                                       false, bikeSetting.maxSteerAngle));
+    wheels.push_back(
+        SetWheelComponent(bikeWheels.wheels.wheelBack.get(), bikeWheels.wheels.AxleBack.get(), true, 0));
+
+    for (WheelComponent& w : wheels) {
+        WheelCollider* c = w.collider.get();
+        if (!c) continue;
+        // Both wheels on the bike's centre plane.
+        Vec3 p = c->transform().localPosition();
+        c->transform().SetLocalPosition({0, p.y, p.z});
+        c->suspensionDistance = bikeWheels.setting.Distance;
+        c->suspensionSpring.spring = bikeSetting.springs;
+        c->suspensionSpring.damper = bikeSetting.dampers;
+        c->radius = bikeWheels.setting.Radius;
+        c->mass = bikeWheels.setting.Weight;
+        c->forwardFriction.asymptoteValue = 0.5f;
+        c->forwardFriction.extremumSlip = 0.4f;
+        c->forwardFriction.asymptoteSlip = 0.8f;
+        c->forwardFriction.stiffness = bikeSetting.stiffness;
+        c->sidewaysFriction.asymptoteValue = 0.75f;
+        c->sidewaysFriction.extremumSlip = 0.2f;
+        c->sidewaysFriction.asymptoteSlip = 0.5f;
+        c->sidewaysFriction.stiffness = bikeSetting.stiffness;
+    }
+}
+
+WheelComponent AIControl::SetWheelComponent(Object* wheel, Object* axle, bool drive, float maxSteer) {
+    WheelComponent w;
+    w.wheel = wheel;
+    w.axle = axle;
+    w.drive = drive;
+    w.maxSteer = maxSteer;
+    if (!wheel) return w;
+    Object* holder = engine().CreateObject(wheel->name + "WheelCollider", &object());
+    holder->transform().SetPosition(wheel->transform().position());
+    holder->transform().SetRotation(transform().rotation());
+    if (playerBike) holder->SetLayer(kPlayerWheelLayer);
+    w.collider = holder->AddComponent<WheelCollider>();
+    if (axle) w.startPos = axle->transform().localPosition();
+    return w;
+}
+
+// The physics step, as a recipe. Each stage reads what the ones before it left.
+void AIControl::FixedUpdate() {
+    Rigidbody* rb = myRigidbody.get();
+    if (!rb) return;
+    speed = IsAi() ? 50.0f : rb->velocity.Length() * 2.7f;
+    if (crash) {
+        rb->constraints = FreezeNone;
+        rb->centerOfMass = {};
+    } else {
+        rb->constraints = FreezeRotationZ;
+        rb->centerOfMass = bikeSetting.shiftCentre;
+    }
+    ReadInputs();
+    UpdateBrakeLights();
+    if (bikeSetting.automaticGear) AutomaticGearbox();
+    UpdateReverse();
+    wantedRPM = accel * 5500 * 0.1f + wantedRPM * 0.9f;
+
+    float feedbackSum = 0;
+    int feedbackCount = 0;
+    for (int j = 0; j < static_cast<int>(wheels.size()); ++j)
+        StepWheel(j, feedbackSum, feedbackCount);
+
+    UpdateEngineSpeed(feedbackSum, feedbackCount);
+    ApplyTorqueAndSteering();
+    UpdateEngineSound();
+}
+
+void AIControl::ReadInputs() {
+    if (deviceInput && activeControl) ReadDevices();
+    if (IsAi()) return;
+    if (!activeControl) {
+        accel = 0;
+        steer = 0;
+        shift = false;
+        brake = false;
+        return;
+    }
+    if (controlMode == ControlMode::touch) {
+        accel = accelFwd != 0 ? accelFwd : accelBack;
+        steer = MoveTowards(steer, steerAmount, 0.07f);
+        return;
+    }
+    accel = 0;
+    shift = false;
+    brake = false;
+    if (crash) {
+        steer = 0;
+        return;
+    }
+    steer = MoveTowards(steer, input().GetAxis("Horizontal"), 0.1f);
+    accel = input().GetAxis("Vertical");
+    brake = input().GetButton("Jump");
+    shift = input().GetKey("Left Shift") || input().GetKey("Right Shift");
+}
+
+// Only a change is written, so keys let go leave the on-screen controls in charge.
+void AIControl::ReadDevices() {
+    VehicleInput now;
+    const float vertical = input().GetAxis("Vertical");
+    now.throttle = std::max(0.0f, vertical);
+    now.brake = std::max(0.0f, -vertical);
+    now.steer = input().GetAxis("Horizontal");
+    now.handBrake = input().GetButton("Jump");
+    now.boost = input().GetKey("Left Shift") || input().GetKey("Right Shift");
+    if (now == lastDevices_) return;
+    lastDevices_ = now;
+    SetInput(now);
+}
+
+void AIControl::SetInput(const VehicleInput& in) {
+    accelFwd = in.throttle;
+    accelBack = -in.brake;
+    steerAmount = in.steer;
+    brake = in.handBrake;
+    shift = in.boost;
+    if (IsAi()) {
+        accel = accelFwd != 0 ? accelFwd : accelBack;
+        steer = steerAmount;
+    }
+}
+
+void AIControl::UpdateBrakeLights() {
+    const float target = accel < 0 || speed < 1 ? 8.0f : 0.0f;
+    for (const Ref<Light>& light : bikeLights.brakeLights)
+        if (Light* l = light.get()) l->intensity = Lerp(l->intensity, target, 0.1f);
+}
+
+void AIControl::OnCollisionEnter(const Collision&) {
+    if (AudioSource* s = bikeSounds.lowCrash.get()) s->Play();
+}
+
+void AIControl::CheckScene(const AIControl& b, std::vector<std::string>& problems) {
+    auto need = [&](bool present, const char* field) {
+        if (!present) problems.push_back(std::string(field) + " is not set");
+    };
+    need(b.GetComponent<Rigidbody>() != nullptr, "the object's Rigidbody");
+    const ConnectWheel& w = b.bikeWheels.wheels;
+    need(bool(w.wheelFront), "bikeWheels.wheels.wheelFront");
+    need(bool(w.wheelBack), "bikeWheels.wheels.wheelBack");
+    need(bool(w.AxleFront), "bikeWheels.wheels.AxleFront");
+    need(bool(w.AxleBack), "bikeWheels.wheels.AxleBack");
+    need(bool(b.bikeSetting.MainBody), "bikeSetting.MainBody");
+    const BikeSounds& s = b.bikeSounds;
+    need(s.IdleEngine && s.LowEngine && s.HighEngine, "bikeSounds (IdleEngine, LowEngine, HighEngine)");
+    need(s.lowCrash && s.nitro && s.switchGear, "bikeSounds (lowCrash, nitro, switchGear)");
+    need(b.bikeParticles.shiftParticle1 && b.bikeParticles.shiftParticle2,
+         "bikeParticles (shiftParticle1, shiftParticle2)");
+    if (b.bikeSetting.gears.size() < 2)
+        problems.push_back("bikeSetting.gears needs reverse and a forward gear");
+    if (b.efficiencyTable.empty()) problems.push_back("efficiencyTable is empty");
+}
+
+SD_REGISTRATION(RegisterAIControl) {
+    RegisterEnum<ControlMode>({{"simple", ControlMode::simple}, {"touch", ControlMode::touch}});
+    RegisterRecord<WheelSetting>("WheelSetting")
+        .Field("Radius", &WheelSetting::Radius)
+        .Field("Weight", &WheelSetting::Weight)
+        .Field("Distance", &WheelSetting::Distance);
+    RegisterRecord<ConnectWheel>("ConnectWheel")
+        .Field("wheelFront", &ConnectWheel::wheelFront)
+        .Field("wheelBack", &ConnectWheel::wheelBack)
+        .Field("AxleFront", &ConnectWheel::AxleFront)
+        .Field("AxleBack", &ConnectWheel::AxleBack);
+    RegisterRecord<BikeWheels>("BikeWheels")
+        .Field("wheels", &BikeWheels::wheels)
+        .Field("setting", &BikeWheels::setting);
+    RegisterRecord<BikeLights>("BikeLights").Field("brakeLights", &BikeLights::brakeLights);
+    RegisterRecord<BikeSounds>("BikeSounds")
+        .Field("IdleEngine", &BikeSounds::IdleEngine)
+        .Field("LowEngine", &BikeSounds::LowEngine)
+        .Field("HighEngine", &BikeSounds::HighEngine)
+        .Field("lowCrash", &BikeSounds::lowCrash)
+        .Field("nitro", &BikeSounds::nitro)
+        .Field("switchGear", &BikeSounds::switchGear);
+    RegisterRecord<BikeParticles>("BikeParticles")
+        .Field("brakeParticlePrefab", &BikeParticles::brakeParticlePrefab)
+        .Field("shiftParticle1", &BikeParticles::shiftParticle1)
+        .Field("shiftParticle2", &BikeParticles::shiftParticle2);
+    RegisterRecord<HitGround>("HitGround")
+        .Field("tag", &HitGround::tag)
+        .Field("grounded", &HitGround::grounded)
+        .Field("brakeSound", &HitGround::brakeSound)
+        .Field("groundSound", &HitGround::groundSound)
+        .Field("brakeColor", &HitGround::brakeColor);
+    RegisterRecord<BikeSetting>("BikeSetting")
+        .Field("hitGround", &BikeSetting::hitGround)
+        .Field("MainBody", &BikeSetting::MainBody)
+        .Field("bikeSteer", &BikeSetting::bikeSteer)
+        .Field("maxWheelie", &BikeSetting::maxWheelie)
+        .Field("speedWheelie", &BikeSetting::speedWheelie)
+        .Field("slipBrake", &BikeSetting::slipBrake)
+        .Field("springs", &BikeSetting::springs)
+        .Field("dampers", &BikeSetting::dampers)
+        .Field("bikePower", &BikeSetting::bikePower)
+        .Field("shiftPower", &BikeSetting::shiftPower)
+        .Field("brakePower", &BikeSetting::brakePower)
+        .Field("shiftCentre", &BikeSetting::shiftCentre)
+        .Field("maxSteerAngle", &BikeSetting::maxSteerAngle)
+        .Field("maxTurn", &BikeSetting::maxTurn)
+        .Field("shiftDownRPM", &BikeSetting::shiftDownRPM)
+        .Field("shiftUpRPM", &BikeSetting::shiftUpRPM)
+        .Field("idleRPM", &BikeSetting::idleRPM)
+        .Field("stiffness", &BikeSetting::stiffness)
+        .Field("automaticGear", &BikeSetting::automaticGear)
+        .Field("gears", &BikeSetting::gears)
+        .Field("LimitBackwardSpeed", &BikeSetting::LimitBackwardSpeed)
+        .Field("LimitForwardSpeed", &BikeSetting::LimitForwardSpeed);
+    RegisterRecord<WheelComponent>("WheelComponent")
+        .Field("wheel", &WheelComponent::wheel)
+        .Field("axle", &WheelComponent::axle)
+        .Field("collider", &WheelComponent::collider)
+        .Field("startPos", &WheelComponent::startPos)
+        .Field("rotation", &WheelComponent::rotation)
+        .Field("maxSteer", &WheelComponent::maxSteer)
+        .Field("drive", &WheelComponent::drive);
+    Register<AIControl>("AIControl")
+        .Field("controlMode", &AIControl::controlMode)
+        .Field("activeControl", &AIControl::activeControl)
+        .Field("bikeWheels", &AIControl::bikeWheels)
+        .Field("bikeLights", &AIControl::bikeLights)
+        .Field("bikeSounds", &AIControl::bikeSounds)
+        .Field("bikeParticles", &AIControl::bikeParticles)
+        .Field("Particle", &AIControl::Particle)
+        .Field("bikeSetting", &AIControl::bikeSetting)
+        .Field("SteerRotation", &AIControl::SteerRotation)
+        .Field("grounded", &AIControl::grounded)
+        .Field("MotorRotation", &AIControl::MotorRotation)
+        .Field("crash", &AIControl::crash)
+        .Field("steer", &AIControl::steer)
+        .Field("brake", &AIControl::brake)
+        .Field("slip", &AIControl::slip)
+        .Field("Backward", &AIControl::Backward)
+        .Field("steer2", &AIControl::steer2)
+        .Field("accel", &AIControl::accel)
+        .Field("shifmotor", &AIControl::shifmotor)
+        .Field("curTorque", &AIControl::curTorque)
+        .Field("powerShift", &AIControl::powerShift)
+        .Field("shift", &AIControl::shift)
+        .Field("flipRotate", &AIControl::flipRotate)
+        .Field("speed", &AIControl::speed)
+        .Field("efficiencyTable", &AIControl::efficiencyTable)
+        .Field("efficiencyTableStep", &AIControl::efficiencyTableStep)
+        .Field("shiftDelay", &AIControl::shiftDelay)
+        .Field("Pitch", &AIControl::Pitch)
+        .Field("PitchDelay", &AIControl::PitchDelay)
+        .Field("shiftTime", &AIControl::shiftTime)
+        .Field("currentGear", &AIControl::currentGear)
+        .Field("NeutralGear", &AIControl::NeutralGear)
+        .Field("motorRPM", &AIControl::motorRPM)
+        .Field("wantedRPM", &AIControl::wantedRPM)
+        .Field("w_rotate", &AIControl::w_rotate)
+        .Field("myRigidbody", &AIControl::myRigidbody)
+        .Field("shifting", &AIControl::shifting)
+        .Field("Wheelie", &AIControl::Wheelie)
+        .Field("deltaRotation1", &AIControl::deltaRotation1)
+        .Field("deltaRotation2", &AIControl::deltaRotation2)
+        .Field("accelFwd", &AIControl::accelFwd)
+        .Field("accelBack", &AIControl::accelBack)
+        .Field("steerAmount", &AIControl::steerAmount)
+        .Field("wheels", &AIControl::wheels)
+        .Field("playerBike", &AIControl::playerBike)
+        .Field("Ai", &AIControl::Ai)
+        .Field("deviceInput", &AIControl::deviceInput)
+        .Op("ShiftUp", &AIControl::ShiftUp)
+        .Op("ShiftDown", &AIControl::ShiftDown)
+        .Check(&AIControl::CheckScene);
+}
