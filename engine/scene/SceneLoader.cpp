@@ -218,9 +218,17 @@ class Builder {
                       std::string name) {
         if (++objects > limits_.maxObjects)
             s.Fail("the load makes more than " + std::to_string(limits_.maxObjects) + " objects", j);
-        if (parent) return parent->CreateChild(std::move(name));
-        *owned = std::make_unique<Object>(std::move(name));
-        return owned->get();
+        Object* o;
+        if (parent) {
+            o = parent->CreateChild(std::move(name));
+        } else {
+            *owned = std::make_unique<Object>(std::move(name));
+            o = owned->get();
+        }
+        // A template's first object is its root, known at once: overrides inside it write references
+        // relative to it.
+        if (!s.roots && !s.root) s.root = o;
+        return o;
     }
 
     void BuildChildren(FileScope& s, const Json& j, Object& o, int depth) {
@@ -364,6 +372,7 @@ class Builder {
         inner.root = root;
         inner.RunFixes();
         stack.pop_back();
+        if (!s.roots && !s.root) s.root = root;
 
         // The instance's own values, in the file that holds it.
         if (auto it = j.find("name"); it != j.end()) {

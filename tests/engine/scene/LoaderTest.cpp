@@ -334,3 +334,39 @@ TEST_F(Loader, ComponentChecksRunOnceTheWholeFileHasLoaded) {
               std::string::npos);
     EXPECT_EQ(scenes.activeSceneName(), "Splash");
 }
+
+// A record holding a reference, overridden member by member in a layer above.
+struct Linked {
+    Ref<Object> target;
+    float size = 1;
+};
+struct Holder : Component {
+    Linked link;
+};
+
+TEST_F(Loader, LayersOverridingARecordKeepItsReferencesInTheirOwnCopy) {
+    RegisterRecord<Linked>("Linked").Field("target", &Linked::target).Field("size", &Linked::size);
+    Register<Holder>("Holder").Field("link", &Holder::link);
+    Write("Vehicles/Base.json", R"({"format": 1, "object": {"name": "Base",
+        "components": [{"type": "Holder", "fields": {"link": {"target": "Body/Wheel"}}}],
+        "children": [{"name": "Body", "children": [{"name": "Wheel"}]}]}})");
+    Write("Vehicles/Classes/Bike.json", R"({"format": 1, "object": {"prefab": "Vehicles/Base", "name": "Bike",
+        "overrides": {"": {"components": {"Holder": {"fields": {"link": {"size": 2}}}}}}}})");
+    Write("Vehicles/Bike1.json",
+          R"({"format": 1, "object": {"prefab": "Vehicles/Classes/Bike", "name": "Bike1",
+        "overrides": {"": {"components": {"Holder": {"fields": {"link": {"size": {"mul": 3}}}}}}}}})");
+    auto& scenes = Install();
+    const Object* bike = scenes.resources().Load("Vehicles/Bike1");
+    ASSERT_NE(bike, nullptr) << capture->Lines().back().text;
+    const Linked& link = bike->GetComponent<Holder>()->link;
+    EXPECT_EQ(link.size, 6.0f);
+    EXPECT_EQ(link.target.get(), &bike->transform().Find("Body/Wheel")->object());
+
+    // The same inside a scene, for an instance placed under another object.
+    Write("scenes/Splash.json", R"({"format": 1, "objects": [{"name": "Spawn", "children": [
+        {"prefab": "Vehicles/Bike1", "overrides": {"": {"components": {"Holder": {"fields": {"link": {"size": 5}}}}}}}]}]})");
+    ASSERT_TRUE(scenes.LoadSceneNow("Splash")) << capture->Lines().back().text;
+    Object* placed = engine.Find("Spawn/Bike1");
+    ASSERT_NE(placed, nullptr);
+    EXPECT_EQ(placed->GetComponent<Holder>()->link.target.get(), engine.Find("Spawn/Bike1/Body/Wheel"));
+}
