@@ -116,7 +116,7 @@ void PhysicsWorld::Impl::StepWheels(btScalar h) {
                     velocity -=
                         ground->getVelocityInLocalPoint(contact.point - ground->getCenterOfMassPosition());
 
-                const float compressionSpeed = -velocity.dot(upAxis);
+                const float compressionSpeed = CompressionSpeed(velocity, upAxis, contact.normal);
                 const float weight = w.sprungMass_ * std::max(0.0f, -gravity.dot(upAxis));
                 const float load = SuspensionForce(w.suspensionSpring, weight, contact.compression, travel,
                                                    compressionSpeed);

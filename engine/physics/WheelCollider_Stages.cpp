@@ -40,6 +40,15 @@ Contact SuspensionCast(const PhysicsWorld::Impl& world, const ColliderState& whe
     return c;
 }
 
+float CompressionSpeed(const btVector3& velocity, const btVector3& upAxis, const btVector3& groundNormal) {
+    // Along the ground's normal the ground does not move away; the ray's length changes by that part of
+    // the velocity, stretched by the angle between the ray and the normal. A ray nearly along the ground
+    // (a wheel on its side) falls back to the suspension's own axis.
+    const float along = upAxis.dot(groundNormal);
+    if (along < 0.1f) return -velocity.dot(upAxis);
+    return -velocity.dot(groundNormal) / along;
+}
+
 float SuspensionForce(const JointSpring& spring, float weight, float compression, float travel,
                       float compressionSpeed) {
     float load = weight + spring.spring * (compression - spring.targetPosition * travel) +

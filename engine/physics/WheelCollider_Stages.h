@@ -31,6 +31,10 @@ struct Contact {
 Contact SuspensionCast(const PhysicsWorld::Impl& world, const physics_detail::ColliderState& wheel,
                        const btVector3& top, const btVector3& upAxis, float reach, float travel);
 
+// How fast the suspension shortens (m/s, positive inwards): the rate at which the ray's length to the
+// ground shrinks, so a tilted suspension moving fast over flat ground does not read speed as travel.
+float CompressionSpeed(const btVector3& velocity, const btVector3& upAxis, const btVector3& groundNormal);
+
 // Newtons along the suspension: the wheel's share of the weight at the target position, plus the
 // spring about it and the damper; never pulling.
 float SuspensionForce(const JointSpring& spring, float weight, float compression, float travel,

@@ -50,6 +50,25 @@ TEST(WheelStages, SuspensionCarriesItsWeightAtTheTargetAndNeverPulls) {
         EXPECT_NEAR(SuspensionForce(spring, 3000, c.compression, 0.2f, c.speed), c.expected, 1e-2f) << c.name;
 }
 
+TEST(WheelStages, CompressionSpeedIsHowFastTheRayToTheGroundShortens) {
+    const float tilt = 10 * 0.017453293f;  // the body pitched nose down by 10 degrees
+    const btVector3 up(0, 1, 0), tilted(0, std::cos(tilt), std::sin(tilt)), flat(0, 1, 0);
+    struct Case {
+        const char* name;
+        btVector3 velocity, upAxis, normal;
+        float expected;
+    };
+    const Case cases[] = {
+        {"sinking straight down", {0, -1, 0}, up, flat, 1},
+        {"rising", {0, 0.5f, 0}, up, flat, -0.5f},
+        {"fast and level on a tilted suspension", {0, 0, 30}, tilted, flat, 0},
+        {"fast and sinking on a tilted suspension", {0, -1, 30}, tilted, flat, 1 / std::cos(tilt)},
+        {"sliding along a slope it rests on", {0, 3, 10}, up, btVector3(0, 0.957f, -0.287f).normalized(), 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_NEAR(CompressionSpeed(c.velocity, c.upAxis, c.normal), c.expected, 2e-3f) << c.name;
+}
+
 TEST(WheelStages, TyreGripsUpToWhatMatchesTreadAndGround) {
     const WheelFrictionCurve forward{0.4f, 1.0f, 0.8f, 0.5f, 1.0f};
     const WheelFrictionCurve sideways{0.2f, 1.0f, 0.5f, 0.75f, 1.0f};
