@@ -19,7 +19,7 @@ void Wake(Component* controller) {
 void CheckVehilcestatusnow::EnableVehilcenow() {
     switch (_Currentvehicle) {
         case Vehicletype::Car:
-            if (Component* car = _CarController.get()) car->SetEnabled(true);
+            if (CarController* car = _CarController.get()) car->SetEnabled(true);
             break;
         case Vehicletype::Bike:
             if (AIControl* bike = _Bikecontrolref.get()) Wake(bike);

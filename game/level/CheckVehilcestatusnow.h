@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/Engine.h"
+#include "engine/kits/CarController.h"
 #include "engine/kits/MotorbikeController.h"
 #include "game/level/Vehicletype.h"
 
@@ -14,7 +15,7 @@ class AIControl;
 
 class CheckVehilcestatusnow : public eng::Component {
   public:
-    eng::Ref<eng::Component> _CarController;
+    eng::Ref<eng::CarController> _CarController;
     eng::Ref<AIControl> _Bikecontrolref;
     eng::Ref<eng::MotorbikeController> _MotorbikeController;
     eng::Ref<eng::Object> Playerpos;

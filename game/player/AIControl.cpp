@@ -116,13 +116,7 @@ void AIControl::ReadInputs() {
 
 // Only a change is written, so keys let go leave the on-screen controls in charge.
 void AIControl::ReadDevices() {
-    VehicleInput now;
-    const float vertical = input().GetAxis("Vertical");
-    now.throttle = std::max(0.0f, vertical);
-    now.brake = std::max(0.0f, -vertical);
-    now.steer = input().GetAxis("Horizontal");
-    now.handBrake = input().GetButton("Jump");
-    now.boost = input().GetKey("Left Shift") || input().GetKey("Right Shift");
+    const VehicleInput now = ReadVehicleInput(input());
     if (now == lastDevices_) return;
     lastDevices_ = now;
     SetInput(now);

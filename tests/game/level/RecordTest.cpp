@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "engine/audio/Audio.h"
+#include "engine/kits/RewardedVideoButton.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Resources.h"
@@ -20,8 +21,6 @@ using eng::Rigidbody;
 
 // A motorbike controller of another kind, as a platform kit would bring.
 struct OtherBike : eng::MotorbikeController {};
-// Stands in for the car controller: anything switched on and off.
-struct CarStub : eng::Component {};
 
 class Record : public eng::test::EngineFixture {
   protected:
@@ -30,6 +29,7 @@ class Record : public eng::test::EngineFixture {
         eng::PhysicsWorld::RegisterComponents();
         eng::RegisterAudioTypes();
         eng::RegisterRenderTypes();
+        eng::RegisterKitTypes();
     }
     void SetUp() override { eng::PhysicsWorld::Install(engine); }
 
@@ -65,7 +65,7 @@ TEST_F(Record, EnableVehilcenowSwitchesOnTheControllersOfItsKind) {
          false, false},
     };
     for (const Case& c : cases) {
-        auto* car = Controller<CarStub>("Car");
+        auto* car = Controller<eng::CarController>("Car");
         auto* bike = Controller<AIControl>("Bike");
         auto* other = Controller<OtherBike>("Other");
         auto* record = engine.CreateObject("Vehicle")->AddComponent<CheckVehilcestatusnow>();

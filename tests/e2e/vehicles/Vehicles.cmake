@@ -1,0 +1,15 @@
+# A small test ground with the game's own vehicle templates: the fixture's scenes beside a link to
+# assets/Vehicles, so each run drives the templates as they are checked in.
+set(VEHICLES_ASSETS ${CMAKE_CURRENT_BINARY_DIR}/vehicles_assets)
+foreach(scene build DriveBike DriveCar)
+  configure_file(${CMAKE_CURRENT_LIST_DIR}/scenes/${scene}.json ${VEHICLES_ASSETS}/scenes/${scene}.json COPYONLY)
+endforeach()
+file(CREATE_LINK ${PROJECT_SOURCE_DIR}/assets/Vehicles ${VEHICLES_ASSETS}/Vehicles SYMBOLIC)
+
+set(vehicles --headless --assets ${VEHICLES_ASSETS} --data-dir @DATA@)
+# Each vehicle driven by the keys: away, round a bend, braked to a stop, backed up; and pictured from the
+# chase camera (the pictures stay in the test's data folder).
+sd_e2e(vehicles_bike_by_keys PROGRAM stuntdrive CODE 0 ARGS ${vehicles} --scene DriveBike
+       --script ${CMAKE_CURRENT_LIST_DIR}/bike_by_keys.json MAKES_FILE vehicles_bike.png ENV ASAN_OPTIONS=detect_leaks=0)
+sd_e2e(vehicles_car_by_keys PROGRAM stuntdrive CODE 0 ARGS ${vehicles} --scene DriveCar
+       --script ${CMAKE_CURRENT_LIST_DIR}/car_by_keys.json MAKES_FILE vehicles_car.png ENV ASAN_OPTIONS=detect_leaks=0)
