@@ -5,7 +5,8 @@
 // their ratio (the goal: ours ÷ Bullet's ≤ 1.5 at the mean).
 //
 // The scene's vehicles are listed in one place on each side (EngineSide::AddVehicles and
-// RawSide::AddVehicles): a motorbike joins the car there, with its counterpart on the Bullet side.
+// RawSide::AddVehicles): beside the car a motorbike of the roster (Vehicles/Bike1, the game's AIControl)
+// rides the same course, against a two-wheeled btRaycastVehicle held upright on the Bullet side.
 #include <BulletDynamics/Vehicle/btRaycastVehicle.h>
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
@@ -15,16 +16,22 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <numeric>
 #include <vector>
 
+#include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Registry.h"
 #include "engine/kits/CarController.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/WheelCollider.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/Resources.h"
+#include "game/player/AIControl.h"
 
 namespace {
 
@@ -55,6 +62,10 @@ const btVector3 kWheelPlaces[4] = {
 constexpr float kWheelRadius = 0.35f, kTravel = 0.3f, kCarMass = 1200;
 const btVector3 kBodySize{1.8f, 0.6f, 4.0f}, kBodyCentre{0, 0.75f, 0};
 
+// The motorbike: where it starts beside the car, and its Bullet counterpart's measures (those of Bike1).
+const Vec3 kBikeStart{6, 0, -200};
+constexpr float kBikeWheelRadius = 0.35f, kBikeTravel = 0.2f, kBikeMass = 1100, kBikeWheelbase = 1.44f;
+
 // The course a driver follows: full throttle weaving along +z, held near x = 0; past z = 120 it brakes,
 // then the car is put back at the start. Steer is positive to the right, headingRad from +z towards +x.
 struct Drive {
@@ -73,11 +84,18 @@ struct EngineSide {
     Engine engine{EngineConfig{.seed = 1, .logToStderr = false}};
     PhysicsWorld* world;
     std::vector<CarController*> cars;
+    std::vector<AIControl*> bikes;
 
     EngineSide() {
         world = &PhysicsWorld::Install(engine);
         world->SetSubSteps(kSubSteps);
+        setenv("ALSOFT_DRIVERS", "null", 0);
+        RunRegistrations();
+        PhysicsWorld::RegisterComponents();
+        RegisterAudioTypes();
+        RegisterRenderTypes();
         RegisterCarKit();
+        Resources::Install(engine, std::filesystem::path(__FILE__).parent_path().parent_path() / "assets");
         for (const Block& b : Ground()) {
             Object* o = engine.CreateObject("Ground");
             o->transform().SetPositionAndRotation({b.position.x(), b.position.y(), b.position.z()},
@@ -88,7 +106,17 @@ struct EngineSide {
         engine.Frame(0.0f);
         world->SyncTransforms();
     }
-    void AddVehicles() { cars.push_back(AddCar({0, 0, -200})); }
+    void AddVehicles() {
+        cars.push_back(AddCar({0, 0, -200}));
+        bikes.push_back(AddBike(kBikeStart));
+    }
+    AIControl* AddBike(Vec3 at) {
+        const Object* t = Resources::Load(engine, "Vehicles/Bike1");
+        if (!t) std::abort();
+        auto* bike = engine.Instantiate(*t, at, Quat::Identity())->GetComponent<AIControl>();
+        bike->deviceInput = false;
+        return bike;
+    }
     CarController* AddCar(Vec3 at) {
         Object* car = engine.CreateObject("Car");
         car->transform().SetPosition(at);
@@ -127,9 +155,20 @@ struct EngineSide {
             }
             c->driverInput = {.throttle = d.throttle, .brake = d.brake, .steer = d.steer};
         }
+        for (AIControl* b : bikes) {
+            const Vec3 p = b->transform().position(), f = b->transform().forward();
+            Rigidbody* rb = b->myRigidbody.get();
+            Drive d = DriverAt(p.x - kBikeStart.x, p.z, std::atan2(f.x, f.z), rb->velocity.Length(), t);
+            if (d.restart) {
+                b->transform().SetPositionAndRotation({p.x, 0, kBikeStart.z}, Quat::Identity());
+                rb->velocity = rb->angularVelocity = {};
+            }
+            b->SetInput({.throttle = d.throttle, .brake = d.brake, .steer = d.steer});
+        }
         engine.Frame(kStep);
     }
     Vec3 CarAt() const { return cars[0]->transform().position(); }
+    Vec3 BikeAt() const { return bikes[0]->transform().position(); }
 };
 
 // ---- Bullet on its own
@@ -178,7 +217,27 @@ struct RawSide {
         tuning.m_maxSuspensionTravelCm = kTravel * 100;
         AddVehicles();
     }
-    void AddVehicles() { AddCar(btVector3(0, 0, -200)); }
+    void AddVehicles() {
+        AddCar(btVector3(0, 0, -200));
+        AddBike(btVector3(kBikeStart.x, 0, kBikeStart.z));
+    }
+    // Two wheels on the centre line; the body may only turn about the vertical, as our bike's roll is
+    // held and its pitch damped hard on the ground.
+    void AddBike(btVector3 at) {
+        shapes.push_back(std::make_unique<btBoxShape>(btVector3(0.21f, 0.25f, 0.58f)));
+        btRigidBody* chassis =
+            AddBody(shapes.back().get(),
+                    btTransform(btQuaternion::getIdentity(), at + btVector3(0, 0.75f, 0)), kBikeMass);
+        chassis->setActivationState(DISABLE_DEACTIVATION);
+        chassis->setAngularFactor(btVector3(0, 1, 0));
+        auto vehicle = std::make_unique<btRaycastVehicle>(tuning, chassis, raycaster.get());
+        vehicle->setCoordinateSystem(0, 1, 2);
+        world.addAction(vehicle.get());
+        for (float z : {kBikeWheelbase / 2, -kBikeWheelbase / 2})
+            vehicle->addWheel(btVector3(0, -0.4f, z), btVector3(0, -1, 0), btVector3(-1, 0, 0), kBikeTravel,
+                              kBikeWheelRadius, tuning, z > 0);
+        vehicles.push_back(std::move(vehicle));
+    }
     void AddCar(btVector3 at) {
         // The body box sits above the car's origin, as on our side.
         auto compound = std::make_unique<btCompoundShape>();
@@ -203,19 +262,23 @@ struct RawSide {
             const btVector3 p = body->getWorldTransform().getOrigin();
             const btVector3 f = body->getWorldTransform().getBasis().getColumn(2);
             const float speed = std::abs(v->getCurrentSpeedKmHour()) / 3.6f;
-            Drive d = DriverAt(p.x(), p.z(), std::atan2(f.x(), f.z()), speed, time);
+            const float lane = v == vehicles.front() ? 0.0f : kBikeStart.x;
+            Drive d = DriverAt(p.x() - lane, p.z(), std::atan2(f.x(), f.z()), speed, time);
             // The same lock as our car's, narrowing with speed.
             const float lockDeg = 35 + (8 - 35) * std::min(1.0f, speed * 3.6f / 150);
             if (d.restart) {
-                body->setWorldTransform(
-                    btTransform(btQuaternion::getIdentity(), btVector3(p.x(), 0.1f, -200)));
+                body->setWorldTransform(btTransform(btQuaternion::getIdentity(),
+                                                    btVector3(p.x(), lane == 0 ? 0.1f : 0.75f, -200)));
                 body->setLinearVelocity(btVector3(0, 0, 0));
                 body->setAngularVelocity(btVector3(0, 0, 0));
             }
-            for (int i = 0; i < 4; ++i) {
-                v->applyEngineForce(i >= 2 ? d.throttle * 3000.0f : 0.0f, i);
+            // Four wheels: front pair steered, rear pair driven; two: front steered, rear driven.
+            const int n = v->getNumWheels();
+            for (int i = 0; i < n; ++i) {
+                const bool front = i < n / 2;
+                v->applyEngineForce(front ? 0.0f : d.throttle * 3000.0f, i);
                 v->setBrake(d.brake * 2600.0f / kWheelRadius, i);
-                v->setSteeringValue(i < 2 ? d.steer * lockDeg * 0.017453293f : 0.0f, i);
+                v->setSteeringValue(front ? d.steer * lockDeg * 0.017453293f : 0.0f, i);
             }
         }
         const float h = kStep / kSubSteps;
@@ -223,6 +286,7 @@ struct RawSide {
             world.stepSimulation(h, 0, h);
     }
     btVector3 CarAt() const { return vehicles[0]->getRigidBody()->getWorldTransform().getOrigin(); }
+    btVector3 BikeAt() const { return vehicles[1]->getRigidBody()->getWorldTransform().getOrigin(); }
 };
 
 // ---- the run
@@ -262,6 +326,12 @@ void BM_VehiclesOnATestGround(benchmark::State& state) {
                     "  step %d: ours (%.1f %.2f %.1f) %.0f km/h, Bullet's (%.1f %.2f %.1f) %.0f km/h\n", i,
                     a.x, a.y, a.z, ours.cars[0]->speedKmh(), c.x(), c.y(), c.z(),
                     bullet.vehicles[0]->getCurrentSpeedKmHour());
+                const Vec3 ab = ours.BikeAt();
+                const btVector3 cb = bullet.BikeAt();
+                std::printf(
+                    "          bikes: ours (%.1f %.2f %.1f) %.0f km/h, Bullet's (%.1f %.2f %.1f) %.0f km/h\n",
+                    ab.x, ab.y, ab.z, ours.bikes[0]->speed / 2.7f * 3.6f, cb.x(), cb.y(), cb.z(),
+                    bullet.vehicles[1]->getCurrentSpeedKmHour());
             }
         }
         const Stats o = Summarise(oursTimes), b = Summarise(bulletTimes);
@@ -277,9 +347,9 @@ void BM_VehiclesOnATestGround(benchmark::State& state) {
             "  ours:    mean %.1f us  p99 %.1f us  max %.1f us\n"
             "  Bullet:  mean %.1f us  p99 %.1f us  max %.1f us\n"
             "  ours / Bullet: mean %.3f  p99 %.3f\n"
-            "  the cars ended at z %.0f (ours) and z %.0f (Bullet's)\n",
+            "  the cars ended at z %.0f (ours) and z %.0f (Bullet's), the bikes at z %.0f and z %.0f\n",
             kSteps, o.mean, o.p99, o.max, b.mean, b.p99, b.max, o.mean / b.mean, o.p99 / b.p99, ourCar.z,
-            theirCar.z());
+            theirCar.z(), ours.BikeAt().z, bullet.BikeAt().z());
     }
 }
 
