@@ -278,16 +278,18 @@ def bike_main_body(p):
         part("Tail", "Box", (0, seat + 0.01, 0.05 * L), (0.22, 0.12, 0.38), c, rot=(8, 0, 0)),
         limb("Frame", (0, r + 0.25, 0.2 * L), (0, seat + 0.05, 0.72 * L), 0.09, shade(c, 0.5), mesh="Box"),
         part("Swingarm", "Box", (0, r + 0.03, 0.2 * L), (0.09, 0.08, 0.42 * L), DARK),
+        part("SidePanel", "Box", (0, (r + seat) / 2 + 0.06, 0.3 * L), (0.24, seat - r - 0.2, 0.42), shade(c, 0.75)),
         part("FrontFender", "Box", (0, 2 * r + 0.05, L), (0.15, 0.035, 0.46), c),
         part("RearFender", "Box", (0, 2 * r + 0.04, -0.04), (0.15, 0.035, 0.4), c),
         part("Headlight", "Box", (0, seat + 0.08, L - p["rake"] + 0.12), (0.15, 0.12, 0.06), LAMP,
              emission=(0.9, 0.85, 0.6)),
         part("Taillight", "Box", (0, seat + 0.03, -0.14), (0.14, 0.06, 0.03), TAIL, emission=(0.3, 0, 0),
              children=[obj("BrakeLight", comps=[comp("Light", type="Point", color=rgba(TAIL), intensity=0,
-                                                      range=4, shadows=False)])]),
+                                                      range=2, shadows=False)])]),
         part("Exhaust", "Cylinder", (0.17, r + 0.14, 0.1), (0.09, 0.32, 0.09), CHROME, rot=(80, 0, 0)),
-        extra("Fairing", "Box", (0, seat + 0.1, L - p["rake"] - 0.02), (0.44, 0.44, 0.5), c, (-20, 0, 0)),
-        extra("Windscreen", "Box", (0, seat + 0.4, L - p["rake"] - 0.08), (0.32, 0.2, 0.02), GLASS, (-35, 0, 0)),
+        # A nose ahead of the tank, tall at the bars and low at the front wheel.
+        extra("Fairing", "Wedge", (0, seat + 0.02, L - p["rake"] + 0.08), (0.4, 0.42, 0.62), c, (0, 180, 0)),
+        extra("Windscreen", "Box", (0, seat + 0.36, L - p["rake"] - 0.12), (0.3, 0.2, 0.02), GLASS, (-35, 0, 0)),
         extra("NumberPlate", "Box", (0, seat + 0.16, L - p["rake"] + 0.1), (0.24, 0.2, 0.02), (0.95, 0.95, 0.95),
               (-12, 0, 0)),
     ]
@@ -408,40 +410,45 @@ def bike_params(i, template):
 
 CAR_DEFAULT = {"L": 4.2, "W": 1.8, "hb": 0.55, "clear": 0.32, "Lc": 2.0, "hc": 0.5, "zc": -0.25, "Wc": 1.6,
                "r": 0.34, "tw": 0.24, "base": 2.6, "track": 1.56, "mass": 1250, "travel": 0.25,
-               "paint": (0.8, 0.2, 0.1), "trim": CHROME, "roof": None, "extras": (), "rake": 30, "tuning": {}}
+               "paint": (0.8, 0.2, 0.1), "trim": (0.62, 0.63, 0.66), "extras": (), "rake": 30, "rearRake": 30,
+               "tuning": {}}
 
 CAR_STYLES = {
     # a small hatchback: short, tall cabin reaching the back
     "hatch": {"L": 3.8, "W": 1.72, "hb": 0.58, "clear": 0.3, "Lc": 2.0, "hc": 0.56, "zc": -0.5, "Wc": 1.58,
-              "r": 0.31, "tw": 0.2, "base": 2.4, "track": 1.48, "mass": 1080, "rake": 35},
+              "r": 0.31, "tw": 0.2, "base": 2.4, "track": 1.48, "mass": 1080, "rake": 35,
+              "rearRake": 8},
     # a family saloon
     "sedan": {"L": 4.5, "W": 1.82, "hb": 0.55, "clear": 0.3, "Lc": 2.2, "hc": 0.5, "zc": -0.15, "Wc": 1.62,
               "r": 0.33, "tw": 0.22, "base": 2.7, "track": 1.56, "mass": 1300},
     # long bonnet, short cabin set back, a stripe over the top
     "muscle": {"L": 4.7, "W": 1.9, "hb": 0.58, "clear": 0.28, "Lc": 1.7, "hc": 0.45, "zc": -0.55, "Wc": 1.64,
                "r": 0.36, "tw": 0.3, "base": 2.8, "track": 1.62, "mass": 1450, "extras": ("Stripe", "Scoop"),
-               "rake": 40},
+               "rake": 40, "rearRake": 55},
     # low and wide, a wing at the back
     "gt": {"L": 4.4, "W": 1.95, "hb": 0.48, "clear": 0.24, "Lc": 1.8, "hc": 0.4, "zc": -0.3, "Wc": 1.6,
-           "r": 0.34, "tw": 0.3, "base": 2.65, "track": 1.66, "mass": 1320, "extras": ("Spoiler",), "rake": 50},
+           "r": 0.34, "tw": 0.3, "base": 2.65, "track": 1.66, "mass": 1320, "extras": ("Spoiler",), "rake": 52,
+           "rearRake": 60},
     # a wedge on the road, a big wing
     "super": {"L": 4.5, "W": 2.0, "hb": 0.42, "clear": 0.22, "Lc": 1.6, "hc": 0.36, "zc": -0.1, "Wc": 1.5,
               "r": 0.35, "tw": 0.32, "base": 2.7, "track": 1.7, "mass": 1280, "extras": ("Spoiler", "Intakes"),
-              "rake": 58},
+              "rake": 62, "rearRake": 65},
     # raised, roof lamps and mud flaps
     "rally": {"L": 4.1, "W": 1.8, "hb": 0.6, "clear": 0.42, "Lc": 2.1, "hc": 0.55, "zc": -0.35, "Wc": 1.6,
               "r": 0.36, "tw": 0.24, "base": 2.5, "track": 1.58, "mass": 1250, "extras": ("RoofLights", "Flaps"),
-              "rake": 32},
+              "rake": 32, "rearRake": 12},
     # an open frame on big wheels
     "buggy": {"L": 3.6, "W": 1.85, "hb": 0.32, "clear": 0.5, "Lc": 1.6, "hc": 0.05, "zc": -0.3, "Wc": 1.3,
-              "r": 0.44, "tw": 0.34, "base": 2.4, "track": 1.7, "mass": 950, "extras": ("Cage",), "rake": 20},
+              "r": 0.44, "tw": 0.34, "base": 2.4, "track": 1.7, "mass": 950, "extras": ("Cage",), "rake": 20,
+              "rearRake": 5},
     # a pickup: cab at the front, a load bed behind
     "pickup": {"L": 5.0, "W": 1.95, "hb": 0.7, "clear": 0.45, "Lc": 1.7, "hc": 0.62, "zc": 0.45, "Wc": 1.8,
-               "r": 0.4, "tw": 0.3, "base": 3.0, "track": 1.7, "mass": 1750, "extras": ("Bed",), "rake": 25},
+               "r": 0.4, "tw": 0.3, "base": 3.0, "track": 1.7, "mass": 1750, "extras": ("Bed",), "rake": 25,
+               "rearRake": 3},
     # a monster truck: huge wheels far out, a high body
     "monster": {"L": 4.6, "W": 2.2, "hb": 0.65, "clear": 1.05, "Lc": 1.8, "hc": 0.6, "zc": 0.0, "Wc": 1.9,
                 "r": 0.78, "tw": 0.6, "base": 3.0, "track": 2.5, "mass": 2300, "travel": 0.45,
-                "extras": ("Bars",), "rake": 25},
+                "extras": ("Bars",), "rake": 25, "rearRake": 3},
 }
 CARS = {
     "Car1": ("hatch", {}), "Car2": ("hatch", {"extras": ("Stripe",)}), "Car3": ("buggy", {}),
@@ -497,17 +504,17 @@ def car_body(p):
             o["active"] = False
         return o
 
-    rake = math.radians(p["rake"])
-    wind_len = hc / math.cos(rake)
+    # The glass slopes: wedges standing on the body, tall against the cabin, low at the bonnet and boot.
+    ahead = hc * math.tan(math.radians(p["rake"]))
+    behind = hc * math.tan(math.radians(p["rearRake"]))
     front, back = zc + Lc / 2, zc - Lc / 2
     kids = [
         part("Body", "Box", (0, c + hb / 2, 0), (W, hb, L), col),
         part("Cabin", "Box", (0, top + hc / 2, zc), (Wc, hc, Lc), col),
         part("Roof", "Box", (0, top + hc + 0.02, zc), (Wc * 0.96, 0.04, Lc * 0.92), dark),
-        # Leaning back from the bonnet to the roof.
-        part("Windshield", "Box", (0, top + hc / 2, front + math.tan(rake) * hc / 2),
-             (Wc * 0.94, wind_len, 0.04), GLASS, rot=(-p["rake"], 0, 0)),
-        part("RearWindow", "Box", (0, top + hc / 2, back - 0.01), (Wc * 0.9, hc * 0.8, 0.04), GLASS, rot=(-20, 0, 0)),
+        part("Windshield", "Wedge", (0, top + hc / 2, front + ahead / 2), (Wc * 0.96, hc, ahead), GLASS,
+             rot=(0, 180, 0)),
+        part("RearWindow", "Wedge", (0, top + hc / 2, back - behind / 2), (Wc * 0.96, hc, behind), GLASS),
         part("WindowL", "Box", (-Wc / 2 - 0.01, top + hc * 0.55, zc), (0.03, hc * 0.6, Lc * 0.8), GLASS),
         part("WindowR", "Box", (Wc / 2 + 0.01, top + hc * 0.55, zc), (0.03, hc * 0.6, Lc * 0.8), GLASS),
         part("BumperFront", "Box", (0, c + 0.1, L / 2 + 0.04), (W * 0.98, 0.18, 0.12), DARK),
