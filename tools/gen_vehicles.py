@@ -524,11 +524,8 @@ def car_body(p):
     for side, tag in ((-1, "L"), (1, "R")):
         kids.append(part("Headlight" + tag, "Box", (side * W * 0.33, c + hb * 0.62, L / 2 + 0.015),
                          (W * 0.2, hb * 0.2, 0.03), LAMP, emission=(0.9, 0.85, 0.6)))
-        tail = part("Taillight" + tag, "Box", (side * W * 0.35, c + hb * 0.65, -L / 2 - 0.015),
-                    (W * 0.18, hb * 0.16, 0.03), TAIL, emission=(0.3, 0, 0))
-        tail["children"] = [obj("BrakeLight", comps=[comp("Light", type="Point", color=rgba(TAIL), intensity=0,
-                                                          range=4, shadows=False)])]
-        kids.append(tail)
+        kids.append(part("Taillight" + tag, "Box", (side * W * 0.35, c + hb * 0.65, -L / 2 - 0.015),
+                         (W * 0.18, hb * 0.16, 0.03), TAIL, emission=(0.3, 0, 0)))
     kids += [
         extra(part("Spoiler", "Box", (0, top + 0.32, -L / 2 + 0.2), (W * 0.92, 0.05, 0.36), dark, children=[
             part("StrutL", "Box", (-0.35, -3.4, 0), (0.05, 6, 0.3), DARK),

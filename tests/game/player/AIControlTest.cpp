@@ -304,6 +304,41 @@ TEST_F(Motorbike, PlayersVariantPutsItsWheelsOnLayer11AndWakesSilently) {
     }
 }
 
+TEST_F(Motorbike, DustsOnDirtAtSpeedAndStopsInTheAir) {
+    Ground("dirt");
+    eng::Object* dust = nullptr;
+    Bike([&](AIControl& b) {
+        dust = b.object().CreateChild("Dust");
+        dust->SetActive(false);
+        dust->CreateChild("Emitter")->AddComponent<eng::ParticleSystem>()->emissionEnabled = false;
+        b.bikeParticles.brakeParticlePrefab = dust;
+        b.bikeSetting.hitGround = {{"street", false, "Skid", "Rolling", {0.5f, 0.5f, 0.5f, 1}},
+                                   {"dirt", true, "Skid", "Rolling", {0.6f, 0.4f, 0.2f, 1}}};
+    });
+    RunSeconds(1.0f);
+    bike->accelFwd = 1;
+    RunSeconds(3.0f);
+    ASSERT_GT(bike->speed, 5.0f);
+    for (int j : {0, 1}) {
+        eng::Object* made = bike->Particle[static_cast<std::size_t>(j)].get();
+        ASSERT_NE(made, nullptr) << j;
+        EXPECT_EQ(made->name, "WheelParticle");
+        EXPECT_EQ(made->parent(), &bike->object());
+        EXPECT_TRUE(made->activeSelf()) << "a copy of the switched-off template is switched on";
+        auto* ps = made->GetComponentInChildren<eng::ParticleSystem>();
+        EXPECT_TRUE(ps->emissionEnabled) << j;
+        EXPECT_EQ(ps->startColor, (eng::Color{0.6f, 0.4f, 0.2f, 1}));
+        EXPECT_EQ(made->GetComponent<eng::AudioSource>()->clip, "Rolling");
+    }
+    EXPECT_EQ(bike->Particle[2].get(), nullptr);
+
+    // Lifted off the ground: the dust stops.
+    Hover(20);
+    Frames(2);
+    EXPECT_FALSE(bike->Particle[1]->GetComponentInChildren<eng::ParticleSystem>()->emissionEnabled);
+    EXPECT_FALSE(bike->grounded);
+}
+
 TEST_F(Motorbike, OddTuningsKeepEveryValueFinite) {
     struct Case {
         const char* name;
