@@ -5,6 +5,8 @@
 #include <initializer_list>
 #include <sstream>
 
+#include "engine/core/JsonDepth.h"
+
 namespace app {
 
 const char* StepKindName(StepKind kind) {
@@ -432,22 +434,18 @@ bool ParseScript(std::string_view text, Script& out, std::string& error) {
         error = "$: the script is larger than " + std::to_string(kMaxScriptBytes >> 20) + " MiB";
         return false;
     }
-    bool tooDeep = false;
+    // Depth first, with a plain scan: a parser callback for it would rescan the parent container at the
+    // end of every object, which makes long scripts quadratic.
+    if (!eng::JsonDepthWithin(text, kMaxScriptDepth)) {
+        error = "$: nested more than " + std::to_string(kMaxScriptDepth) + " levels deep";
+        return false;
+    }
     Json doc;
     try {
-        doc = Json::parse(text.begin(), text.end(), [&](int depth, Json::parse_event_t, Json&) {
-            if (depth > kMaxScriptDepth) tooDeep = true;
-            return !tooDeep;
-        });
+        doc = Json::parse(text.begin(), text.end());
     } catch (const Json::exception& e) {
         // Syntax errors, and numbers too big for a double.
-        if (!tooDeep) {
-            error = std::string("$: not JSON: ") + e.what();
-            return false;
-        }
-    }
-    if (tooDeep) {
-        error = "$: nested more than " + std::to_string(kMaxScriptDepth) + " levels deep";
+        error = std::string("$: not JSON: ") + e.what();
         return false;
     }
     return ParseScriptJson(doc, out, error);
