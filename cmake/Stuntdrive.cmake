@@ -47,9 +47,10 @@ function(sd_test name)
   gtest_discover_tests(${name} PROPERTIES LABELS ${T_LABEL} DISCOVERY_TIMEOUT 60)
 endfunction()
 
-# sd_fuzz(NAME SOURCES ... DEPS ... [CORPUS dir]): a libFuzzer target, run briefly by ctest.
+# sd_fuzz(NAME SOURCES ... DEPS ... [CORPUS dir...]): a libFuzzer target, run briefly by ctest. Its
+# seeds are the files in the CORPUS folders and their subfolders; what it finds goes to the build folder.
 function(sd_fuzz name)
-  cmake_parse_arguments(F "" "CORPUS;SECONDS" "DEPS;SOURCES" ${ARGN})
+  cmake_parse_arguments(F "" "SECONDS" "CORPUS;DEPS;SOURCES" ${ARGN})
   if(NOT F_SECONDS)
     set(F_SECONDS 5)
   endif()
@@ -62,8 +63,9 @@ function(sd_fuzz name)
   add_dependencies(fuzz_targets ${name})
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   set(work ${CMAKE_CURRENT_BINARY_DIR}/${name}_corpus)
+  string(JOIN " " seeds ${F_CORPUS})
   add_test(NAME ${name}
            COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=1
-                   sh -c "mkdir -p ${work} && $<TARGET_FILE:${name}> -max_total_time=${F_SECONDS} -timeout=10 -print_final_stats=1 -rss_limit_mb=2048 ${work} ${F_CORPUS}")
+                   sh -c "mkdir -p ${work} && $<TARGET_FILE:${name}> -max_total_time=${F_SECONDS} -timeout=10 -print_final_stats=1 -rss_limit_mb=2048 ${work} ${seeds}")
   set_tests_properties(${name} PROPERTIES LABELS fuzz)
 endfunction()

@@ -3,7 +3,9 @@
 // codecs serve scene files, cloning checks, the automation runner's field access and the state hash.
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <array>
+#include <climits>
 #include <functional>
 #include <optional>
 #include <string>
@@ -81,6 +83,32 @@ void RegisterEnum(std::vector<std::pair<std::string, E>> names) {
     EnumNames<E>::table() = std::move(names);
 }
 
+namespace detail {
+// "expected one of None, Asphalt, Wood or a number 0 … 2": what an enum field takes, for messages.
+template <class E>
+std::string EnumChoices(const std::vector<std::pair<std::string, E>>& table) {
+    if (table.empty()) return "this enum has no registered values";
+    std::string names;
+    std::vector<long long> numbers;
+    for (auto& [n, e] : table) {
+        names += (names.empty() ? "" : ", ") + n;
+        numbers.push_back(static_cast<long long>(e));
+    }
+    std::sort(numbers.begin(), numbers.end());
+    numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+    std::string range;
+    if (numbers.back() - numbers.front() + 1 == static_cast<long long>(numbers.size())) {
+        range = std::to_string(numbers.front()) + " … " + std::to_string(numbers.back());
+    } else {
+        for (long long n : numbers)
+            range += (range.empty() ? "" : ", ") + std::to_string(n);
+    }
+    return "expected one of " + names + " or a number " + range;
+}
+}  // namespace detail
+
+// Only the registered values load, by name or by number: an enum often picks an entry of a table (a
+// texture, a curve), so a number outside them must not get through.
 template <class E>
 struct Codec<E, std::enable_if_t<std::is_enum_v<E>>> {
     static constexpr const char* kName = "enum";
@@ -90,16 +118,20 @@ struct Codec<E, std::enable_if_t<std::is_enum_v<E>>> {
         return static_cast<long long>(v);
     }
     static bool Load(E& v, const Json& j, FieldIO& io) {
+        const auto& table = EnumNames<E>::table();
         if (j.is_number_integer()) {
-            v = static_cast<E>(j.get<long long>());
-            return true;
+            bool fits = !j.is_number_unsigned() ||
+                        j.get<unsigned long long>() <= static_cast<unsigned long long>(LLONG_MAX);
+            for (auto& [n, e] : table)
+                if (fits && static_cast<long long>(e) == j.get<long long>()) return v = e, true;
+            return io.Fail(detail::EnumChoices(table), j);
         }
         if (j.is_string()) {
-            for (auto& [n, e] : EnumNames<E>::table())
-                if (n == j.get<std::string>()) return v = e, true;
-            return io.Fail("unknown enum value", j);
+            for (auto& [n, e] : table)
+                if (n == j.get_ref<const std::string&>()) return v = e, true;
+            return io.Fail("unknown name; " + detail::EnumChoices(table), j);
         }
-        return io.Fail("expected an enum name or number", j);
+        return io.Fail("expected an enum name or number; " + detail::EnumChoices(table), j);
     }
 };
 
@@ -403,6 +435,43 @@ std::shared_ptr<FieldInfo> MakeField(std::string name, M T::*member) {
     };
     f->set = [member](Component* c, const Json& j, FieldIO& io) {
         return Codec<M>::Load(static_cast<T*>(c)->*member, j, io);
+    };
+    return f;
+}
+
+// What a field may hold beyond its type, for fields that pick or index something (an axis, a side, a
+// set of flags, a mesh by name). Checked before the value is stored, so a refused write changes nothing.
+template <class M>
+struct Allowed {
+    std::function<bool(const M&)> ok;
+    std::string what;  // completes "expected …" in messages
+};
+
+// lo … hi, both included.
+template <class N>
+Allowed<N> Between(N lo, N hi, std::string meaning = {}) {
+    std::string what = "a number " + std::to_string(lo) + " … " + std::to_string(hi);
+    if (!meaning.empty()) what += " (" + meaning + ")";
+    return {[lo, hi](const N& v) { return v >= lo && v <= hi; }, std::move(what)};
+}
+
+// Flags: no bits outside the mask.
+inline Allowed<int> OnlyBits(int mask, std::string meaning) {
+    return {[mask](const int& v) { return (v & ~mask) == 0; },
+            "a sum of the flags " + std::move(meaning) + " (no bits outside " + std::to_string(mask) + ")"};
+}
+
+template <class T, class M>
+std::shared_ptr<FieldInfo> MakeField(std::string name, M T::*member, Allowed<M> allowed) {
+    static_assert(std::is_arithmetic_v<M> || std::is_same_v<M, std::string>,
+                  "limits are for plain numbers and names");
+    auto f = MakeField<T, M>(std::move(name), member);
+    f->set = [member, allowed = std::move(allowed)](Component* c, const Json& j, FieldIO& io) {
+        M value{};
+        if (!Codec<M>::Load(value, j, io)) return false;
+        if (!allowed.ok(value)) return io.Fail("expected " + allowed.what, j);
+        static_cast<T*>(c)->*member = std::move(value);
+        return true;
     };
     return f;
 }

@@ -50,6 +50,12 @@ class TypeBuilder {
         info_.fields.push_back(MakeField<T, M>(std::move(name), member));
         return *this;
     }
+    // A field whose values are limited further (see Allowed in Fields.h).
+    template <class M>
+    TypeBuilder& Field(std::string name, M T::*member, Allowed<M> allowed) {
+        info_.fields.push_back(MakeField<T, M>(std::move(name), member, std::move(allowed)));
+        return *this;
+    }
     template <class M>
     TypeBuilder& StaticField(std::string name, M* variable) {
         info_.staticFields.push_back(MakeStaticField<M>(std::move(name), variable));

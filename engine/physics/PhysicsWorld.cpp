@@ -107,7 +107,8 @@ void PhysicsWorld::RegisterComponents() {
         .Field("angularDrag", &Rigidbody::angularDrag)
         .Field("useGravity", &Rigidbody::useGravity)
         .Field("isKinematic", &Rigidbody::isKinematic)
-        .Field("constraints", &Rigidbody::constraints)
+        .Field("constraints", &Rigidbody::constraints,
+               OnlyBits(FreezeAll, "2, 4, 8 (freeze position x, y, z), 16, 32, 64 (freeze rotation x, y, z)"))
         .Field("centerOfMass", &Rigidbody::centerOfMass)
         .Field("velocity", &Rigidbody::velocity)
         .Field("angularVelocity", &Rigidbody::angularVelocity)
@@ -139,7 +140,7 @@ void PhysicsWorld::RegisterComponents() {
         b.Field("center", &CapsuleCollider::center)
             .Field("radius", &CapsuleCollider::radius)
             .Field("height", &CapsuleCollider::height)
-            .Field("direction", &CapsuleCollider::direction);
+            .Field("direction", &CapsuleCollider::direction, Between(0, 2, "the axis: 0 x, 1 y, 2 z"));
     }
     {
         auto b = Register<MeshCollider, Collider>("MeshCollider");

@@ -43,7 +43,7 @@ GLBackend::~GLBackend() {
         FreeMesh(m);
     for (auto& [key, own] : ownMeshes_)
         FreeMesh(own.gpu);
-    glDeleteTextures(6, textures_);
+    glDeleteTextures(kProceduralTextureCount, textures_);
     unsigned buffers[] = {instanceVbo_, particleVbo_, spriteVbo_};
     glDeleteBuffers(3, buffers);
     unsigned vaos[] = {particleVao_, spriteVao_, emptyVao_};
@@ -144,8 +144,8 @@ bool GLBackend::Init(std::string* error) {
     glGenVertexArrays(1, &emptyVao_);
     glBindVertexArray(0);
 
-    glGenTextures(6, textures_);
-    for (int k = 0; k < 6; ++k) {
+    glGenTextures(kProceduralTextureCount, textures_);
+    for (int k = 0; k < kProceduralTextureCount; ++k) {
         int size = k == 0 ? 1 : 256;
         auto px = MakeProceduralTexture(static_cast<ProceduralTexture>(k), size);
         glBindTexture(GL_TEXTURE_2D, textures_[k]);
@@ -353,7 +353,7 @@ void GLBackend::DrawBatches(const FramePlan& plan, bool transparent, bool shadow
         BindInstances(b.first);
         if (!shadowPass) {
             glActiveTexture(GL_TEXTURE0);
-            glBindTexture(GL_TEXTURE_2D, textures_[static_cast<int>(b.texture)]);
+            glBindTexture(GL_TEXTURE_2D, textures_[TextureSlot(b.texture)]);
             glUniform1i(mesh_.Loc("uUnlit"), b.unlit ? 1 : 0);
             glUniform1i(mesh_.Loc("uShadows"), plan.shadows && b.receiveShadows ? 1 : 0);
         }

@@ -73,7 +73,7 @@ class GLBackend {
     std::vector<GpuMesh> meshes_;
     std::unordered_map<std::uint64_t, OwnMesh> ownMeshes_;
     std::uint64_t frame_ = 0;
-    unsigned textures_[6] = {};
+    unsigned textures_[kProceduralTextureCount] = {};
     unsigned instanceVbo_ = 0, particleVbo_ = 0, particleVao_ = 0, spriteVao_ = 0, spriteVbo_ = 0,
              emptyVao_ = 0;
     unsigned atlasTex_ = 0;

@@ -8,6 +8,12 @@ namespace eng {
 
 // Textures made in code; each tiles.
 enum class ProceduralTexture { None, Asphalt, Checker, Stripes, Brick, Wood };
+constexpr int kProceduralTextureCount = 6;
+// The texture's slot in the renderer's table; a value outside the enum (a cast from a number) draws plain.
+constexpr int TextureSlot(ProceduralTexture t) {
+    int i = static_cast<int>(t);
+    return i >= 0 && i < kProceduralTextureCount ? i : 0;
+}
 
 // What a renderer's surface looks like. Each renderer carries its own copy, so changing it (a scrolling
 // texture, a tint) affects that renderer alone.

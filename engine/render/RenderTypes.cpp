@@ -1,6 +1,7 @@
 #include "engine/core/Registry.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
+#include "engine/render/Mesh.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
@@ -46,7 +47,13 @@ void RegisterRenderTypes() {
         .Field("skyTopColor", &Camera::skyTopColor)
         .Field("skyHorizonColor", &Camera::skyHorizonColor)
         .Field("skyGroundColor", &Camera::skyGroundColor);
-    Register<MeshFilter>("MeshFilter").Field("mesh", &MeshFilter::mesh);
+    std::string meshes;
+    for (const std::string& n : MeshLibrary::Names())
+        meshes += (meshes.empty() ? "" : ", ") + n;
+    Register<MeshFilter>("MeshFilter")
+        .Field("mesh", &MeshFilter::mesh,
+               Allowed<std::string>{[](const std::string& n) { return MeshLibrary::Shared().IdOf(n) >= 0; },
+                                    "a mesh name: one of " + meshes + " (see MeshLibrary)"});
     Register<MeshRenderer>("MeshRenderer")
         .Field("material", &MeshRenderer::material)
         .Field("castShadows", &MeshRenderer::castShadows)

@@ -229,7 +229,7 @@ FramePlan Renderer::BuildPlan(const Camera& camera, float aspect) {
         const Material& m = r->material;
         bool transparent = m.color.a < 0.999f;
         std::uint32_t key = (transparent ? 1u << 31 : 0u) | (static_cast<std::uint32_t>(meshId) << 8) |
-                            (static_cast<std::uint32_t>(m.texture) << 4) | (m.unlit ? 4u : 0u) |
+                            (static_cast<std::uint32_t>(TextureSlot(m.texture)) << 4) | (m.unlit ? 4u : 0u) |
                             (r->castShadows ? 2u : 0u) | (r->receiveShadows ? 1u : 0u);
         InstanceData d;
         std::copy_n(model.m, 16, d.model);
@@ -265,7 +265,7 @@ FramePlan Renderer::BuildPlan(const Camera& camera, float aspect) {
         if (plan.batches.empty() || i == 0 || keyed[i - 1].key != k.key) {
             Batch b;
             b.meshId = k.meshId;
-            b.texture = k.material->texture;
+            b.texture = static_cast<ProceduralTexture>(TextureSlot(k.material->texture));
             b.unlit = k.material->unlit;
             b.castShadows = k.cast;
             b.receiveShadows = k.receive;

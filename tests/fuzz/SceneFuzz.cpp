@@ -1,5 +1,6 @@
 // Scene and template files from anywhere: the loader must fail cleanly (one message, nothing kept) or
-// build a tree the engine can take in and tear down.
+// build a tree the engine can take in, draw and tear down. Besides a test component with every field
+// kind, the renderer's components are known, so meshes and materials come from the input too.
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -11,6 +12,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/Resources.h"
 #include "engine/scene/SceneLoader.h"
+#include "tests/fuzz/FramePlanCheck.h"
 
 namespace {
 
@@ -82,6 +84,7 @@ struct World {
             {"prefab": "prefabs/Ramp"}, {"prefab": "prefabs/Ramp", "name": "B"}]}})";
         // Mesh colliders read their triangles from the file, and the world builds shapes of them.
         PhysicsWorld::Install(engine);
+        Renderer::Install(engine);  // registers the render components
         resources = std::make_unique<Resources>(assets, engine.log());
         resources->limits.maxObjects = 20000;  // keeps each input quick
     }
@@ -107,6 +110,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             world.engine.Adopt(std::move(root));
         world.engine.EndBatch();
         world.engine.Frame(0.02f);
+        fuzz::CheckFramePlan(world.engine);
         world.engine.DestroySceneObjects();
     } else if (error.empty() || !scene.roots.empty()) {
         __builtin_trap();  // a failure must say why and keep nothing

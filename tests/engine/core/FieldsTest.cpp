@@ -31,6 +31,7 @@ struct Everything : Component {
     std::array<int, 3> arr{};
     std::vector<Ref<Object>> refs;
     std::vector<Spring> records;
+    int axis = 1;
     static int classWide;
 };
 int Everything::classWide = 0;
@@ -54,6 +55,7 @@ void RegisterEverything() {
         .Field("arr", &Everything::arr)
         .Field("refs", &Everything::refs)
         .Field("records", &Everything::records)
+        .Field("axis", &Everything::axis, Between(0, 2, "x, y, z"))
         .StaticField("classWide", &Everything::classWide);
 }
 
@@ -137,11 +139,17 @@ TEST_F(Fields, WrongValuesNameThePathAndTheValue) {
         {"i", "seven", "$: expected a number, found \"seven\""},
         {"i", 1.5, "$: expected a whole number, found 1.5"},
         {"b", 1, "$: expected true or false, found 1"},
-        {"g", "Fifth", "$: unknown enum value, found \"Fifth\""},
+        {"g", "Fifth",
+         "$: unknown name; expected one of Neutral, First, Second or a number 0 … 2, found \"Fifth\""},
+        {"g", 3, "$: expected one of Neutral, First, Second or a number 0 … 2, found 3"},
+        {"g", -1, "$: expected one of Neutral, First, Second or a number 0 … 2, found -1"},
+        {"g", 18446744073709551615ull,
+         "$: expected one of Neutral, First, Second or a number 0 … 2, found 18446744073709551615"},
         {"v", {1, 2}, "$: expected an array of 3 numbers, found [1,2]"},
         {"arr", {1, "x", 3}, "$[1]: expected a number, found \"x\""},
         {"rec", {{"stiff", 1}}, "$.stiff: unknown field of Spring, found \"stiff\""},
         {"obj", "nowhere", "$: reference resolves to nothing, found \"nowhere\""},
+        {"axis", 3, "$: expected a number 0 … 2 (x, y, z), found 3"},
     };
     for (auto& c : cases) {
         io.errors.clear();
@@ -149,6 +157,7 @@ TEST_F(Fields, WrongValuesNameThePathAndTheValue) {
         ASSERT_FALSE(io.errors.empty()) << c.field;
         EXPECT_EQ(io.errors.front(), c.message) << c.field;
     }
+    EXPECT_EQ(e->axis, 1) << "a refused value is not stored";
 }
 
 }  // namespace
