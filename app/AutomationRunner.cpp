@@ -1,18 +1,16 @@
 #include "app/AutomationRunner.h"
 
-#include <algorithm>
-#include <cctype>
+#include <cmath>
 #include <exception>
+#include <mutex>
 #include <ostream>
+#include <vector>
 
 #include "app/AutomationTargets.h"
-#include "engine/audio/Audio.h"
+#include "engine/platform/Application.h"
 #include "engine/platform/Preferences.h"
 #include "engine/render/Renderer.h"
-#include "engine/scene/SceneManager.h"
 #include "engine/ui/Button.h"
-#include "engine/ui/EventSystem.h"
-#include "engine/ui/Text.h"
 
 namespace app {
 
@@ -23,7 +21,8 @@ AutomationRunner::AutomationRunner(eng::Engine& engine, Script script, std::ostr
       script_(std::move(script)),
       out_(out),
       err_(err),
-      log_(std::make_shared<eng::CaptureSink>()) {
+      log_(std::make_shared<ScriptLog>()),
+      urlsAtStart_(engine.hasApp() ? engine.app().openedUrls().size() : 0) {
     engine_.log().AddSink(log_);
 }
 
@@ -44,16 +43,39 @@ int AutomationRunner::exitCode() const {
     return -1;
 }
 
-bool AutomationRunner::WaitDone() const {
+bool AutomationRunner::WaitDone() {
+    if (pending_->condition) {
+        std::string why;
+        return Holds(*pending_->condition, why);
+    }
     return pending_->framesLeft <= 0 && engine_.time().unscaledTimeExact() >= pending_->untilUnscaled;
+}
+
+bool AutomationRunner::SettlePending(bool& done) {
+    done = false;
+    if (pending_->condition) {
+        std::string why;
+        if (!Holds(*pending_->condition, why)) {
+            if (engine_.time().unscaledTimeExact() < pending_->untilUnscaled) return true;
+            const Step& step = script_.steps[pendingStep_];
+            Fail(step, "did not hold within " + Shorten(Json(step.seconds)) + " s; at the end " + why);
+            return false;
+        }
+    } else if (!WaitDone()) {
+        return true;
+    }
+    if (pending_->finish) pending_->finish();
+    pending_.reset();
+    done = true;
+    return true;
 }
 
 AutomationRunner::State AutomationRunner::BeforeFrame() {
     if (state_ != State::Running) return state_;
+    bool done = false;
     if (pending_) {
-        if (!WaitDone()) return state_;
-        if (pending_->finish) pending_->finish();
-        pending_.reset();
+        if (!SettlePending(done)) return state_ = State::Failed;
+        if (!done) return state_;
     }
     while (next_ < script_.steps.size()) {
         const Step& step = script_.steps[next_++];
@@ -66,9 +88,8 @@ AutomationRunner::State AutomationRunner::BeforeFrame() {
         if (!ok) return state_ = State::Failed;
         if (pending_) {
             pendingStep_ = step.index;
-            if (!WaitDone()) return state_;
-            if (pending_->finish) pending_->finish();
-            pending_.reset();
+            if (!SettlePending(done)) return state_ = State::Failed;
+            if (!done) return state_;
         }
     }
     return state_ = State::Passed;
@@ -112,16 +133,16 @@ bool AutomationRunner::Run(const Step& step) {
     double now = engine_.time().unscaledTimeExact();
     switch (step.kind) {
         case StepKind::Wait:
-            if (step.seconds > 0) pending_ = Pending{0, now + step.seconds - 1e-6, {}};
+            if (step.seconds > 0) pending_ = Pending{0, now + step.seconds - 1e-6, {}, nullptr};
             return true;
         case StepKind::Frames:
-            if (step.frames > 0) pending_ = Pending{step.frames, 0, {}};
+            if (step.frames > 0) pending_ = Pending{step.frames, 0, {}, nullptr};
             return true;
         case StepKind::Key:
             // Pressed in the first frame, released in the second (the input keeps one change a frame).
             input.KeyDown(step.target);
             input.KeyUp(step.target);
-            pending_ = Pending{2, 0, {}};
+            pending_ = Pending{2, 0, {}, nullptr};
             return true;
         case StepKind::KeyDown:
             input.KeyDown(step.target);
@@ -134,7 +155,7 @@ bool AutomationRunner::Run(const Step& step) {
             input.SetAxis(step.target, value);
             if (step.hasFor)
                 pending_ = Pending{0, now + step.seconds - 1e-6,
-                                   [&input, axis = step.target] { input.SetAxis(axis, 0.0f); }};
+                                   [&input, axis = step.target] { input.SetAxis(axis, 0.0f); }, nullptr};
             return true;
         }
         case StepKind::Touch: {
@@ -143,7 +164,7 @@ bool AutomationRunner::Run(const Step& step) {
             int finger = touchFinger_++ % 10;
             input.TouchDown(finger, {step.x, step.y});
             input.TouchUp(finger, {step.x, step.y});
-            pending_ = Pending{2, 0, {}};
+            pending_ = Pending{2, 0, {}, nullptr};
             return true;
         }
         case StepKind::Click:
@@ -154,12 +175,22 @@ bool AutomationRunner::Run(const Step& step) {
             return Set(step);
         case StepKind::SetPref:
             return SetPref(step);
-        case StepKind::Expect:
-            return Expect(step);
+        case StepKind::Expect: {
+            std::string why;
+            return Holds(step.expect, why) || Fail(step, why);
+        }
+        case StepKind::WaitUntil:
+            // Checked before each frame until it holds or its time is up.
+            pending_ = Pending{0, now + step.seconds - 1e-6, {}, &step.expect};
+            return true;
+        case StepKind::Mark:
+            marks_[step.target] =
+                Mark{log_->size(), engine_.hasApp() ? engine_.app().openedUrls().size() : 0};
+            return true;
         case StepKind::Print: {
             Json value;
             std::string error;
-            if (!Observe(step, step.print, value, error)) return Fail(step, error);
+            if (!Observe(step.print, value, error)) return Fail(step, error);
             out_ << value.dump(-1, ' ', false, Json::error_handler_t::replace) << "\n";
             out_.flush();
             return true;
@@ -174,7 +205,7 @@ bool AutomationRunner::Run(const Step& step) {
 
 bool AutomationRunner::Click(const Step& step) {
     std::string error;
-    eng::Object* object = ResolveObject(engine_, step.target, error);
+    eng::Object* object = ResolveObject(engine_, step.object, error);
     if (!object) return Fail(step, error);
     if (!object->activeInHierarchy())
         return Fail(step, "\"" + object->Path() + "\" is not active, so it cannot be clicked");
@@ -188,32 +219,47 @@ bool AutomationRunner::Click(const Step& step) {
 }
 
 namespace {
-eng::OpArg ToOpArg(const Json& j) {
-    if (j.is_boolean()) return j.get<bool>();
-    if (j.is_number_integer()) return j.get<int>();
-    if (j.is_number()) return j.get<float>();
-    if (j.is_string()) return j.get<std::string>();
-    return std::monostate{};
+// The argument as the script wrote it, then as the other number or truth kinds it stands for exactly: 3
+// is also 3.0 and (as 0 and 1 are) a truth value, 2.0 is also 2, true is also 1 and 1.0.
+std::vector<eng::OpArg> ArgForms(const Json& j) {
+    std::vector<eng::OpArg> forms;
+    if (j.is_boolean()) {
+        bool b = j.get<bool>();
+        forms = {b, b ? 1 : 0, b ? 1.0f : 0.0f};
+    } else if (j.is_number_integer()) {
+        int i = j.get<int>();
+        forms = {i, static_cast<float>(i)};
+        if (i == 0 || i == 1) forms.emplace_back(i == 1);
+    } else if (j.is_number()) {
+        double d = j.get<double>();
+        forms = {static_cast<float>(d)};
+        if (d == std::trunc(d) && std::fabs(d) <= 2147483647.0) forms.emplace_back(static_cast<int>(d));
+        if (d == 0 || d == 1) forms.emplace_back(d == 1);
+    } else if (j.is_string()) {
+        forms = {j.get<std::string>()};
+    } else {
+        forms = {std::monostate{}};
+    }
+    return forms;
 }
 }  // namespace
 
 bool AutomationRunner::Call(const Step& step) {
     MemberTarget target;
     std::string error;
-    if (!ResolveOp(engine_, step.target, step.component, step.member, target, error))
+    if (!ResolveOp(engine_, step.object, step.component, step.member, target, error))
         return Fail(step, error);
-    eng::OpArg arg = ToOpArg(step.value);
-    if (!target.component->CallOp(step.member, arg))
-        return Fail(step, target.type->name + "." + step.member +
-                              (step.value.is_null() ? " needs an argument"
-                                                    : " does not take the argument " + step.value.dump()));
-    return true;
+    for (const eng::OpArg& arg : ArgForms(step.value))
+        if (target.component->CallOp(step.member, arg)) return true;
+    return Fail(step, target.type->name + "." + step.member +
+                          (step.value.is_null() ? " needs an argument"
+                                                : " does not take the argument " + step.value.dump()));
 }
 
 bool AutomationRunner::Set(const Step& step) {
     MemberTarget target;
     std::string error;
-    if (!ResolveField(engine_, step.target, step.component, step.member, target, error))
+    if (!ResolveField(engine_, step.object, step.component, step.member, target, error))
         return Fail(step, error);
     std::string where = "$.steps[" + std::to_string(step.index) + "].value";
     if (!WriteField(engine_, target, step.value, where, error)) return Fail(step, error);
@@ -242,146 +288,6 @@ bool AutomationRunner::Screenshot(const Step& step) {
     if (!renderer->Screenshot(step.target, &error))
         return Fail(step,
                     "the screenshot failed: " + (error.empty() ? std::string("no reason given") : error));
-    return true;
-}
-
-// ---- observing the game --------------------------------------------------------------------------------
-
-bool AutomationRunner::Observe(const Step& step, const Query& q, Json& value, std::string& error) {
-    switch (q.kind) {
-        case QueryKind::Log:
-            error = "the log is checked with expect";
-            return false;
-        case QueryKind::Pref: {
-            auto* prefs = engine_.Get<eng::Preferences>();
-            if (!prefs) {
-                error = "no preferences store is installed in this run";
-                return false;
-            }
-            auto it = prefs->entries().find(q.target);
-            if (it == prefs->entries().end()) {
-                value = nullptr;  // no such key
-                return true;
-            }
-            std::visit([&](const auto& v) { value = v; }, it->second);
-            return true;
-        }
-        case QueryKind::Active: {
-            eng::Object* o = ResolveObject(engine_, q.target, error);
-            if (!o) return false;
-            value = o->activeInHierarchy();
-            return true;
-        }
-        case QueryKind::Field: {
-            MemberTarget target;
-            if (q.name.empty()) {
-                if (!ResolveComponent(engine_, q.target, q.component, target, error)) return false;
-                value = ReadAllFields(engine_, target);
-                return true;
-            }
-            if (!ResolveField(engine_, q.target, q.component, q.name, target, error)) return false;
-            return ReadField(engine_, target, value, error);
-        }
-        case QueryKind::Text: {
-            eng::Object* o = ResolveObject(engine_, q.target, error);
-            if (!o) return false;
-            if (auto* text = o->GetComponent<eng::Text>()) {
-                value = text->text;
-                return true;
-            }
-            // Any component with a registered string field "text" (input fields, 3D text…).
-            for (const auto& c : o->components())
-                if (const eng::FieldInfo* f = eng::FindField(c->type(), "text"); f && f->kind == "string") {
-                    eng::FieldIO io;
-                    value = f->get(c.get(), io);
-                    return true;
-                }
-            error = "\"" + o->Path() + "\" has no text component";
-            return false;
-        }
-        case QueryKind::Scene: {
-            if (auto* scenes = engine_.Get<eng::SceneManager>()) {
-                value = scenes->activeSceneName();
-                return true;
-            }
-            error = "no scene manager is installed in this run";
-            return false;
-        }
-        case QueryKind::TimeScale:
-            value = engine_.time().timeScale;
-            return true;
-        case QueryKind::ListenerVolume:
-            if (auto* audio = engine_.Get<eng::Audio>()) {
-                value = audio->listenerVolume();
-                return true;
-            }
-            error = "no audio service is installed in this run";
-            return false;
-        case QueryKind::Selected: {
-            if (auto* ui = engine_.Get<eng::EventSystem>()) {
-                eng::Object* o = ui->currentSelectedGameObject();
-                value = o ? Json(o->Path()) : Json();
-                return true;
-            }
-            error = "no UI event system is installed in this run";
-            return false;
-        }
-    }
-    (void)step;
-    error = "unknown check";
-    return false;
-}
-
-bool AutomationRunner::ExpectLog(const Step& step) {
-    const Expectation& x = step.expect;
-    auto lines = log_->Lines();
-    auto matches = [&](const eng::LogLine& line) {
-        if (line.text.find(x.query.target) == std::string::npos) return false;
-        if (!x.level) return true;
-        std::string level = eng::LogLevelName(line.level);
-        for (char& c : level)
-            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        return level == *x.level;
-    };
-    auto hit = std::find_if(lines.begin(), lines.end(), matches);
-    std::string what = "\"" + x.query.target + "\"" + (x.level ? " at level " + *x.level : std::string());
-    if (x.seen && hit == lines.end()) {
-        std::string recent;
-        std::size_t from = lines.size() > 5 ? lines.size() - 5 : 0;
-        for (std::size_t i = from; i < lines.size(); ++i)
-            recent += "\n    " + lines[i].text;
-        return Fail(step, "no log line with " + what + " since the script began; the last lines were:" +
-                              (recent.empty() ? std::string(" (none)") : recent));
-    }
-    if (!x.seen && hit != lines.end())
-        return Fail(step, "a log line with " + what + " was seen: \"" + hit->text + "\"");
-    return true;
-}
-
-bool AutomationRunner::Expect(const Step& step) {
-    const Expectation& x = step.expect;
-    if (x.query.kind == QueryKind::Log) return ExpectLog(step);
-    Json seen;
-    std::string error;
-    if (!Observe(step, x.query, seen, error)) return Fail(step, error);
-    if (x.query.kind == QueryKind::Selected && !x.query.targetIsNull && seen.is_string()) {
-        // A name or a path: the selected object's name is the last part of its path.
-        const std::string& path = seen.get_ref<const std::string&>();
-        auto slash = path.rfind('/');
-        std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-        if (path == x.query.target || name == x.query.target) return true;
-        return Fail(step, "saw " + seen.dump() + " selected");
-    }
-    if (x.query.kind == QueryKind::Pref && seen.is_null())
-        return Fail(step, "there is no preference \"" + x.query.target + "\"");
-    if (x.equals && !JsonMatches(seen, *x.equals, x.tolerance ? *x.tolerance : -1.0))
-        return Fail(step, "saw " + Shorten(seen, 400));
-    if (x.min || x.max) {
-        if (!seen.is_number()) return Fail(step, "saw " + Shorten(seen, 400) + ", not a number");
-        double v = seen.get<double>();
-        if (x.min && v < *x.min) return Fail(step, "saw " + seen.dump() + ", below the minimum");
-        if (x.max && v > *x.max) return Fail(step, "saw " + seen.dump() + ", above the maximum");
-    }
     return true;
 }
 

@@ -7,13 +7,17 @@
 //       runner.AfterFrame();
 //   }
 //
-// Steps that take no time run back to back before a frame; wait, frames, key, touch and axis-for steps let
-// frames pass. A failing step writes its index, the step and what was seen to `err`; the run then fails.
+// Steps that take no time run back to back before a frame; wait, frames, key, touch, axis-for and
+// waitUntil steps let frames pass. A failing step writes its index, the step and what was seen to `err`;
+// the run then fails.
 #include <functional>
 #include <iosfwd>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/AutomationScript.h"
 #include "engine/core/Engine.h"
@@ -49,25 +53,63 @@ class AutomationRunner {
         long long framesLeft = 0;
         double untilUnscaled = 0;
         std::function<void()> finish;
+        const Expectation* condition = nullptr;  // waitUntil: done once it holds, failed at untilUnscaled
     };
+    // Where a mark step was: the log lines and the addresses opened so far.
+    struct Mark {
+        std::size_t logLines = 0, urls = 0;
+    };
+    // Every line logged while the script runs, read in place (a copy per check would make waitUntil steps on
+    // the log slow in long runs).
+    class ScriptLog : public eng::LogSink {
+      public:
+        void Write(const eng::LogLine& line) override {
+            std::lock_guard lock(mutex_);
+            lines_.push_back(line);
+        }
+        std::size_t size() const {
+            std::lock_guard lock(mutex_);
+            return lines_.size();
+        }
+        // Calls f(line) for the lines from `from` on, in order.
+        template <class F>
+        void Each(std::size_t from, F f) const {
+            std::lock_guard lock(mutex_);
+            for (std::size_t i = from; i < lines_.size(); ++i)
+                f(lines_[i]);
+        }
+
+      private:
+        mutable std::mutex mutex_;
+        std::vector<eng::LogLine> lines_;
+    };
+
     // Runs one step. False when it failed (failure_ set); a step that needs frames leaves pending_ set.
     bool Run(const Step& step);
     bool Fail(const Step& step, const std::string& what);
-    bool Expect(const Step& step);
-    bool Observe(const Step& step, const Query& query, nlohmann::json& value, std::string& error);
-    bool ExpectLog(const Step& step);
+    // Whether the expectation holds now; `why` says what was seen when it does not. Writes nothing.
+    bool Holds(const Expectation& x, std::string& why);
+    bool Observe(const Query& query, nlohmann::json& value, std::string& error);
+    bool HoldsForLines(const Expectation& x, std::string& why);
+    bool HoldsForSelection(const Expectation& x, std::string& why);
     bool Click(const Step& step);
     bool Call(const Step& step);
     bool Set(const Step& step);
     bool SetPref(const Step& step);
     bool Screenshot(const Step& step);
-    bool WaitDone() const;
+    bool WaitUntil(const Step& step);
+    // Frames and time of the pending step have passed, or its condition holds.
+    bool WaitDone();
+    // Ends the pending step when it is done; false when a waitUntil ran out of time (the run failed).
+    bool SettlePending(bool& done);
 
     eng::Engine& engine_;
     Script script_;
     std::ostream& out_;
     std::ostream& err_;
-    std::shared_ptr<eng::CaptureSink> log_;
+    std::shared_ptr<ScriptLog> log_;
+    std::size_t urlsAtStart_ = 0;
+    std::map<std::string, Mark> marks_;
     std::size_t next_ = 0;
     std::optional<Pending> pending_;
     std::size_t pendingStep_ = 0;

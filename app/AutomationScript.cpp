@@ -1,5 +1,7 @@
 #include "app/AutomationScript.h"
 
+#include "app/AutomationParse.h"
+
 #include <cmath>
 #include <fstream>
 #include <initializer_list>
@@ -35,6 +37,10 @@ const char* StepKindName(StepKind kind) {
             return "setpref";
         case StepKind::Expect:
             return "expect";
+        case StepKind::WaitUntil:
+            return "waitUntil";
+        case StepKind::Mark:
+            return "mark";
         case StepKind::Print:
             return "print";
         case StepKind::Screenshot:
@@ -49,22 +55,13 @@ std::string Shorten(const Json& value, std::size_t maxChars) {
     return s;
 }
 
-namespace {
+namespace parse {
 
-// Thrown inside the parser only; ParseScript turns it into the error text.
-struct Fault {
-    std::string text;
-};
-
-[[noreturn]] void Fail(const std::string& path, const std::string& what, const Json& found) {
+void Fail(const std::string& path, const std::string& what, const Json& found) {
     throw Fault{path + ": " + what + ", found " + Shorten(found)};
 }
-[[noreturn]] void Fail(const std::string& path, const std::string& what) {
+void Fail(const std::string& path, const std::string& what) {
     throw Fault{path + ": " + what};
-}
-
-std::string Key(const std::string& path, const std::string& key) {
-    return path + "." + key;
 }
 
 const Json& Need(const Json& obj, const std::string& path, const char* key, const char* what) {
@@ -73,12 +70,12 @@ const Json& Need(const Json& obj, const std::string& path, const char* key, cons
     return *it;
 }
 
-std::string String(const Json& j, const std::string& path, const char* what = "expected a non-empty string") {
+std::string String(const Json& j, const std::string& path, const char* what) {
     if (!j.is_string() || j.get_ref<const std::string&>().empty()) Fail(path, what, j);
     return j.get<std::string>();
 }
 
-double Number(const Json& j, const std::string& path, const char* what = "expected a number") {
+double Number(const Json& j, const std::string& path, const char* what) {
     if (!j.is_number()) Fail(path, what, j);
     double d = j.get<double>();
     if (!std::isfinite(d)) Fail(path, what, j);
@@ -91,7 +88,13 @@ double Seconds(const Json& j, const std::string& path) {
     return d;
 }
 
-// Only the listed keys (and "comment") may appear.
+std::size_t Index(const Json& j, const std::string& path, const char* what) {
+    if (!j.is_number_integer() || (!j.is_number_unsigned() && j.get<long long>() < 0) ||
+        j.get<unsigned long long>() > 100000000ull)
+        Fail(path, what, j);
+    return j.get<std::size_t>();
+}
+
 void OnlyKeys(const Json& obj, const std::string& path, std::initializer_list<const char*> allowed) {
     for (auto it = obj.begin(); it != obj.end(); ++it) {
         if (it.key() == "comment") continue;
@@ -107,192 +110,31 @@ void OnlyKeys(const Json& obj, const std::string& path, std::initializer_list<co
     }
 }
 
-const char* const kQueryKeys[] = {"log",   "pref",      "active",         "field",   "text",
-                                  "scene", "timeScale", "listenerVolume", "selected"};
+}  // namespace parse
 
-QueryKind QueryKindOf(const std::string& key) {
-    static const std::pair<const char*, QueryKind> table[] = {{"log", QueryKind::Log},
-                                                              {"pref", QueryKind::Pref},
-                                                              {"active", QueryKind::Active},
-                                                              {"field", QueryKind::Field},
-                                                              {"text", QueryKind::Text},
-                                                              {"scene", QueryKind::Scene},
-                                                              {"timeScale", QueryKind::TimeScale},
-                                                              {"listenerVolume", QueryKind::ListenerVolume},
-                                                              {"selected", QueryKind::Selected}};
-    for (auto& [n, k] : table)
-        if (key == n) return k;
-    return QueryKind::Scene;
-}
+namespace {
 
-// The one query key of an expect or print object.
-std::string FindQueryKey(const Json& obj, const std::string& path) {
-    std::string found;
-    for (const char* k : kQueryKeys) {
-        if (!obj.contains(k)) continue;
-        if (!found.empty())
-            Fail(path, std::string("both \"") + found + "\" and \"" + k + "\"; one check a step", obj);
-        found = k;
-    }
-    if (found.empty())
-        Fail(path,
-             "nothing to check: expected one of log, pref, active, field, text, scene, timeScale, "
-             "listenerVolume, selected",
-             obj);
-    return found;
-}
+using namespace parse;
 
-void ParseComparison(const Json& e, const std::string& path, Expectation& x, bool numbersOnly) {
-    if (auto it = e.find("equals"); it != e.end()) {
-        if (numbersOnly && !it->is_number()) Fail(Key(path, "equals"), "expected a number", *it);
-        x.equals = *it;
-    }
-    if (auto it = e.find("tolerance"); it != e.end()) {
-        double t = Number(*it, Key(path, "tolerance"));
-        if (t < 0) Fail(Key(path, "tolerance"), "expected a number, 0 or more", *it);
-        x.tolerance = t;
-    }
-    if (auto it = e.find("min"); it != e.end()) x.min = Number(*it, Key(path, "min"));
-    if (auto it = e.find("max"); it != e.end()) x.max = Number(*it, Key(path, "max"));
-    if (!x.equals && !x.min && !x.max) Fail(path, "expected \"equals\", \"min\" or \"max\"", e);
-    if (x.tolerance && !x.equals) Fail(Key(path, "tolerance"), "a tolerance needs \"equals\"", e);
-}
-
-Expectation ParseExpect(const Json& e, const std::string& path) {
-    if (!e.is_object()) Fail(path, "expected an object such as {\"scene\": \"Menu\"}", e);
-    Expectation x;
-    std::string key = FindQueryKey(e, path);
-    x.query.kind = QueryKindOf(key);
-    const std::string at = Key(path, key);
-    const Json& v = e[key];
-    switch (x.query.kind) {
-        case QueryKind::Log: {
-            OnlyKeys(e, path, {"log", "level", "seen"});
-            x.query.target = String(v, at, "expected the text of a log line");
-            if (auto it = e.find("level"); it != e.end()) {
-                std::string level = it->is_string() ? it->get<std::string>() : std::string();
-                for (char& c : level)
-                    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-                if (level != "info" && level != "warning" && level != "error" && level != "exception")
-                    Fail(Key(path, "level"), "expected \"info\", \"warning\", \"error\" or \"exception\"",
-                         *it);
-                x.level = level;
-            }
-            if (auto it = e.find("seen"); it != e.end()) {
-                if (!it->is_boolean()) Fail(Key(path, "seen"), "expected true or false", *it);
-                x.seen = it->get<bool>();
-            }
-            break;
-        }
-        case QueryKind::Pref:
-            OnlyKeys(e, path, {"pref", "equals", "tolerance", "min", "max"});
-            x.query.target = String(v, at, "expected a preference key");
-            ParseComparison(e, path, x, false);
-            if (x.equals && !x.equals->is_number() && !x.equals->is_string())
-                Fail(Key(path, "equals"), "expected a number or a string", *x.equals);
-            break;
-        case QueryKind::Active: {
-            OnlyKeys(e, path, {"active", "equals"});
-            x.query.target = String(v, at, "expected an object path or component type");
-            const Json& eq = Need(e, path, "equals", "true or false");
-            if (!eq.is_boolean()) Fail(Key(path, "equals"), "expected true or false", eq);
-            x.equals = eq;
-            break;
-        }
-        case QueryKind::Field:
-            OnlyKeys(e, path, {"field", "name", "component", "equals", "tolerance", "min", "max"});
-            x.query.target = String(v, at, "expected an object path or component type");
-            x.query.name = String(Need(e, path, "name", "the field's name"), Key(path, "name"));
-            if (e.contains("component")) x.query.component = String(e["component"], Key(path, "component"));
-            ParseComparison(e, path, x, false);
-            break;
-        case QueryKind::Text: {
-            OnlyKeys(e, path, {"text", "equals"});
-            x.query.target = String(v, at, "expected the path of a text object");
-            const Json& eq = Need(e, path, "equals", "the expected text");
-            if (!eq.is_string()) Fail(Key(path, "equals"), "expected a string", eq);
-            x.equals = eq;
-            break;
-        }
-        case QueryKind::Scene:
-            OnlyKeys(e, path, {"scene"});
-            x.query.target = String(v, at, "expected a scene name");
-            x.equals = v;
-            break;
-        case QueryKind::TimeScale:
-        case QueryKind::ListenerVolume:
-            OnlyKeys(e, path, {key.c_str(), "tolerance"});
-            x.equals = Number(v, at);
-            if (auto it = e.find("tolerance"); it != e.end()) {
-                double t = Number(*it, Key(path, "tolerance"));
-                if (t < 0) Fail(Key(path, "tolerance"), "expected a number, 0 or more", *it);
-                x.tolerance = t;
-            }
-            break;
-        case QueryKind::Selected:
-            OnlyKeys(e, path, {"selected"});
-            if (v.is_null())
-                x.query.targetIsNull = true;
-            else
-                x.query.target = String(v, at, "expected the name or path of a UI object, or null for none");
-            x.equals = v;
-            break;
-    }
-    return x;
-}
-
-Query ParsePrint(const Json& p, const std::string& path) {
-    Query q;
-    if (p.is_string()) {
-        std::string s = p.get<std::string>();
-        if (s == "scene")
-            q.kind = QueryKind::Scene;
-        else if (s == "timeScale")
-            q.kind = QueryKind::TimeScale;
-        else if (s == "listenerVolume")
-            q.kind = QueryKind::ListenerVolume;
-        else if (s == "selected")
-            q.kind = QueryKind::Selected;
-        else
-            Fail(path, "expected \"scene\", \"timeScale\", \"listenerVolume\", \"selected\" or an object", p);
-        return q;
-    }
-    if (!p.is_object())
-        Fail(path, "expected an object such as {\"field\": \"Type\", \"name\": \"field\"}", p);
-    std::string key = FindQueryKey(p, path);
-    q.kind = QueryKindOf(key);
-    const std::string at = Key(path, key);
-    switch (q.kind) {
-        case QueryKind::Field:
-            OnlyKeys(p, path, {"field", "name", "component"});
-            q.target = String(p[key], at, "expected an object path or component type");
-            if (p.contains("name")) q.name = String(p["name"], Key(path, "name"));
-            if (p.contains("component")) q.component = String(p["component"], Key(path, "component"));
-            break;
-        case QueryKind::Pref:
-        case QueryKind::Active:
-        case QueryKind::Text:
-            OnlyKeys(p, path, {key.c_str()});
-            q.target = String(p[key], at);
-            break;
-        case QueryKind::Log:
-            Fail(at, "the log cannot be printed; use expect", p[key]);
-        default:
-            OnlyKeys(p, path, {key.c_str()});
-            break;
-    }
-    return q;
-}
-
-Step ParseStep(const Json& s, std::size_t index) {
+Step ParseStep(const Json& s, std::size_t index, Context& context) {
     const std::string path = "$.steps[" + std::to_string(index) + "]";
     if (!s.is_object()) Fail(path, "expected a step object such as {\"wait\": 1}", s);
-    static const std::pair<const char*, StepKind> kinds[] = {
-        {"wait", StepKind::Wait},       {"frames", StepKind::Frames},        {"key", StepKind::Key},
-        {"keydown", StepKind::KeyDown}, {"keyup", StepKind::KeyUp},          {"axis", StepKind::Axis},
-        {"touch", StepKind::Touch},     {"click", StepKind::Click},          {"call", StepKind::Call},
-        {"set", StepKind::Set},         {"setpref", StepKind::SetPref},      {"expect", StepKind::Expect},
-        {"print", StepKind::Print},     {"screenshot", StepKind::Screenshot}};
+    static const std::pair<const char*, StepKind> kinds[] = {{"wait", StepKind::Wait},
+                                                             {"frames", StepKind::Frames},
+                                                             {"key", StepKind::Key},
+                                                             {"keydown", StepKind::KeyDown},
+                                                             {"keyup", StepKind::KeyUp},
+                                                             {"axis", StepKind::Axis},
+                                                             {"touch", StepKind::Touch},
+                                                             {"click", StepKind::Click},
+                                                             {"call", StepKind::Call},
+                                                             {"set", StepKind::Set},
+                                                             {"setpref", StepKind::SetPref},
+                                                             {"expect", StepKind::Expect},
+                                                             {"waitUntil", StepKind::WaitUntil},
+                                                             {"mark", StepKind::Mark},
+                                                             {"print", StepKind::Print},
+                                                             {"screenshot", StepKind::Screenshot}};
     Step step;
     step.index = index;
     step.source = s;
@@ -308,7 +150,7 @@ Step ParseStep(const Json& s, std::size_t index) {
         Fail(
             path,
             "unknown step: expected one of wait, frames, key, keydown, keyup, axis, touch, click, call, set, "
-            "setpref, expect, print, screenshot",
+            "setpref, expect, waitUntil, mark, print, screenshot",
             s);
     const std::string at = Key(path, kindKey);
     const Json& v = s[kindKey];
@@ -351,11 +193,11 @@ Step ParseStep(const Json& s, std::size_t index) {
             break;
         case StepKind::Click:
             OnlyKeys(s, path, {"click"});
-            step.target = String(v, at, "expected the path of a button object");
+            step.object = ParseObjectName(v, at, "expected the path of a button object");
             break;
         case StepKind::Call: {
             OnlyKeys(s, path, {"call", "method", "arg", "component"});
-            step.target = String(v, at, "expected a component type or an object path");
+            step.object = ParseObjectName(v, at, "expected a component type or an object path");
             step.member = String(Need(s, path, "method", "the operation to call"), Key(path, "method"));
             if (s.contains("component")) step.component = String(s["component"], Key(path, "component"));
             if (auto it = s.find("arg"); it != s.end()) {
@@ -371,7 +213,7 @@ Step ParseStep(const Json& s, std::size_t index) {
         }
         case StepKind::Set:
             OnlyKeys(s, path, {"set", "field", "value", "component"});
-            step.target = String(v, at, "expected a component type or an object path");
+            step.object = ParseObjectName(v, at, "expected a component type or an object path");
             step.member = String(Need(s, path, "field", "the field to set"), Key(path, "field"));
             if (s.contains("component")) step.component = String(s["component"], Key(path, "component"));
             step.value = Need(s, path, "value", "the new value");
@@ -395,7 +237,21 @@ Step ParseStep(const Json& s, std::size_t index) {
             break;
         case StepKind::Expect:
             OnlyKeys(s, path, {"expect"});
-            step.expect = ParseExpect(v, at);
+            step.expect = ParseExpect(v, at, context);
+            break;
+        case StepKind::WaitUntil: {
+            OnlyKeys(s, path, {"waitUntil", "timeout"});
+            step.expect = ParseExpect(v, at, context);
+            const Json& timeout = Need(s, path, "timeout", "the seconds to wait at most");
+            step.seconds = Seconds(timeout, Key(path, "timeout"));
+            if (step.seconds <= 0)
+                Fail(Key(path, "timeout"), "expected a number of seconds above 0", timeout);
+            break;
+        }
+        case StepKind::Mark:
+            OnlyKeys(s, path, {"mark"});
+            step.target = String(v, at, "expected a name for this point of the run");
+            context.marks.push_back(step.target);
             break;
         case StepKind::Print:
             OnlyKeys(s, path, {"print"});
@@ -419,8 +275,9 @@ bool ParseScriptJson(const Json& doc, Script& out, std::string& error) {
         if (!steps.is_array()) Fail("$.steps", "expected an array of steps", steps);
         Script script;
         script.steps.reserve(steps.size());
+        Context context;
         for (std::size_t i = 0; i < steps.size(); ++i)
-            script.steps.push_back(ParseStep(steps[i], i));
+            script.steps.push_back(ParseStep(steps[i], i, context));
         out = std::move(script);
         return true;
     } catch (const Fault& f) {

@@ -47,13 +47,54 @@ const eng::TypeInfo* TypeNamed(const std::string& name, std::string& error) {
     return type;
 }
 
-// Field or operation lookups share one shape: a type name, or a path with an optional component type.
+// Writes references as tokens for the objects themselves, so that reading a field gives the very objects
+// it holds (two objects may share a path).
+class CapturedRefs : public eng::RefContext {
+  public:
+    explicit CapturedRefs(eng::Engine& engine) : engine_(engine) {}
+    eng::Object* ResolveObject(const std::string& path) override { return engine_.Find(path, true); }
+    std::string PathOf(const eng::Object& object) const override {
+        // The engine owns its objects as mutable ones; the codecs only hand them over as const.
+        objects_.push_back(const_cast<eng::Object*>(&object));
+        return kToken + std::to_string(objects_.size() - 1);
+    }
+    eng::Object* Lookup(const Json& value) const {
+        if (!value.is_string()) return nullptr;
+        const std::string& s = value.get_ref<const std::string&>();
+        if (s.rfind(kToken, 0) != 0) return nullptr;
+        std::size_t i = std::stoul(s.substr(std::string_view(kToken).size()));
+        return i < objects_.size() ? objects_[i] : nullptr;
+    }
+
+  private:
+    static constexpr const char* kToken = "\x01object ";
+    eng::Engine& engine_;
+    mutable std::vector<eng::Object*> objects_;
+};
+
+// The object of a path or a reference; component types are the callers' own business.
+eng::Object* PathOrReference(eng::Engine& engine, const ObjectName& target, std::string& error) {
+    if (target.viaField()) {
+        MemberTarget owner;
+        if (!ResolveField(engine, ObjectName{target.name, {}, {}, {}}, target.component, target.field, owner,
+                          error))
+            return nullptr;
+        return FollowReference(engine, owner, target.index, target.name + "." + target.field, error);
+    }
+    eng::Object* object = engine.Find(target.name, true);
+    if (!object) error = "no object at \"" + target.name + "\"";
+    return object;
+}
+
+// Field or operation lookups share one shape: a type name, or an object (by path or reference) with an
+// optional component type.
 template <class Has>
-bool ResolveMember(const eng::Engine& engine, const std::string& targetName, const std::string& componentType,
+bool ResolveMember(eng::Engine& engine, const ObjectName& target, const std::string& componentType,
                    const char* what, const std::string& member, Has has, MemberTarget& out,
                    std::string& error, std::string (*list)(const eng::TypeInfo&)) {
     out = {};
-    if (componentType.empty()) {
+    const std::string& targetName = target.name;
+    if (componentType.empty() && !target.viaField()) {
         if (const eng::TypeInfo* type = eng::Types().Find(targetName)) {
             out.type = type;
             out.component = FindLiveComponent(engine, *type);
@@ -69,19 +110,19 @@ bool ResolveMember(const eng::Engine& engine, const std::string& targetName, con
             return true;
         }
     }
-    eng::Object* object = engine.Find(targetName, true);
+    eng::Object* object = PathOrReference(engine, target, error);
     if (!object) {
-        error = "no object at \"" + targetName + "\"" +
-                (componentType.empty() ? " and no component type of that name" : "");
+        if (!target.viaField() && componentType.empty()) error += " and no component type of that name";
         return false;
     }
+    const std::string shown = target.viaField() ? object->Path() : targetName;
     if (!componentType.empty()) {
         const eng::TypeInfo* type = TypeNamed(componentType, error);
         if (!type) return false;
         out.type = type;
         out.component = object->GetComponent(*type);
         if (!out.component) {
-            error = "\"" + targetName + "\" has no " + componentType + " component";
+            error = "\"" + shown + "\" has no " + componentType + " component";
             return false;
         }
         if (!has(*type, out)) {
@@ -99,14 +140,16 @@ bool ResolveMember(const eng::Engine& engine, const std::string& targetName, con
         types += (types.empty() ? "" : ", ") + c->type().name;
     }
     out = {};
-    error = "no component on \"" + targetName + "\" has the " + what + " \"" + member +
+    error = "no component on \"" + shown + "\" has the " + what + " \"" + member +
             "\" (components: " + (types.empty() ? "none" : types) + ")";
     return false;
 }
 
 }  // namespace
 
-eng::Object* ResolveObject(const eng::Engine& engine, const std::string& targetName, std::string& error) {
+eng::Object* ResolveObject(eng::Engine& engine, const ObjectName& target, std::string& error) {
+    if (target.viaField()) return PathOrReference(engine, target, error);
+    const std::string& targetName = target.name;
     if (eng::Object* o = engine.Find(targetName, true)) return o;
     if (const eng::TypeInfo* type = eng::Types().Find(targetName)) {
         if (eng::Component* c = FindLiveComponent(engine, *type)) return &c->object();
@@ -117,7 +160,36 @@ eng::Object* ResolveObject(const eng::Engine& engine, const std::string& targetN
     return nullptr;
 }
 
-bool ResolveField(const eng::Engine& engine, const std::string& targetName, const std::string& componentType,
+eng::Object* FollowReference(eng::Engine& engine, const MemberTarget& field, std::optional<std::size_t> index,
+                             const std::string& shown, std::string& error) {
+    CapturedRefs refs(engine);
+    eng::FieldIO io{&refs, "$", {}};
+    Json value = field.field->get(field.classWide ? nullptr : field.component, io);
+    std::string where = shown;
+    if (index) {
+        where += "[" + std::to_string(*index) + "]";
+        if (!value.is_array()) {
+            error = shown + " is not an array, so it has no element [" + std::to_string(*index) + "]";
+            return nullptr;
+        }
+        if (*index >= value.size()) {
+            error = shown + " has " + std::to_string(value.size()) + " elements, so no element [" +
+                    std::to_string(*index) + "]";
+            return nullptr;
+        }
+        value = value[*index];
+    }
+    if (value.is_null()) {
+        error = where + " is empty (null): it refers to no object";
+        return nullptr;
+    }
+    if (eng::Object* o = refs.Lookup(value)) return o;
+    error = where + " is not a reference to an object" +
+            (value.is_array() ? " but an array; give an \"index\"" : "");
+    return nullptr;
+}
+
+bool ResolveField(eng::Engine& engine, const ObjectName& target, const std::string& componentType,
                   const std::string& name, MemberTarget& out, std::string& error) {
     auto has = [&](const eng::TypeInfo& type, MemberTarget& t) {
         if (const eng::FieldInfo* f = eng::FindField(type, name)) {
@@ -132,34 +204,35 @@ bool ResolveField(const eng::Engine& engine, const std::string& targetName, cons
         }
         return false;
     };
-    return ResolveMember(engine, targetName, componentType, "field", name, has, out, error, &FieldList);
+    return ResolveMember(engine, target, componentType, "field", name, has, out, error, &FieldList);
 }
 
-bool ResolveOp(const eng::Engine& engine, const std::string& targetName, const std::string& componentType,
+bool ResolveOp(eng::Engine& engine, const ObjectName& target, const std::string& componentType,
                const std::string& op, MemberTarget& out, std::string& error) {
     auto has = [&](const eng::TypeInfo& type, MemberTarget&) { return type.FindOp(op) != nullptr; };
-    return ResolveMember(engine, targetName, componentType, "operation", op, has, out, error, &OpList);
+    return ResolveMember(engine, target, componentType, "operation", op, has, out, error, &OpList);
 }
 
-bool ResolveComponent(const eng::Engine& engine, const std::string& targetName,
-                      const std::string& componentType, MemberTarget& out, std::string& error) {
+bool ResolveComponent(eng::Engine& engine, const ObjectName& target, const std::string& componentType,
+                      MemberTarget& out, std::string& error) {
     out = {};
-    if (componentType.empty()) {
-        if (const eng::TypeInfo* type = eng::Types().Find(targetName)) {
+    if (componentType.empty() && !target.viaField()) {
+        if (const eng::TypeInfo* type = eng::Types().Find(target.name)) {
             out.type = type;
             out.component = FindLiveComponent(engine, *type);
             out.classWide = out.component == nullptr;
             return true;
         }
     }
-    eng::Object* object = engine.Find(targetName, true);
+    eng::Object* object = PathOrReference(engine, target, error);
     if (!object) {
-        error = "no object at \"" + targetName + "\" and no component type of that name";
+        if (!target.viaField()) error += " and no component type of that name";
         return false;
     }
+    const std::string shown = target.viaField() ? object->Path() : target.name;
     if (componentType.empty()) {
         if (object->components().empty()) {
-            error = "\"" + targetName + "\" has no components";
+            error = "\"" + shown + "\" has no components";
             return false;
         }
         out.component = object->components().front().get();
@@ -170,7 +243,7 @@ bool ResolveComponent(const eng::Engine& engine, const std::string& targetName,
     if (!out.type) return false;
     out.component = object->GetComponent(*out.type);
     if (!out.component) {
-        error = "\"" + targetName + "\" has no " + componentType + " component";
+        error = "\"" + shown + "\" has no " + componentType + " component";
         return false;
     }
     return true;

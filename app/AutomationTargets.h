@@ -4,8 +4,10 @@
 // type, and its object), and the registered fields and class-wide fields reached through them.
 #include <nlohmann/json.hpp>
 
+#include <optional>
 #include <string>
 
+#include "app/AutomationScript.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Fields.h"
 
@@ -15,9 +17,9 @@ namespace app {
 // inactive one (hidden pages still take calls). Destroyed objects never count.
 eng::Component* FindLiveComponent(const eng::Engine& engine, const eng::TypeInfo& type);
 
-// An object by path (inactive ones included), or the object of the first live component of a type.
-// Null with `error` set when neither names anything.
-eng::Object* ResolveObject(const eng::Engine& engine, const std::string& targetName, std::string& error);
+// An object by path (inactive ones included), or the object of the first live component of a type, or
+// the object a reference field holds. Null with `error` set when the name leads nowhere.
+eng::Object* ResolveObject(eng::Engine& engine, const ObjectName& name, std::string& error);
 
 // The component a call, set or field read addresses.
 struct MemberTarget {
@@ -28,21 +30,25 @@ struct MemberTarget {
 };
 
 // A field (`name`) of a type or of a component on an object; `componentType` picks the component when the
-// targetName is a path. Class-wide fields need no live instance.
-bool ResolveField(const eng::Engine& engine, const std::string& targetName, const std::string& componentType,
+// object is named by path or reference. Class-wide fields need no live instance.
+bool ResolveField(eng::Engine& engine, const ObjectName& target, const std::string& componentType,
                   const std::string& name, MemberTarget& out, std::string& error);
 // The component with the operation `op`.
-bool ResolveOp(const eng::Engine& engine, const std::string& targetName, const std::string& componentType,
+bool ResolveOp(eng::Engine& engine, const ObjectName& target, const std::string& componentType,
                const std::string& op, MemberTarget& out, std::string& error);
 // The component (or, for a type with no live instance, just the type) a whole-component print shows.
-bool ResolveComponent(const eng::Engine& engine, const std::string& targetName,
-                      const std::string& componentType, MemberTarget& out, std::string& error);
+bool ResolveComponent(eng::Engine& engine, const ObjectName& target, const std::string& componentType,
+                      MemberTarget& out, std::string& error);
 
 // The value of a field as JSON; false with `error` set (the codec's messages) when it cannot be read.
 bool ReadField(eng::Engine& engine, const MemberTarget& target, nlohmann::json& value, std::string& error);
 // Writes a field from JSON; `where` is the JSON path of the value, for messages.
 bool WriteField(eng::Engine& engine, const MemberTarget& target, const nlohmann::json& value,
                 const std::string& where, std::string& error);
+// The object a reference field holds, or with `index` an element of an array of references. Null with
+// `error` set when the field holds no reference or it is empty.
+eng::Object* FollowReference(eng::Engine& engine, const MemberTarget& field, std::optional<std::size_t> index,
+                             const std::string& shown, std::string& error);
 // Every registered field of the component (or the type's class-wide fields without one).
 nlohmann::json ReadAllFields(eng::Engine& engine, const MemberTarget& target);
 

@@ -1,69 +1,11 @@
-#include <gtest/gtest.h>
-
-#include <sstream>
-
-#include "app/AutomationRunner.h"
 #include "app/AutomationTargets.h"
-#include "engine/platform/Preferences.h"
-#include "tests/e2e/E2eProbe.h"
-#include "tests/support/EngineFixture.h"
-#ifdef SD_HAS_UI
 #include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Text.h"
-#endif
+#include "tests/app/RunnerFixture.h"
 
-using namespace app;
-using e2e::E2eProbe;
-
+namespace app::test {
 namespace {
-
-struct Outcome {
-    AutomationRunner::State state;
-    std::string out, err;
-    int frames = 0;
-};
-
-class Runner : public eng::test::EngineFixture {
-  protected:
-    Runner() {
-        e2e::RegisterE2eProbe();
-        E2eProbe::awakeCount = 0;
-        E2eProbe::lastSaid.clear();
-        eng::Preferences::Install(engine, dataDir.path());
-        player = engine.CreateObject("Player");
-        probe = player->AddComponent<E2eProbe>();
-        probe->label = "player";
-        canvas = engine.CreateObject("Canvas");
-        hidden = canvas->CreateChild("Hidden");
-        hiddenProbe = hidden->AddComponent<E2eProbe>();
-        hidden->SetActive(false);
-    }
-    Outcome Run(const std::string& steps, int maxFrames = 100000) {
-        Script script;
-        std::string error;
-        EXPECT_TRUE(ParseScript(std::string_view("{\"steps\": [" + steps + "]}"), script, error)) << error;
-        std::ostringstream out, err;
-        Outcome o;
-        {
-            AutomationRunner runner(engine, script, out, err);
-            while (runner.BeforeFrame() == AutomationRunner::State::Running && o.frames < maxFrames) {
-                engine.Frame(1.0f / 60.0f);
-                ++o.frames;
-                runner.AfterFrame();
-            }
-            o.state = runner.state();
-        }
-        o.out = out.str();
-        o.err = err.str();
-        return o;
-    }
-    eng::Object* player;
-    E2eProbe* probe;
-    eng::Object* canvas;
-    eng::Object* hidden;
-    E2eProbe* hiddenProbe;
-};
 
 TEST_F(Runner, StepsThatLetTimePassRunTheirFrames) {
     struct Case {
@@ -237,7 +179,6 @@ TEST(JsonMatches, NumbersWithinATolerance) {
     EXPECT_FALSE(JsonMatches(J(true), J(1), -1));
 }
 
-#ifdef SD_HAS_UI
 TEST_F(Runner, ClicksButtonsAndReadsTheUi) {
     auto& ui = eng::EventSystem::Install(engine);
     eng::Object* play = canvas->CreateChild("Play");
@@ -280,6 +221,6 @@ TEST_F(Runner, ClicksButtonsAndReadsTheUi) {
     ui.ClearSelection();
     EXPECT_EQ(Run(R"({"expect": {"selected": null}})").state, AutomationRunner::State::Passed);
 }
-#endif
 
 }  // namespace
+}  // namespace app::test

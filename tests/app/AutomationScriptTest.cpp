@@ -81,7 +81,10 @@ TEST(AutomationScript, FaultsNameTheirJsonPath) {
         {R"({"steps": [{"axis": "Horizontal", "value": 1, "for": -2}]})",
          "$.steps[0].for: expected a number of seconds"},
         {R"({"steps": [{"touch": [1]}]})", "$.steps[0].touch: expected a screen position [x, y]"},
-        {R"({"steps": [{"click": 3}]})", "$.steps[0].click: expected the path of a button object, found 3"},
+        {R"({"steps": [{"click": 3}]})",
+         "$.steps[0].click: expected the path of a button object, or a reference {\"field\": owner, "
+         "\"name\": "
+         "field}, found 3"},
         {R"({"steps": [{"call": "Upgradepage"}]})", "$.steps[0]: missing \"method\""},
         {R"({"steps": [{"call": "Upgradepage", "method": "X", "arg": [1]}]})",
          "$.steps[0].arg: expected one int"},
@@ -100,7 +103,7 @@ TEST(AutomationScript, FaultsNameTheirJsonPath) {
         {R"({"steps": [{"expect": {"field": "UIcontrols", "equals": 1}}]})",
          "$.steps[0].expect: missing \"name\""},
         {R"({"steps": [{"expect": {"field": "UIcontrols", "name": "CarHealth"}}]})",
-         "$.steps[0].expect: expected \"equals\", \"min\" or \"max\""},
+         "$.steps[0].expect: expected \"equals\", \"notEquals\", \"min\", \"max\""},
         {R"({"steps": [{"expect": {"field": "A", "name": "b", "min": 1, "tolerance": 1}}]})",
          "$.steps[0].expect.tolerance: a tolerance needs \"equals\""},
         {R"({"steps": [{"expect": {"field": "A", "name": "b", "equals": 1, "tolerance": -1}}]})",
@@ -125,6 +128,35 @@ TEST(AutomationScript, FaultsNameTheirJsonPath) {
         {R"({"steps": [{"print": {"pref": "a", "equals": 1}}]})",
          "$.steps[0].print.equals: unknown key here"},
         {R"({"steps": [{"screenshot": ""}]})", "$.steps[0].screenshot: expected the file name"},
+        {R"({"steps": [{"expect": {"text": {"field": "UIcontrols"}, "equals": "3"}}]})",
+         "$.steps[0].expect.text: missing \"name\" (the reference field's name)"},
+        {R"({"steps": [{"expect": {"text": {"field": "A", "name": "b", "index": -1}, "equals": "3"}}]})",
+         "$.steps[0].expect.text.index: expected an element number, 0 or more, found -1"},
+        {R"({"steps": [{"expect": {"text": {"field": "A", "name": "b", "path": "c"}, "equals": "3"}}]})",
+         "$.steps[0].expect.text.path: unknown key here (allowed: field, name, component, index)"},
+        {R"({"steps": [{"expect": {"text": "Canvas/Cost"}}]})",
+         "$.steps[0].expect: missing \"equals\" (the expected text) or \"notEquals\""},
+        {R"({"steps": [{"expect": {"pref": "a", "absent": true, "equals": 1}}]})",
+         "$.steps[0].expect: a preference that must be absent has no value to compare"},
+        {R"({"steps": [{"expect": {"log": "x", "since": "start"}}]})",
+         "$.steps[0].expect.since: no mark step of this name comes before this step, found \"start\""},
+        {R"({"steps": [{"expect": {"log": "x", "since": "m"}}, {"mark": "m"}]})",
+         "$.steps[0].expect.since: no mark step of this name comes before this step"},
+        {R"({"steps": [{"expect": {"log": "x", "seen": false, "count": 0}}]})",
+         "$.steps[0].expect: \"seen\" and a count exclude each other"},
+        {R"({"steps": [{"expect": {"log": "x", "count": 1, "max": 2}}]})",
+         "$.steps[0].expect: \"count\" and \"min\"/\"max\" exclude each other"},
+        {R"({"steps": [{"expect": {"openedUrl": "x", "count": 1.5}}]})",
+         "$.steps[0].expect.count: expected a whole number, 0 or more"},
+        {R"({"steps": [{"waitUntil": {"scene": "Menu"}}]})", "$.steps[0]: missing \"timeout\""},
+        {R"({"steps": [{"waitUntil": {"scene": "Menu"}, "timeout": 0}]})",
+         "$.steps[0].timeout: expected a number of seconds above 0"},
+        {R"({"steps": [{"waitUntil": {"scene": 3}, "timeout": 1}]})",
+         "$.steps[0].waitUntil.scene: expected a scene name"},
+        {R"({"steps": [{"mark": ""}]})", "$.steps[0].mark: expected a name for this point of the run"},
+        {R"({"steps": [{"print": {"openedUrl": "x"}}]})",
+         "$.steps[0].print.openedUrl: the addresses cannot be printed"},
+        {R"({"steps": [{"print": {"field": "A", "index": 1}}]})", "$.steps[0].print.index: an element needs"},
     };
     for (const auto& c : cases) {
         Script s;
@@ -132,6 +164,40 @@ TEST(AutomationScript, FaultsNameTheirJsonPath) {
         EXPECT_FALSE(ParseScript(std::string_view(c.script), s, error)) << c.script;
         EXPECT_EQ(error.rfind(c.error, 0), 0u) << c.script << "\n  got: " << error;
     }
+}
+
+TEST(AutomationScript, ReferencesMarksAndWaitsParse) {
+    const char* text = R"({"steps": [
+        {"mark": "before"},
+        {"waitUntil": {"text": {"field": "UIcontrols", "name": "Text_LivesCount"}, "notEquals": "3"}, "timeout": 2},
+        {"click": {"field": "Levelselection", "component": "Levelselection", "name": "Levelbuttons", "index": 4}},
+        {"expect": {"log": "SHOW OPEN", "since": "before", "count": 2}},
+        {"expect": {"pref": "Totalcash", "absent": true}},
+        {"expect": {"field": "Rigidbody", "name": "velocity", "minLength": 1, "maxLength": 5}},
+        {"expect": {"openedUrl": "details?id=", "min": 1}}
+    ]})";
+    Script s;
+    std::string error;
+    ASSERT_TRUE(ParseScript(std::string_view(text), s, error)) << error;
+    ASSERT_EQ(s.steps.size(), 7u);
+    EXPECT_EQ(s.steps[0].kind, StepKind::Mark);
+    EXPECT_EQ(s.steps[0].target, "before");
+    EXPECT_EQ(s.steps[1].kind, StepKind::WaitUntil);
+    EXPECT_DOUBLE_EQ(s.steps[1].seconds, 2);
+    const ObjectName& lives = s.steps[1].expect.query.object;
+    EXPECT_EQ(lives.name, "UIcontrols");
+    EXPECT_EQ(lives.field, "Text_LivesCount");
+    EXPECT_EQ(s.steps[1].expect.notEquals, "3");
+    const ObjectName& button = s.steps[2].object;
+    EXPECT_EQ(button.component, "Levelselection");
+    EXPECT_EQ(button.index, 4u);
+    EXPECT_EQ(button.Describe(), "the object Levelselection (Levelselection).Levelbuttons[4] refers to");
+    EXPECT_EQ(s.steps[3].expect.since, "before");
+    EXPECT_EQ(s.steps[3].expect.count, 2);
+    EXPECT_EQ(s.steps[4].expect.absent, true);
+    EXPECT_EQ(s.steps[5].expect.maxLength, 5.0);
+    EXPECT_EQ(s.steps[6].expect.query.kind, QueryKind::OpenedUrl);
+    EXPECT_EQ(s.steps[6].expect.min, 1.0);
 }
 
 TEST(AutomationScript, HostileInputFailsCleanly) {

@@ -68,6 +68,18 @@ void E2eProbe::Press() {
     log().Info("pressed " + object().name);
 }
 
+void E2eProbe::Scale(float factor) {
+    scale *= factor;
+}
+
+void E2eProbe::SetFlag(bool on) {
+    flag = on;
+}
+
+void E2eProbe::Open(std::string url) {
+    engine().app().OpenURL(url);
+}
+
 void RegisterE2eProbe() {
     eng::Register<E2eProbe>("E2eProbe")
         .Field("presses", &E2eProbe::presses)
@@ -79,7 +91,11 @@ void RegisterE2eProbe() {
         .Field("travelled", &E2eProbe::travelled)
         .Field("flag", &E2eProbe::flag)
         .Field("label", &E2eProbe::label)
+        .Field("scale", &E2eProbe::scale)
+        .Field("velocity", &E2eProbe::velocity)
         .Field("samples", &E2eProbe::samples)
+        .Field("target", &E2eProbe::target)
+        .Field("targets", &E2eProbe::targets)
         .StaticField("awakeCount", &E2eProbe::awakeCount)
         .StaticField("lastSaid", &E2eProbe::lastSaid)
         .Op("Tick", &E2eProbe::Tick)
@@ -88,7 +104,10 @@ void RegisterE2eProbe() {
         .Op("Load", &E2eProbe::Load)
         .Op("LoadInBackground", &E2eProbe::LoadInBackground)
         .Op("Quit", &E2eProbe::Quit)
-        .Op("Press", &E2eProbe::Press);
+        .Op("Press", &E2eProbe::Press)
+        .Op("Scale", &E2eProbe::Scale)
+        .Op("SetFlag", &E2eProbe::SetFlag)
+        .Op("Open", &E2eProbe::Open);
 }
 
 SD_REGISTRATION(E2eProbeRegistration) {

@@ -1,6 +1,7 @@
 #pragma once
 // A small component for the automation tests: it counts key presses and taps, moves with the
-// horizontal axis, keeps a timed tick with a seeded random roll, and offers operations to call.
+// horizontal axis, keeps a timed tick with a seeded random roll, holds references to other objects, and
+// offers operations to call (of each argument kind, one opening an address).
 #include <string>
 #include <vector>
 
@@ -19,7 +20,11 @@ class E2eProbe : public eng::Component {
     float travelled = 0;  // along x, from the horizontal axis
     bool flag = false;
     std::string label = "probe";
+    float scale = 1;
+    eng::Vec3 velocity;
     std::vector<float> samples;
+    eng::Ref<eng::Object> target;
+    std::vector<eng::Ref<eng::Object>> targets;
     static int awakeCount;
     static std::string lastSaid;
 
@@ -33,6 +38,9 @@ class E2eProbe : public eng::Component {
     void LoadInBackground(std::string scene);
     void Quit();
     void Press();
+    void Scale(float factor);
+    void SetFlag(bool on);
+    void Open(std::string url);
 };
 
 // Registers E2eProbe (the binary's start-up registration does it too).
