@@ -1,9 +1,12 @@
-# Runs the program once (or twice, for DETERMINISM) and checks its exit code and output.
+# Runs the program once (or twice, for DETERMINISM) and checks its exit code, its output and the pictures
+# it took.
 #   cmake -DPROGRAM=… -DARGS="a;b" -DCODE=0 [-DOUT_MATCH=re] [-DERR_MATCH=re] [-DERR_NOMATCH=re]
-#         [-DDATA=dir] [-DDETERMINISM=1] [-DMAKES_FILE=name] -P RunCase.cmake
+#         [-DDATA=dir] [-DDETERMINISM=1] [-DMAKES_FILE=name]
+#         [-DGOLDENS="a.png|b.png" -DGOLDEN_DIR=dir -DCOMPARE=sd_compare_pictures] -P RunCase.cmake
 # The program runs in its data folder, so relative paths (screenshots) land there.
 # ARGS are separated by "|"; @DATA@ stands for a fresh data folder.
 cmake_minimum_required(VERSION 3.25)
+include(${CMAKE_CURRENT_LIST_DIR}/Goldens.cmake)
 
 function(run_once data out err code)
   file(REMOVE_RECURSE "${data}")
@@ -34,6 +37,7 @@ endif()
 if(DEFINED MAKES_FILE AND NOT EXISTS "${DATA}/run1/${MAKES_FILE}")
   message(FATAL_ERROR "the run did not write ${MAKES_FILE}")
 endif()
+compare_goldens("${DATA}/run1")
 if(DETERMINISM)
   run_once("${DATA}/run2" out2 err2 code2)
   if(NOT "${out}" STREQUAL "${out2}" OR NOT "${err}" STREQUAL "${err2}" OR NOT "${code}" STREQUAL "${code2}")

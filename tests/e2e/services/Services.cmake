@@ -14,10 +14,12 @@ set_tests_properties(e2e_services_consent_across_runs PROPERTIES LABELS e2e TIME
                      ENVIRONMENT "DISPLAY=;WAYLAND_DISPLAY=;SDL_VIDEODRIVER=;ALSOFT_DRIVERS=null;SD_ADVERT_SECONDS=0;SD_PARTNER_ID_SEED=7")
 
 # The pictures of the consent form, the consent window and the diagnostics overlay, from an offscreen
-# context (the screenshot steps fail the run when no picture is written).
+# context, compared with their reviewed goldens.
 add_test(NAME e2e_services_screenshots
          COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:stuntdrive>
-                 "-DARGS=--headless|--assets|${CMAKE_CURRENT_BINARY_DIR}/services_shots_assets"
+                 "-DARGS=--headless|--screensize|640x360|--assets|${CMAKE_CURRENT_BINARY_DIR}/services_shots_assets"
+                 "-DGOLDENS=partner_consent_form.png|consent_window.png|diagnostics_overlay.png"
+                 -DGOLDEN_DIR=${svc_dir}/golden -DCOMPARE=$<TARGET_FILE:sd_compare_pictures>
                  -DASSETS=${CMAKE_CURRENT_BINARY_DIR}/services_shots_assets -DSCENES=${svc_dir}/scenes
                  -DPREFABS=${PROJECT_SOURCE_DIR}/assets/prefabs/services
                  "-DSCRIPTS=${svc_dir}/screenshots.json"

@@ -49,7 +49,7 @@ TEST_F(Prefabs, PartnerFormAndConsentWindowAnswerTaps) {
     Tap("ConsentWindow/Window/LetsGoButton");
     EXPECT_TRUE(ConsentWindowController::hasShownConsent);
     EXPECT_EQ(run.engine.Find("ConsentWindow/Window"), nullptr);
-    EXPECT_TRUE(run.capture->Lines().size() > 0);
+    EXPECT_EQ(run.engine.Find("ConsentWindow/BackgroundOverlay"), nullptr) << "the dimmed overlay goes too";
     for (const auto& l : run.capture->Lines())
         EXPECT_NE(l.level, eng::LogLevel::Exception) << l.text;
 }

@@ -1,0 +1,38 @@
+# Compares the pictures a run took with reviewed goldens (included by RunCase.cmake and
+# RunSequence.cmake). GOLDENS lists picture files separated by "|"; each is looked for in the run's
+# folder and compared with the file of the same name in GOLDEN_DIR by COMPARE (sd_compare_pictures).
+# With SD_BLESS=1 in the environment the pictures become the new goldens instead: look at each one
+# before committing it.
+function(compare_goldens run_dir)
+  if(NOT DEFINED GOLDENS)
+    return()
+  endif()
+  string(REPLACE "|" ";" pictures "${GOLDENS}")
+  set(failures "")
+  foreach(picture ${pictures})
+    set(actual "${run_dir}/${picture}")
+    set(golden "${GOLDEN_DIR}/${picture}")
+    if(NOT EXISTS "${actual}")
+      string(APPEND failures "the run did not write ${picture}\n")
+      continue()
+    endif()
+    if("$ENV{SD_BLESS}" AND NOT "$ENV{SD_BLESS}" STREQUAL "0")
+      file(COPY_FILE "${actual}" "${golden}")
+      message("blessed ${golden}")
+      continue()
+    endif()
+    if(NOT EXISTS "${golden}")
+      string(APPEND failures "no golden ${golden} (run with SD_BLESS=1 to make it, then look at it)\n")
+      continue()
+    endif()
+    get_filename_component(stem "${picture}" NAME_WE)
+    execute_process(COMMAND "${COMPARE}" "${actual}" "${golden}" "${run_dir}/${stem}.diff.png"
+                    RESULT_VARIABLE c ERROR_VARIABLE e)
+    if(NOT c EQUAL 0)
+      string(APPEND failures "${e}")
+    endif()
+  endforeach()
+  if(failures)
+    message(FATAL_ERROR "pictures differ from their goldens:\n${failures}")
+  endif()
+endfunction()
