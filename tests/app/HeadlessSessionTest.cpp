@@ -84,7 +84,7 @@ TEST_F(Session, BadFoldersAndScenesExitCleanly) {
         const char* message;
     } cases[] = {
         {SD_E2E_DIR "/fixture", "Nowhere", 2,
-         "--scene: no scene named \"Nowhere\" in the build list (Splash, Menu, Probe)"},
+         "--scene: no scene named \"Nowhere\" in the build list (Splash, Menu, Probe, Picture)"},
         {SD_E2E_DIR "/scripts", "", 1, "the first scene \"Splash\" does not load"},
         {"/nonexistent/assets", "", 2, "no assets folder at"},
     };
