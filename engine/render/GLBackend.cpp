@@ -195,7 +195,10 @@ void GLBackend::Upload(GpuMesh& m, const MeshData& data, bool dynamic) {
     glBufferData(GL_ELEMENT_ARRAY_BUFFER,
                  static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint32_t)), data.indices.data(),
                  usage);
-    m.indexCount = static_cast<int>(data.indices.size());
+    // An index past the vertices would make GL read past the buffer: such a mesh draws nothing.
+    const bool within = std::all_of(data.indices.begin(), data.indices.end(),
+                                    [n = data.vertices.size()](std::uint32_t i) { return i < n; });
+    m.indexCount = within ? static_cast<int>(data.indices.size()) : 0;
     if (fresh) {
         glEnableVertexAttribArray(0);
         glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), Offset(offsetof(Vertex, position)));

@@ -16,7 +16,12 @@ inline void CheckFramePlan(eng::Engine& engine) {
     auto* camera = eye->AddComponent<eng::Camera>();
     eng::FramePlan plan = renderer.BuildFrame(*camera, 16.0f / 9.0f);
     for (const eng::Batch& b : plan.batches) {
-        if (!eng::MeshLibrary::Shared().ById(b.meshId)) __builtin_trap();
+        if (b.ownMesh) {
+            for (std::uint32_t i : b.ownMesh->indices)
+                if (i >= b.ownMesh->vertices.size()) __builtin_trap();
+        } else if (!eng::MeshLibrary::Shared().ById(b.meshId)) {
+            __builtin_trap();
+        }
         int texture = static_cast<int>(b.texture);
         if (texture < 0 || texture >= eng::kProceduralTextureCount) __builtin_trap();
         if (std::size_t(b.first) + b.count > plan.instances.size()) __builtin_trap();
