@@ -21,6 +21,9 @@ struct Collision;
 // Base of every behaviour. The engine calls the virtual hooks in the order its frame loop documents.
 class Component : public Trackable {
   public:
+    // The class whose own hooks do nothing (see HooksOf).
+    using HookRoot = Component;
+
     Component() = default;
     Component(const Component& other);
     Component& operator=(const Component&) = delete;
@@ -95,7 +98,9 @@ class Component : public Trackable {
     bool enableCalled_ = false;  // OnEnable ran and OnDisable has not yet
     bool inStartQueue_ = false;
     int routineCount_ = 0;
-    std::size_t listIndex_ = SIZE_MAX;  // position in the engine's call list
+    std::size_t listIndex_ = SIZE_MAX;  // position in the engine's list of components
+    std::uint64_t order_ = 0;           // creation order, the order of every phase's calls
+    std::uint32_t phaseIndex_[3] = {UINT32_MAX, UINT32_MAX, UINT32_MAX};  // place in each phase's list
 };
 
 }  // namespace eng

@@ -34,8 +34,14 @@ Engine::~Engine() {
         if (r.handle) r.handle.destroy();
     routines_.clear();
     timers_.clear();
-    while (!roots_.empty())
-        DestroyNow(*roots_.back());
+    while (!roots_.empty()) {
+        std::vector<Object*> all;
+        for (auto& r : roots_)
+            all.push_back(r.get());
+        for (Object* o : all)
+            Teardown(*o);
+        Release(all);
+    }
     services_.clear();
 }
 
@@ -109,12 +115,16 @@ Object* Engine::Instantiate(const Object& original, Vec3 position, Quat rotation
     return o;
 }
 
+void Engine::Track(Component& c) {
+    c.listIndex_ = components_.size();
+    c.order_ = ++componentSeq_;
+    components_.push_back(&c);
+}
+
 void Engine::Register(Object& o) {
     o.engine_ = this;
-    for (auto& c : o.components_) {
-        c->listIndex_ = components_.size();
-        components_.push_back(c.get());
-    }
+    for (auto& c : o.components_)
+        Track(*c);
     for (auto& ch : o.children_)
         Register(*ch);
 }
@@ -129,6 +139,7 @@ Object* Engine::Adopt(std::unique_ptr<Object> tree, Object* parent) {
         raw->parent_ = nullptr;
         roots_.push_back(std::move(tree));
     }
+    raw->transform_.Reparented();
     if (fresh) Register(*raw);
     if (batchDepth_ > 0)
         batchPending_.emplace_back(raw);
@@ -191,54 +202,84 @@ bool Engine::SurvivesSceneChange(const Object& object) const {
 void Engine::DestroySceneObjects() {
     std::vector<Object*> doomed;
     for (auto& r : roots_)
-        if (!r->survivesSceneChange_) doomed.push_back(r.get());
+        if (!r->survivesSceneChange_ && !r->dying_) doomed.push_back(r.get());
     for (Object* o : doomed)
-        DestroyNow(*o);
+        Teardown(*o);
+    Release(doomed);
 }
 
 void Engine::DestroyNow(Object& object) {
+    Teardown(object);
+    Release({&object});
+}
+
+void Engine::Teardown(Object& object) {
+    if (object.dying_) return;
     bool silent = std::find(silentDestroys_.begin(), silentDestroys_.end(), &object) != silentDestroys_.end();
     std::vector<Object*> nodes;
-    CollectSubtree(object, nodes);
-    for (Object* n : nodes) {
-        n->destroyRequested_ = true;
-        n->activeInHierarchy_ = false;
-    }
+    std::function<void(Object&)> collect = [&](Object& o) {
+        if (o.dying_) return;  // torn down before, with its own subtree
+        o.dying_ = true;
+        o.destroyRequested_ = true;
+        o.activeInHierarchy_ = false;
+        nodes.push_back(&o);
+        for (auto& ch : o.children_)
+            collect(*ch);
+    };
+    collect(object);
+    // Routines need no stop here: their owner's handle reads empty once it is freed.
+    if (!silent)
+        for (Object* n : nodes)
+            for (std::size_t i = 0; i < n->components_.size(); ++i) {
+                Component& comp = *n->components_[i];
+                if (comp.enableCalled_) {
+                    comp.enableCalled_ = false;
+                    Guard(comp, "OnDisable", &Component::OnDisable);
+                }
+                if (comp.awoken_) Guard(comp, "OnDestroy", &Component::OnDestroy);
+            }
     for (Object* n : nodes)
-        for (auto& c : n->components_) {
-            Component& comp = *c;
-            if (comp.routineCount_ > 0) StopRoutines(comp, {}, {}, true);
-            if (silent) continue;
-            if (comp.enableCalled_) {
-                comp.enableCalled_ = false;
-                Guard(comp, "OnDisable", &Component::OnDisable);
-            }
-            if (comp.awoken_) Guard(comp, "OnDestroy", &Component::OnDestroy);
-        }
-    Unregister(object);
-    std::unique_ptr<Object> owned;
-    if (Object* p = object.parent_) {
-        auto& siblings = p->children_;
-        for (auto it = siblings.begin(); it != siblings.end(); ++it)
-            if (it->get() == &object) {
-                owned = std::move(*it);
-                siblings.erase(it);
-                break;
-            }
-    } else {
-        owned = Detach(object);
+        Unregister(*n);
+    if (silent) std::erase(silentDestroys_, &object);
+}
+
+void Engine::Release(const std::vector<Object*>& objects) {
+    std::vector<std::unique_ptr<Object>> freed;
+    std::vector<Object*> parents;
+    bool roots = false;
+    for (Object* o : objects) {
+        Object* p = o->parent_;
+        if (!p)
+            roots = true;
+        else if (!p->dying_ && !p->sweeping_)
+            p->sweeping_ = true, parents.push_back(p);
     }
-    std::erase(silentDestroys_, &object);
+    auto sweep = [&freed](std::vector<std::unique_ptr<Object>>& list) {
+        std::size_t kept = 0;
+        for (auto& child : list) {
+            if (child->dying_)
+                freed.push_back(std::move(child));
+            else
+                list[kept++] = std::move(child);
+        }
+        list.resize(kept);
+    };
+    for (Object* p : parents) {
+        p->sweeping_ = false;
+        sweep(p->children_);
+    }
+    if (roots) sweep(roots_);
+    freed.clear();  // the lists are whole again before anything is destroyed
 }
 
 void Engine::Unregister(Object& o) {
-    for (auto& c : o.components_)
+    for (auto& c : o.components_) {
         if (c->listIndex_ < components_.size() && components_[c->listIndex_] == c.get()) {
             components_[c->listIndex_] = nullptr;
             ++removedComponents_;
         }
-    for (auto& ch : o.children_)
-        Unregister(*ch);
+        LeavePhases(*c);
+    }
 }
 
 void Engine::ProcessDestroys() {
@@ -259,21 +300,132 @@ void Engine::ProcessDestroys() {
                 components_[c->listIndex_] = nullptr;
                 ++removedComponents_;
             }
+            LeavePhases(*c);
             std::erase_if(o.components_, [&](const auto& p) { return p.get() == c; });
         }
         auto objs = std::move(destroyQueue_);
         destroyQueue_.clear();
+        std::vector<Object*> doomed;
         for (auto& ref : objs)
-            if (Object* o = ref.get()) DestroyNow(*o);
+            if (Object* o = ref.get(); o && !o->dying_) {
+                Teardown(*o);
+                doomed.push_back(o);
+            }
+        // A subtree torn down with its ancestor goes with it.
+        std::erase_if(doomed, [](Object* o) { return o->parent_ && o->parent_->dying_; });
+        Release(doomed);
     }
 }
 
 void Engine::Compact() {
+    for (int k = 0; k < 3; ++k) {
+        Phase& ph = phases_[k];
+        if (ph.removed == 0) continue;
+        std::erase(ph.calls, nullptr);
+        for (std::size_t i = 0; i < ph.calls.size(); ++i)
+            ph.calls[i]->phaseIndex_[k] = static_cast<std::uint32_t>(i);
+        ph.removed = 0;
+    }
     if (removedComponents_ == 0) return;
     std::erase(components_, nullptr);
     for (std::size_t i = 0; i < components_.size(); ++i)
         components_[i]->listIndex_ = i;
     removedComponents_ = 0;
+}
+
+// ---- per-phase call lists ---------------------------------------------------------------------------
+
+namespace {
+constexpr std::uint8_t kPhaseHooks[3] = {kHookFixedUpdate, kHookUpdate, kHookLateUpdate};
+}
+
+void Engine::JoinPhases() {
+    std::erase(joined_, nullptr);
+    if (joined_.empty()) return;
+    auto byOrder = [](const Component* a, const Component* b) { return a->order_ < b->order_; };
+    std::sort(joined_.begin(), joined_.end(), byOrder);
+    for (int k = 0; k < 3; ++k) {
+        Phase& ph = phases_[k];
+        std::size_t firstNew = ph.calls.size();
+        for (Component* c : joined_)
+            if (c->type_->hooks & kPhaseHooks[k]) ph.calls.push_back(c);
+        if (ph.calls.size() == firstNew) continue;
+        Component* last = nullptr;
+        for (std::size_t i = firstNew; i-- > 0 && !last;)
+            last = ph.calls[i];
+        std::size_t from = firstNew;
+        if (last && byOrder(ph.calls[firstNew], last)) {
+            // An older component that started late: merge it into its place.
+            auto begin = ph.calls.begin();
+            auto oldEnd = std::remove(begin, begin + static_cast<std::ptrdiff_t>(firstNew), nullptr);
+            auto mid = oldEnd;
+            oldEnd = std::move(begin + static_cast<std::ptrdiff_t>(firstNew), ph.calls.end(), oldEnd);
+            ph.calls.erase(oldEnd, ph.calls.end());
+            std::inplace_merge(ph.calls.begin(), mid, ph.calls.end(), byOrder);
+            ph.removed = 0;
+            from = 0;
+        }
+        for (std::size_t i = from; i < ph.calls.size(); ++i)
+            ph.calls[i]->phaseIndex_[k] = static_cast<std::uint32_t>(i);
+    }
+    joined_.clear();
+}
+
+void Engine::LeavePhases(Component& c) {
+    for (int k = 0; k < 3; ++k) {
+        std::uint32_t i = c.phaseIndex_[k];
+        Phase& ph = phases_[k];
+        if (i < ph.calls.size() && ph.calls[i] == &c) {
+            ph.calls[i] = nullptr;
+            ++ph.removed;
+        }
+        c.phaseIndex_[k] = UINT32_MAX;
+    }
+    if (c.started_ && !joined_.empty())
+        std::replace(joined_.begin(), joined_.end(), &c, static_cast<Component*>(nullptr));
+}
+
+void Engine::RunPhase(int phase, const char* name, void (Component::*hook)()) {
+    const std::vector<Component*>& calls = phases_[phase].calls;
+    const std::size_t n = calls.size();  // components that start meanwhile wait for the next pass
+    for (std::size_t i = 0; i < n; ++i) {
+        Component* c = calls[i];
+        if (c && c->enabled_ && c->object_->activeInHierarchy_ && !c->object_->destroyRequested_)
+            Guard(*c, name, hook);
+    }
+}
+
+// ---- transform watches -------------------------------------------------------------------------------
+
+void Engine::Watch(Object& object, TransformWatch* watch) {
+    Transform& t = object.transform_;
+    if (t.watch_ == watch) return;
+    if (TransformWatch* old = t.watch_;
+        old && old->listed < changedWatches_.size() && changedWatches_[old->listed] == old) {
+        changedWatches_[old->listed] = nullptr;
+        old->listed = TransformWatch::kNotListed;
+    }
+    t.watch_ = watch;
+    if (!watch) return;
+    watch->transform = &t;
+    ListWatch(*watch, TransformWatch::Moved | TransformWatch::Reparented | TransformWatch::Relayered);
+}
+
+void Engine::ListWatch(TransformWatch& w, std::uint8_t change) {
+    w.changes |= change;
+    if (w.listed != TransformWatch::kNotListed) return;
+    w.listed = static_cast<std::uint32_t>(changedWatches_.size());
+    changedWatches_.push_back(&w);
+}
+
+void Engine::TakeChangedWatches(std::vector<TransformWatch*>& out) {
+    out.clear();
+    out.swap(changedWatches_);
+    for (TransformWatch* w : out)
+        if (w) {
+            w->listed = TransformWatch::kNotListed;
+            w->transform->World();  // fresh again, so that its next change lists it
+        }
 }
 
 Object* Engine::Find(std::string_view path, bool includeInactive) const {
@@ -377,8 +529,7 @@ void Engine::Deactivate(Object& root) {
 }
 
 void Engine::OnComponentAttached(Component& c) {
-    c.listIndex_ = components_.size();
-    components_.push_back(&c);
+    Track(c);
     Object& o = *c.object_;
     if (batchDepth_ > 0) {
         batchPending_.emplace_back(&o);
@@ -423,9 +574,11 @@ void Engine::RunStarts() {
         c->inStartQueue_ = false;
         if (c->started_ || !c->isActiveAndEnabled() || c->object_->destroyRequested_) continue;
         c->started_ = true;
+        joined_.push_back(c);
         Guard(*c, "Start", &Component::Start);
     }
     startQueue_.clear();
+    JoinPhases();
 }
 
 void Engine::Guard(Component& c, const char* phase, void (Component::*hook)()) {
@@ -628,13 +781,7 @@ void Engine::Frame(float realDeltaSeconds) {
         time_.accumulator_ -= Time::kFixedDeltaTime;
         time_.fixedTime_ += Time::kFixedDeltaTime;
         time_.inFixedStep_ = true;
-        std::size_t n = components_.size();
-        for (std::size_t i = 0; i < n; ++i) {
-            Component* c = components_[i];
-            if (c && c->started_ && c->enabled_ && c->object_->activeInHierarchy_ &&
-                !c->object_->destroyRequested_)
-                Guard(*c, "FixedUpdate", &Component::FixedUpdate);
-        }
+        RunPhase(0, "FixedUpdate", &Component::FixedUpdate);
         for (System* s : systems_)
             s->PhysicsStep(Time::kFixedDeltaTime);
         time_.inFixedStep_ = false;
@@ -645,26 +792,14 @@ void Engine::Frame(float realDeltaSeconds) {
         time_.accumulator_ = std::fmod(time_.accumulator_, static_cast<double>(Time::kFixedDeltaTime));
 
     RunStarts();
-    std::size_t n = components_.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
-        if (c && c->started_ && c->enabled_ && c->object_->activeInHierarchy_ &&
-            !c->object_->destroyRequested_)
-            Guard(*c, "Update", &Component::Update);
-    }
+    RunPhase(1, "Update", &Component::Update);
     for (System* s : systems_)
         s->Update();
 
     RunTimers();
     RunRoutines();
 
-    n = components_.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
-        if (c && c->started_ && c->enabled_ && c->object_->activeInHierarchy_ &&
-            !c->object_->destroyRequested_)
-            Guard(*c, "LateUpdate", &Component::LateUpdate);
-    }
+    RunPhase(2, "LateUpdate", &Component::LateUpdate);
     for (System* s : systems_)
         s->LateUpdate();
 

@@ -129,6 +129,12 @@ class Engine {
     void OnComponentAttached(Component& c);
     void OnEnabledChanged(Component& c);
 
+    // Change records on transforms (see TransformWatch), for the physics world. Null stops watching.
+    void Watch(Object& object, TransformWatch* watch);
+    // Every record listed since the last call, each once (gaps are null), with its transform's world
+    // values derived again; `out` is replaced.
+    void TakeChangedWatches(std::vector<TransformWatch*>& out);
+
   private:
     friend class Transform;
     struct Timer {
@@ -161,8 +167,17 @@ class Engine {
     bool Ready(const RoutineEntry& r) const;
     void ProcessDestroys();
     void DestroyNow(Object& object);
+    // The leaving calls of a subtree about to go; it leaves the engine's lists.
+    void Teardown(Object& object);
+    // Frees torn-down subtrees, each parent's children and the roots swept once.
+    void Release(const std::vector<Object*>& objects);
     void Unregister(Object& object);
     void Register(Object& object);
+    void Track(Component& c);
+    void ListWatch(TransformWatch& watch, std::uint8_t change);
+    void JoinPhases();
+    void LeavePhases(Component& c);
+    void RunPhase(int phase, const char* name, void (Component::*hook)());
     std::unique_ptr<Object> Detach(Object& object);
     void Guard(Component& c, const char* phase, void (Component::*hook)());
     void Compact();
@@ -179,6 +194,16 @@ class Engine {
     std::vector<std::unique_ptr<Object>> roots_;
     std::vector<Component*> components_;
     std::size_t removedComponents_ = 0;
+    std::uint64_t componentSeq_ = 0;
+    // Per phase (fixed update, update, late update): started components whose type has that hook, in
+    // creation order. Components leave by a null in their place; the lists close up at the end of frame.
+    struct Phase {
+        std::vector<Component*> calls;
+        std::size_t removed = 0;
+    };
+    Phase phases_[3];
+    std::vector<Component*> joined_;  // started since the lists were last joined
+    std::vector<TransformWatch*> changedWatches_;
     std::vector<Ref<Component>> startQueue_;
     std::vector<Ref<Object>> destroyQueue_;
     std::vector<Ref<Component>> componentDestroyQueue_;

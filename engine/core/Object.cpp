@@ -17,12 +17,20 @@ Object::Object(const Object& src, ShallowCopy)
 Object::~Object() {
     // Handles read empty before any part goes.
     Expire();
+    if (transform_.watch_ && engine_) engine_->Watch(*this, nullptr);
     children_.clear();
     components_.clear();
 }
 
 std::string Object::Path() const {
     return parent_ ? parent_->Path() + "/" + name : name;
+}
+
+void Object::SetLayer(int layer) {
+    int clamped = layer < 0 ? 0 : (layer > 31 ? 31 : layer);
+    if (clamped == layer_) return;
+    layer_ = clamped;
+    transform_.Note(TransformWatch::Relayered);
 }
 
 void Object::SetActive(bool active) {

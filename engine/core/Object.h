@@ -28,7 +28,7 @@ class Object : public Trackable {
     std::string tag = "Untagged";
 
     int layer() const { return layer_; }
-    void SetLayer(int layer) { layer_ = layer < 0 ? 0 : (layer > 31 ? 31 : layer); }
+    void SetLayer(int layer);
     bool CompareTag(std::string_view t) const { return tag == t; }
 
     Transform& transform() { return transform_; }
@@ -116,6 +116,8 @@ class Object : public Trackable {
     bool activeInHierarchy_ = false;
     bool destroyRequested_ = false;
     bool survivesSceneChange_ = false;
+    bool dying_ = false;     // its leaving calls are done; freed with the engine's next sweep
+    bool sweeping_ = false;  // its children are being swept
     Object* parent_ = nullptr;
     Engine* engine_ = nullptr;
     std::vector<std::unique_ptr<Object>> children_;

@@ -76,12 +76,13 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     else if (engine)
         engine->Adopt(std::move(self));
     if (worldPositionStays) {
-        SetPosition(pos);
-        SetRotation(rot);
+        localPosition_ = newParent ? newParent->InverseTransformPoint(pos) : pos;
+        localRotation_ = (newParent ? newParent->rotation().Inverse() * rot : rot).Normalized();
         Vec3 ps = newParent ? newParent->lossyScale() : Vec3::One();
         localScale_ = {ps.x != 0 ? scale.x / ps.x : scale.x, ps.y != 0 ? scale.y / ps.y : scale.y,
                        ps.z != 0 ? scale.z / ps.z : scale.z};
     }
+    Reparented();
     if (engine) engine->OnActivityChanged(*owner_);
 }
 
@@ -105,29 +106,65 @@ void Transform::SetAsLastSibling() {
         }
 }
 
-Vec3 Transform::position() const {
-    Transform* p = parent();
-    return p ? p->TransformPoint(localPosition_) : localPosition_;
+void Transform::Refresh() const {
+    const Vec3 a0 = localRotation_ * Vec3{localScale_.x, 0, 0};
+    const Vec3 a1 = localRotation_ * Vec3{0, localScale_.y, 0};
+    const Vec3 a2 = localRotation_ * Vec3{0, 0, localScale_.z};
+    if (const Transform* p = parent()) {
+        const WorldPose& pw = p->World();
+        world_.position = pw.Point(localPosition_);
+        world_.rotation = pw.rotation * localRotation_;
+        world_.scale = Scale(pw.scale, localScale_);
+        world_.axis[0] = pw.Vector(a0);
+        world_.axis[1] = pw.Vector(a1);
+        world_.axis[2] = pw.Vector(a2);
+    } else {
+        world_.position = localPosition_;
+        world_.rotation = localRotation_;
+        world_.scale = localScale_;
+        world_.axis[0] = a0;
+        world_.axis[1] = a1;
+        world_.axis[2] = a2;
+    }
+    stale_ = false;
 }
 
-Quat Transform::rotation() const {
-    Transform* p = parent();
-    return p ? p->rotation() * localRotation_ : localRotation_;
+void Transform::Note(std::uint8_t change) {
+    if (watch_ && owner_->engine_) owner_->engine_->ListWatch(*watch_, change);
 }
 
-Vec3 Transform::lossyScale() const {
-    Transform* p = parent();
-    return p ? Scale(p->lossyScale(), localScale_) : localScale_;
+void Transform::Changed() {
+    if (stale_) return;  // and so is everything below, each watch already listed
+    stale_ = true;
+    Note(TransformWatch::Moved);
+    for (auto& ch : owner_->children_)
+        ch->transform_.Changed();
+}
+
+void Transform::Reparented() {
+    stale_ = true;
+    Note(TransformWatch::Moved | TransformWatch::Reparented);
+    for (auto& ch : owner_->children_)
+        ch->transform_.Reparented();
 }
 
 void Transform::SetPosition(Vec3 p) {
     Transform* par = parent();
     localPosition_ = par ? par->InverseTransformPoint(p) : p;
+    Changed();
 }
 
 void Transform::SetRotation(Quat q) {
     Transform* par = parent();
     localRotation_ = (par ? par->rotation().Inverse() * q : q).Normalized();
+    Changed();
+}
+
+void Transform::SetPositionAndRotation(Vec3 p, Quat q) {
+    Transform* par = parent();
+    localPosition_ = par ? par->InverseTransformPoint(p) : p;
+    localRotation_ = (par ? par->rotation().Inverse() * q : q).Normalized();
+    Changed();
 }
 
 void Transform::Translate(Vec3 delta, Space relativeTo) {
@@ -162,12 +199,6 @@ void Transform::LookAt(Vec3 target, Vec3 worldUp) {
     SetRotation(Quat::LookRotation(dir, worldUp));
 }
 
-Vec3 Transform::TransformPoint(Vec3 p) const {
-    Vec3 local = localPosition_ + localRotation_ * Scale(localScale_, p);
-    Transform* par = parent();
-    return par ? par->TransformPoint(local) : local;
-}
-
 static Vec3 InvScale(Vec3 v, Vec3 s) {
     return {s.x != 0 ? v.x / s.x : 0, s.y != 0 ? v.y / s.y : 0, s.z != 0 ? v.z / s.z : 0};
 }
@@ -176,12 +207,6 @@ Vec3 Transform::InverseTransformPoint(Vec3 p) const {
     Transform* par = parent();
     Vec3 inParent = par ? par->InverseTransformPoint(p) : p;
     return InvScale(localRotation_.Inverse() * (inParent - localPosition_), localScale_);
-}
-
-Vec3 Transform::TransformVector(Vec3 v) const {
-    Vec3 local = localRotation_ * Scale(localScale_, v);
-    Transform* par = parent();
-    return par ? par->TransformVector(local) : local;
 }
 
 Vec3 Transform::InverseTransformVector(Vec3 v) const {

@@ -1,8 +1,10 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeindex>
 #include <unordered_map>
 #include <variant>
@@ -23,6 +25,9 @@ struct OpInfo {
 
 struct FieldInfo;  // described by the scene module's field registry
 
+// The per-frame hooks a component type overrides; the frame loop calls each type only for its own.
+enum HookBits : std::uint8_t { kHookFixedUpdate = 1, kHookUpdate = 2, kHookLateUpdate = 4, kAllHooks = 7 };
+
 // What the engine knows of a component type: its name, how to make and clone one, its operations.
 struct TypeInfo {
     std::string name;
@@ -37,6 +42,7 @@ struct TypeInfo {
     // What a component made from a file must have before it runs (a filled reference, a sane table):
     // each problem found is appended, naming its field. A load with a problem fails.
     std::function<void(const Component&, std::vector<std::string>&)> check;
+    std::uint8_t hooks = kAllHooks;
 
     const OpInfo* FindOp(std::string_view opName) const;
     bool IsA(const TypeInfo& other) const;
@@ -58,9 +64,28 @@ class TypeRegistry {
 TypeRegistry& Types();
 std::string Demangle(const char* mangled);
 
+// A member declared by the component base itself is a hook the type leaves alone.
+template <class T>
+std::uint8_t HooksOf() {
+    if constexpr (requires { typename T::HookRoot; }) {
+        using Root = typename T::HookRoot;
+        std::uint8_t hooks = 0;
+        if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), void (Root::*)()>) hooks |= kHookFixedUpdate;
+        if constexpr (!std::is_same_v<decltype(&T::Update), void (Root::*)()>) hooks |= kHookUpdate;
+        if constexpr (!std::is_same_v<decltype(&T::LateUpdate), void (Root::*)()>) hooks |= kHookLateUpdate;
+        return hooks;
+    } else {
+        return kAllHooks;
+    }
+}
+
 template <class T>
 TypeInfo& TypeOf() {
-    static TypeInfo* info = &Types().Ensure(typeid(T), Demangle(typeid(T).name()));
+    static TypeInfo* info = [] {
+        TypeInfo* t = &Types().Ensure(typeid(T), Demangle(typeid(T).name()));
+        t->hooks = HooksOf<T>();
+        return t;
+    }();
     return *info;
 }
 
