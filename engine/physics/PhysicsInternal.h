@@ -19,6 +19,9 @@ class CharacterController;
 
 namespace eng::physics_detail {
 
+struct BodyState;
+struct ColliderState;
+
 inline btVector3 ToBt(Vec3 v) {
     return {v.x, v.y, v.z};
 }
@@ -37,6 +40,18 @@ inline btTransform Pose(Vec3 p, Quat q) {
 
 enum class Kind { Body, Static, Trigger, Controller };
 
+// What a collider needs looked at when the world next syncs.
+enum Touch : std::uint8_t { kTouchFields = 1, kTouchOwner = 2 };
+
+// The world's record of an object that carries physics components; it hears of the object's changes.
+struct Link : TransformWatch {
+    Object* object = nullptr;
+    BodyState* body = nullptr;  // a rigid body on the object
+    ColliderState* controller = nullptr;
+    std::vector<ColliderState*> colliders;  // every collider on the object, controllers included
+    std::size_t index = 0;                  // in the world's list of links
+};
+
 // The user pointer of every Bullet collision object.
 struct ObjectInfo {
     Kind kind = Kind::Static;
@@ -50,6 +65,12 @@ struct ObjectInfo {
 
 struct ColliderState {
     Collider* collider = nullptr;
+    Link* link = nullptr;
+    std::size_t index = 0;   // in the world's list of colliders
+    std::uint8_t touch = 0;  // Touch bits; set while it waits in the world's touched list
+    bool listed = false;     // in the touched list
+    bool removed = false;    // gone from the world; freed once the touched list is through
+    bool paired = false;     // in the world's touching pairs
     bool isWheel = false, isController = false;
     BodyState* body = nullptr;      // the body it belongs to
     const Object* owner = nullptr;  // the body's or controller's object above it
@@ -76,6 +97,8 @@ struct ColliderState {
 
 struct BodyState {
     Rigidbody* rb = nullptr;
+    Link* link = nullptr;
+    std::size_t index = 0;  // in the world's list of bodies
     std::unique_ptr<btRigidBody> body;
     std::unique_ptr<btCompoundShape> compound;
     std::unique_ptr<btEmptyShape> empty;
@@ -104,6 +127,11 @@ struct BodyState {
     bool travelling = false;
     btTransform from = btTransform::getIdentity(), to = btTransform::getIdentity();
     btVector3 localAngularMask{1, 1, 1};
+    bool movedLastSync = true;  // a kinematic body that moved, or was placed, at the last sync
+    // The wheels' weight shares and what they were worked out from; buffers kept between steps.
+    std::vector<float> sprungKey, sprungKeyNow;
+    std::vector<btVector3> sprungAt;
+    std::vector<double> sprungShare;
 };
 
 // One touching pair of colliders, ordered by address.
@@ -117,6 +145,13 @@ struct PairKey {
     bool operator==(const PairKey& o) const { return a == o.a && b == o.b && trigger == o.trigger; }
 };
 
+struct PairHash {
+    std::size_t operator()(const PairKey& k) const {
+        auto h = reinterpret_cast<std::uintptr_t>(k.a) * 0x9E3779B97F4A7C15ull;
+        return static_cast<std::size_t>(h ^ (reinterpret_cast<std::uintptr_t>(k.b) + (h >> 29)) ^ k.trigger);
+    }
+};
+
 struct PendingEvent {
     enum Type { TriggerEnter, TriggerExit, CollisionEnter } type;
     Ref<Collider> a, b;
@@ -125,6 +160,7 @@ struct PendingEvent {
     Vec3 relativeVelocity{};  // b relative to a
     Vec3 impulse{};           // on a
     int sawSubStep = -1;
+    PairKey key{nullptr, nullptr, false};  // of a collision first seen this step
 };
 
 }  // namespace eng::physics_detail
@@ -145,13 +181,24 @@ struct PhysicsWorld::Impl {
 
     std::vector<std::unique_ptr<physics_detail::BodyState>> bodies;
     std::vector<std::unique_ptr<physics_detail::ColliderState>> colliders;
-    std::unordered_map<const Object*, physics_detail::BodyState*> bodyByObject;
-    std::unordered_map<const Object*, physics_detail::ColliderState*> controllerByObject;
+    std::vector<physics_detail::ColliderState*> controllers;
+    std::vector<std::unique_ptr<physics_detail::Link>> links;
+    // Colliders to look at in the next sync; removed ones wait in the graveyard until it is through.
+    std::vector<physics_detail::ColliderState*> touched;
+    std::vector<std::unique_ptr<physics_detail::ColliderState>> graveyard;
+    std::vector<TransformWatch*> changed;  // taken from the engine at each sync
+    // Objects of removed colliders, out of every query, taken out of Bullet together.
+    struct Doomed {
+        std::unique_ptr<btCollisionObject> object;
+        std::unique_ptr<btCollisionShape> shape;
+    };
+    std::vector<Doomed> doomed;
     std::vector<physics_detail::PairKey> pairs;  // touching at the last step, sorted
     std::vector<physics_detail::PairKey> current;
     std::vector<physics_detail::PendingEvent> queued;   // exits to deliver after the next step
     std::vector<physics_detail::PendingEvent> leaving;  // exits of the collider being removed
     std::vector<physics_detail::PendingEvent> fresh;    // collisions first seen this step
+    std::unordered_map<physics_detail::PairKey, std::size_t, physics_detail::PairHash> freshIndex;
     bool refreshPairs = false;
     bool structureChanged = false;  // colliders or bodies came or went since the last sync
     bool inStep = false;
@@ -160,11 +207,21 @@ struct PhysicsWorld::Impl {
     unsigned wheelPass = 0;  // counts the wheels' sub-steps, to alternate their order
 
     void Sync();
+    void Touch(physics_detail::ColliderState& cs, std::uint8_t what);
+    void TouchSubtree(Object& root);
+    void TouchEverything();
+    void ReadFields(physics_detail::ColliderState& cs);
+    void FinishSync();
+    void FlushDoomed();
+    physics_detail::Link& LinkFor(Object& object);
+    void ReleaseLink(physics_detail::Link& link);
+    bool BodyResting(const physics_detail::BodyState& bs) const;
     void ResolveOwner(physics_detail::ColliderState& cs);
     void BuildShape(physics_detail::ColliderState& cs, Vec3 scale, bool forDynamic);
     void RebuildBody(physics_detail::BodyState& bs);
     void PlaceOwnObject(physics_detail::ColliderState& cs);
-    void RemoveOwnObject(physics_detail::ColliderState& cs);
+    // Deferred: out of queries and pairing at once, out of Bullet at the next flush.
+    void RemoveOwnObject(physics_detail::ColliderState& cs, bool deferred = false);
     void RemoveBodyFromWorld(physics_detail::BodyState& bs);
     void ApplyBodyFields(physics_detail::BodyState& bs);
     void DetachCollider(physics_detail::ColliderState& cs);

@@ -48,6 +48,7 @@ PhysicsWorld::Impl::Impl(PhysicsWorld& w) : world(w) {
 }
 
 PhysicsWorld::Impl::~Impl() {
+    FlushDoomed();
     for (auto& bs : bodies) {
         RemoveBodyFromWorld(*bs);
         bs->rb->slot_.Reset();
@@ -56,6 +57,28 @@ PhysicsWorld::Impl::~Impl() {
         RemoveOwnObject(*cs);
         cs->collider->slot_.Reset();
     }
+    for (auto& link : links)
+        world.engine().Watch(*link->object, nullptr);
+}
+
+Link& PhysicsWorld::Impl::LinkFor(Object& object) {
+    if (auto* w = object.transform().watch()) return *static_cast<Link*>(w);
+    auto link = std::make_unique<Link>();
+    link->object = &object;
+    link->index = links.size();
+    Link& ref = *link;
+    links.push_back(std::move(link));
+    world.engine().Watch(object, &ref);
+    return ref;
+}
+
+void PhysicsWorld::Impl::ReleaseLink(Link& link) {
+    if (link.body || !link.colliders.empty()) return;
+    world.engine().Watch(*link.object, nullptr);
+    std::size_t i = link.index;
+    std::swap(links[i], links.back());
+    links[i]->index = i;
+    links.pop_back();
 }
 
 bool PhysicsWorld::Impl::LayersCollide(std::uint32_t a, std::uint32_t b) const {
@@ -225,15 +248,32 @@ int PhysicsWorld::ActiveBodyCount() const {
 
 // ---- components joining and leaving ------------------------------------------------------------------
 
+namespace {
+template <class T>
+void SwapOut(std::vector<std::unique_ptr<T>>& list, T* item, std::unique_ptr<T>* keep = nullptr) {
+    std::size_t i = item->index;
+    std::swap(list[i], list.back());
+    list[i]->index = i;
+    if (keep) *keep = std::move(list.back());
+    list.pop_back();
+}
+}  // namespace
+
 void PhysicsWorld::AddBody(Rigidbody& rb) {
     if (rb.slot_.state) return;
+    auto& im = *impl_;
     auto bs = std::make_unique<BodyState>();
     bs->rb = &rb;
+    bs->index = im.bodies.size();
     rb.slot_.world = this;
     rb.slot_.state = bs.get();
-    impl_->bodyByObject[&rb.object()] = bs.get();
-    impl_->bodies.push_back(std::move(bs));
-    impl_->structureChanged = true;
+    Link& link = im.LinkFor(rb.object());
+    link.body = bs.get();
+    bs->link = &link;
+    im.bodies.push_back(std::move(bs));
+    // The colliders below may belong to it now.
+    im.TouchSubtree(rb.object());
+    im.structureChanged = true;
 }
 
 void PhysicsWorld::RemoveBody(Rigidbody& rb) {
@@ -241,34 +281,52 @@ void PhysicsWorld::RemoveBody(Rigidbody& rb) {
     if (!bs) return;
     auto& im = *impl_;
     // Its colliders become static (or join a body above) at the next sync.
-    std::vector<ColliderState*> members = bs->solids;
-    members.insert(members.end(), bs->triggers.begin(), bs->triggers.end());
-    members.insert(members.end(), bs->wheels.begin(), bs->wheels.end());
-    for (ColliderState* cs : members)
-        im.DetachCollider(*cs);
+    for (auto* list : {&bs->solids, &bs->triggers, &bs->wheels}) {
+        for (ColliderState* cs : *list) {
+            cs->body = nullptr;  // the lists go as a whole below
+            im.DetachCollider(*cs);
+            im.Touch(*cs, kTouchOwner | kTouchFields);
+        }
+        list->clear();
+    }
     im.RemoveBodyFromWorld(*bs);
-    auto it = im.bodyByObject.find(&rb.object());
-    if (it != im.bodyByObject.end() && it->second == bs) im.bodyByObject.erase(it);
-    for (auto& other : im.bodies)
-        if (other.get() != bs)
-            if (auto* o = &other->rb->object(); !im.bodyByObject.count(o)) im.bodyByObject[o] = other.get();
-    std::erase_if(im.bodies, [bs](const std::unique_ptr<BodyState>& p) { return p.get() == bs; });
-    im.structureChanged = true;
+    Link& link = *bs->link;
+    if (link.body == bs) {
+        link.body = nullptr;
+        // Another body on the same object takes its place.
+        for (auto& c : link.object->components())
+            if (auto* other = dynamic_cast<Rigidbody*>(c.get()); other && other != &rb && other->slot_.state)
+                link.body = other->slot_.state;
+    }
     rb.slot_.Reset();
+    SwapOut(im.bodies, bs);
+    im.ReleaseLink(link);
+    im.structureChanged = true;
 }
 
 void PhysicsWorld::AddCollider(Collider& c) {
     if (c.slot_.state) return;
+    auto& im = *impl_;
     auto cs = std::make_unique<ColliderState>();
     cs->collider = &c;
     cs->isWheel = dynamic_cast<WheelCollider*>(&c) != nullptr;
     cs->isController = dynamic_cast<CharacterController*>(&c) != nullptr;
     cs->trigger = c.isTrigger && !cs->isWheel && !cs->isController;
+    cs->index = im.colliders.size();
     c.slot_.world = this;
     c.slot_.state = cs.get();
-    if (cs->isController) impl_->controllerByObject[&c.object()] = cs.get();
-    impl_->colliders.push_back(std::move(cs));
-    impl_->structureChanged = true;
+    Link& link = im.LinkFor(c.object());
+    cs->link = &link;
+    link.colliders.push_back(cs.get());
+    ColliderState& ref = *cs;
+    im.colliders.push_back(std::move(cs));
+    if (ref.isController) {
+        link.controller = &ref;
+        im.controllers.push_back(&ref);
+        im.TouchSubtree(c.object());  // what lies below now rides the controller
+    }
+    im.Touch(ref, kTouchOwner | kTouchFields);
+    im.structureChanged = true;
 }
 
 void PhysicsWorld::RemoveCollider(Collider& c, bool announceExits) {
@@ -276,12 +334,27 @@ void PhysicsWorld::RemoveCollider(Collider& c, bool announceExits) {
     if (!cs) return;
     auto& im = *impl_;
     im.ForgetPairs(*cs);
-    im.DetachCollider(*cs);
-    if (cs->isController) {
-        auto it = im.controllerByObject.find(&c.object());
-        if (it != im.controllerByObject.end() && it->second == cs) im.controllerByObject.erase(it);
+    if (BodyState* b = cs->body) {
+        std::erase(b->solids, cs);
+        std::erase(b->triggers, cs);
+        std::erase(b->wheels, cs);
+        if (!cs->isWheel && !cs->trigger) b->dirty = true;
+        cs->body = nullptr;
     }
-    std::erase_if(im.colliders, [cs](const std::unique_ptr<ColliderState>& p) { return p.get() == cs; });
+    im.RemoveOwnObject(*cs, true);
+    im.DetachCollider(*cs);
+    Link& link = *cs->link;
+    std::erase(link.colliders, cs);
+    if (link.controller == cs) {
+        link.controller = nullptr;
+        std::erase(im.controllers, cs);
+        im.TouchSubtree(c.object());
+    }
+    cs->removed = true;
+    std::unique_ptr<ColliderState> owned;
+    SwapOut(im.colliders, cs, &owned);
+    if (cs->listed) im.graveyard.push_back(std::move(owned));  // the touched list still names it
+    im.ReleaseLink(link);
     im.structureChanged = true;
     c.slot_.Reset();
     std::vector<PendingEvent> exits = std::move(im.leaving);
@@ -296,7 +369,17 @@ void PhysicsWorld::RemoveCollider(Collider& c, bool announceExits) {
 // ---- the step -------------------------------------------------------------------------------------------
 
 void PhysicsWorld::SyncTransforms() {
-    if (!impl_->inStep) impl_->Sync();
+    if (impl_->inStep) return;
+    impl_->TouchEverything();
+    impl_->Sync();
+}
+
+void PhysicsWorld::EndOfFrame() {
+    auto& im = *impl_;
+    im.FlushDoomed();
+    if (im.graveyard.empty()) return;
+    std::erase_if(im.touched, [](const ColliderState* cs) { return cs->removed; });
+    im.graveyard.clear();
 }
 
 void PhysicsWorld::PhysicsStep(float stepSeconds) {
@@ -306,6 +389,7 @@ void PhysicsWorld::PhysicsStep(float stepSeconds) {
     im.Sync();
     im.current.clear();
     im.fresh.clear();
+    im.freshIndex.clear();
     for (int i = 0; i < subSteps_; ++i)
         im.SubStep(i, subSteps_);
     im.WriteBack();

@@ -56,9 +56,15 @@ class PhysicsWorld : public System {
         return Raycast(origin, direction, maxDistance, layerMask, hit);
     }
 
-    // Brings the world up to date with transforms and component fields now (each step does it first).
+    // Brings the world up to date with every transform and every component's fields now. Each step
+    // does it first for what changed: colliders that joined, moved, changed parent or layer, those of
+    // bodies in motion and of character controllers, and every rigid body's fields. A collider at rest
+    // (static, or on a sleeping or unmoved body) reads its own fields when it joins, moves or changes
+    // layer; after editing one in place, call this.
     void SyncTransforms();
     void PhysicsStep(float stepSeconds) override;
+    // Removed colliders leave Bullet together, once the frame's destroys are through.
+    void EndOfFrame() override;
 
     // Used by the components.
     void AddBody(Rigidbody& body);

@@ -77,10 +77,8 @@ void PhysicsWorld::Impl::CollectContacts() {
             }
             // A collision first seen now: keep what it looked like from c0's side.
             PendingEvent* ev = nullptr;
-            for (auto& f : fresh)
-                if ((f.a.get() == c0->collider && f.b.get() == c1->collider) ||
-                    (f.a.get() == c1->collider && f.b.get() == c0->collider))
-                    ev = &f;
+            auto [slot, added] = freshIndex.try_emplace(key, fresh.size());
+            if (!added) ev = &fresh[slot->second];
             if (!ev) {
                 fresh.push_back({PendingEvent::CollisionEnter,
                                  Ref<Collider>(c0->collider),
@@ -89,6 +87,7 @@ void PhysicsWorld::Impl::CollectContacts() {
                                  {},
                                  {}});
                 ev = &fresh.back();
+                ev->key = key;
                 // Velocities as the step began, before anything met.
                 ev->relativeVelocity = StepVelocity(c1) - StepVelocity(c0);
             } else if (ev->sawSubStep != subStepIndex) {
@@ -106,6 +105,8 @@ void PhysicsWorld::Impl::CollectContacts() {
 }
 
 void PhysicsWorld::Impl::ForgetPairs(ColliderState& cs) {
+    // Most colliders touch nothing: no search for them.
+    if (!cs.paired && current.empty() && fresh.empty()) return;
     // It leaves the triggers it was in. Both sides hear of it while the leaving collider still exists.
     for (const PairKey& k : pairs)
         if ((k.a == &cs || k.b == &cs) && k.trigger)
@@ -117,8 +118,15 @@ void PhysicsWorld::Impl::ForgetPairs(ColliderState& cs) {
                                {}});
     std::erase_if(pairs, [&cs](const PairKey& k) { return k.a == &cs || k.b == &cs; });
     std::erase_if(current, [&cs](const PairKey& k) { return k.a == &cs || k.b == &cs; });
+    std::size_t before = fresh.size();
     std::erase_if(
         fresh, [&cs](const PendingEvent& e) { return e.a.get() == cs.collider || e.b.get() == cs.collider; });
+    if (fresh.size() != before) {
+        freshIndex.clear();
+        for (std::size_t i = 0; i < fresh.size(); ++i)
+            freshIndex[fresh[i].key] = i;
+    }
+    cs.paired = false;
 }
 
 namespace {
@@ -198,6 +206,11 @@ void PhysicsWorld::Impl::DeliverEvents() {
     for (auto& f : fresh)
         events.push_back(std::move(f));
     fresh.clear();
+    freshIndex.clear();
+    for (const PairKey& k : pairs)
+        k.a->paired = k.b->paired = false;
+    for (const PairKey& k : current)
+        k.a->paired = k.b->paired = true;
     pairs.swap(current);
     current.clear();
     Dispatch(events);

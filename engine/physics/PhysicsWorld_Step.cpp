@@ -35,9 +35,9 @@ void PhysicsWorld::Impl::SubStep(int index, int count) {
         if (!bs.force.isZero()) body.applyCentralForce(bs.force);
         if (!bs.torque.isZero()) body.applyTorque(bs.torque);
     }
-    for (auto& up : colliders) {
-        ColliderState& cs = *up;
-        if (!cs.isController || !cs.object) continue;
+    for (ColliderState* csp : controllers) {
+        ColliderState& cs = *csp;
+        if (!cs.object) continue;
         btTransform pose(btQuaternion::getIdentity(), cs.from.getOrigin().lerp(cs.to.getOrigin(), t));
         cs.object->setWorldTransform(pose);
         cs.pose = pose;
@@ -110,8 +110,8 @@ void PhysicsWorld::Impl::WriteBack() {
         bs.writtenPosition = t.position();
         bs.writtenRotation = t.rotation();
     }
-    for (auto& up : colliders)
-        if (up->isController && up->object) up->pose = up->to;
+    for (ColliderState* cs : controllers)
+        if (cs->object) cs->pose = cs->to;
     PoseWheelVisuals();
 }
 

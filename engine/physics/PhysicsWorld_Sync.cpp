@@ -33,31 +33,44 @@ bool NearIdentity(const btTransform& t) {
 }  // namespace
 
 // Weight shares of the wheels: they add up to the body's mass and balance about the centre of mass
-// (the least uneven such split).
+// (the least uneven such split). Worked out again only when the mass or the wheels changed.
 void PhysicsWorld::Impl::ComputeSprungMasses(BodyState& bs) {
-    std::vector<WheelCollider*> wheels;
-    std::vector<btVector3> at;
+    std::vector<float>& key = bs.sprungKeyNow;
+    key.clear();
+    key.push_back(bs.rb->mass);
+    bs.sprungAt.clear();
     for (ColliderState* cs : bs.wheels) {
         auto* w = static_cast<WheelCollider*>(cs->collider);
-        if (!w->isActiveAndEnabled()) {
-            w->sprungMass_ = 0;
-            continue;
-        }
-        wheels.push_back(w);
-        at.push_back(cs->local * ToBt(w->center));
+        bool active = w->isActiveAndEnabled();
+        btVector3 at = cs->local * ToBt(w->center);
+        key.insert(key.end(), {active ? 1.0f : 0.0f, at.x(), at.z()});
+        bs.sprungAt.push_back(at);
     }
-    const std::size_t n = wheels.size();
+    if (key == bs.sprungKey) return;
+    bs.sprungKey.swap(key);
+    const std::size_t count = bs.wheels.size();
+    std::vector<double>& m = bs.sprungShare;
+    m.assign(count, 0.0);
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < count; ++i)
+        if (bs.sprungKey[1 + 3 * i] != 0) ++n;
+    auto wheel = [&](std::size_t i) { return static_cast<WheelCollider*>(bs.wheels[i]->collider); };
+    auto active = [&](std::size_t i) { return bs.sprungKey[1 + 3 * i] != 0; };
+    for (std::size_t i = 0; i < count; ++i)
+        if (!active(i)) wheel(i)->sprungMass_ = 0;
     if (n == 0) return;
     const float mass = bs.rb->mass;
     const float mean = mass / static_cast<float>(n);
     if (n == 1) {
-        wheels[0]->sprungMass_ = mass;
+        for (std::size_t i = 0; i < count; ++i)
+            if (active(i)) wheel(i)->sprungMass_ = mass;
         return;
     }
     // m = mean + A^T l with A = [1; x; z], solving (A A^T + eps) l = b - A mean, b = (mass, 0, 0).
     double g[3][3] = {}, r[3] = {0, 0, 0};
-    for (std::size_t i = 0; i < n; ++i) {
-        double row[3] = {1.0, at[i].x(), at[i].z()};
+    for (std::size_t i = 0; i < count; ++i) {
+        if (!active(i)) continue;
+        double row[3] = {1.0, bs.sprungAt[i].x(), bs.sprungAt[i].z()};
         for (int a = 0; a < 3; ++a) {
             for (int b = 0; b < 3; ++b)
                 g[a][b] += row[a] * row[b];
@@ -83,13 +96,13 @@ void PhysicsWorld::Impl::ComputeSprungMasses(BodyState& bs) {
         l[c] = s / g[c][c];
     }
     double total = 0;
-    std::vector<double> m(n);
-    for (std::size_t i = 0; i < n; ++i) {
-        m[i] = std::max(0.0, mean + l[0] + l[1] * at[i].x() + l[2] * at[i].z());
+    for (std::size_t i = 0; i < count; ++i) {
+        if (!active(i)) continue;
+        m[i] = std::max(0.0, mean + l[0] + l[1] * bs.sprungAt[i].x() + l[2] * bs.sprungAt[i].z());
         total += m[i];
     }
-    for (std::size_t i = 0; i < n; ++i)
-        wheels[i]->sprungMass_ = total > 0 ? static_cast<float>(m[i] * mass / total) : mean;
+    for (std::size_t i = 0; i < count; ++i)
+        if (active(i)) wheel(i)->sprungMass_ = total > 0 ? static_cast<float>(m[i] * mass / total) : mean;
 }
 
 btTransform PhysicsWorld::Impl::BodyFrame(const BodyState& bs) const {
@@ -102,19 +115,22 @@ void PhysicsWorld::Impl::ResolveOwner(ColliderState& cs) {
     const Object* self = &cs.collider->object();
     BodyState* body = nullptr;
     const Object* owner = nullptr;
-    for (const Object* a = self; a; a = a->parent()) {
-        if (cs.isController) {
-            owner = self;
-            break;
-        }
-        if (auto it = bodyByObject.find(a); it != bodyByObject.end()) {
-            body = it->second;
-            owner = a;
-            break;
-        }
-        if (auto it = controllerByObject.find(a); it != controllerByObject.end()) {
-            owner = a;
-            break;
+    if (cs.isController) {
+        owner = self;
+    } else {
+        // The nearest body or controller at or above it; only the world watches transforms.
+        for (const Object* a = self; a; a = a->parent()) {
+            auto* link = static_cast<const Link*>(a->transform().watch());
+            if (!link) continue;
+            if (link->body) {
+                body = link->body;
+                owner = a;
+                break;
+            }
+            if (link->controller) {
+                owner = a;
+                break;
+            }
         }
     }
     bool trigger = cs.collider->isTrigger && !cs.isWheel && !cs.isController;
@@ -163,7 +179,14 @@ void PhysicsWorld::Impl::BuildShape(ColliderState& cs, Vec3 scale, bool forDynam
     cs.built = true;
 }
 
-void PhysicsWorld::Impl::RemoveOwnObject(ColliderState& cs) {
+void PhysicsWorld::Impl::RemoveOwnObject(ColliderState& cs, bool deferred) {
+    if (deferred && cs.object && cs.inWorld) {
+        cs.object->setUserPointer(nullptr);
+        doomed.push_back({std::move(cs.object), std::move(cs.shape)});
+        cs.inWorld = false;
+        cs.built = false;
+        return;
+    }
     if (cs.object && cs.inWorld) {
         if (auto* rb = btRigidBody::upcast(cs.object.get()))
             dynamics.removeRigidBody(rb);
@@ -355,35 +378,107 @@ void PhysicsWorld::Impl::RebuildBody(BodyState& bs) {
             inverse * Pose(cs->collider->transform().position(), cs->collider->transform().rotation());
 }
 
+void PhysicsWorld::Impl::Touch(ColliderState& cs, std::uint8_t what) {
+    cs.touch |= what;
+    if (cs.listed) return;
+    cs.listed = true;
+    touched.push_back(&cs);
+}
+
+void PhysicsWorld::Impl::TouchSubtree(Object& root) {
+    if (auto* link = static_cast<Link*>(root.transform().watch()))
+        for (ColliderState* cs : link->colliders)
+            Touch(*cs, kTouchOwner | kTouchFields);
+    for (auto& child : root.children())
+        TouchSubtree(*child);
+}
+
+void PhysicsWorld::Impl::TouchEverything() {
+    for (auto& cs : colliders)
+        Touch(*cs, kTouchOwner | kTouchFields);
+}
+
+bool PhysicsWorld::Impl::BodyResting(const BodyState& bs) const {
+    if (!bs.body || !bs.inWorld || bs.dirty) return false;
+    return bs.builtKinematic ? !bs.movedLastSync : !bs.body->isActive();
+}
+
+// The owner, layer and shape of a touched collider.
+void PhysicsWorld::Impl::ReadFields(ColliderState& cs) {
+    ResolveOwner(cs);
+    if (cs.isWheel) return;
+    Collider& c = *cs.collider;
+    int layer = c.object().layer();
+    if (layer != cs.layer) {
+        cs.layer = layer;
+        RemoveOwnObject(cs);
+        if (cs.body && !cs.trigger) cs.body->dirty = true;
+    }
+    Vec3 scale = c.transform().lossyScale();
+    float key[8] = {};
+    c.ShapeKey(key);
+    bool forDynamic = cs.body && !cs.body->rb->isKinematic && !cs.trigger;
+    if (!cs.built || scale != cs.scale || forDynamic != cs.builtForDynamic ||
+        std::memcmp(key, cs.key, sizeof key) != 0)
+        BuildShape(cs, scale, forDynamic);
+}
+
+void PhysicsWorld::Impl::FlushDoomed() {
+    for (Doomed& d : doomed) {
+        if (auto* rb = btRigidBody::upcast(d.object.get()))
+            dynamics.removeRigidBody(rb);
+        else
+            dynamics.removeCollisionObject(d.object.get());
+    }
+    doomed.clear();
+}
+
+void PhysicsWorld::Impl::FinishSync() {
+    for (ColliderState* cs : touched) {
+        cs->listed = false;
+        cs->touch = 0;
+    }
+    touched.clear();
+    graveyard.clear();
+}
+
+// Only what changed costs anything: colliders that joined, moved, changed parent or layer, and those of
+// bodies in motion (whose fields the game edits as they go); every body's own fields.
 void PhysicsWorld::Impl::Sync() {
     structureChanged = false;
-    // Which body or controller each collider belongs to, and its shape.
-    for (auto& up : colliders) {
-        ColliderState& cs = *up;
-        ResolveOwner(cs);
-        if (cs.isWheel) continue;
-        Collider& c = *cs.collider;
-        int layer = c.object().layer();
-        if (layer != cs.layer) {
-            cs.layer = layer;
-            RemoveOwnObject(cs);
-            if (cs.body && !cs.trigger) cs.body->dirty = true;
-        }
-        Vec3 scale = c.transform().lossyScale();
-        float key[8] = {};
-        c.ShapeKey(key);
-        bool forDynamic = cs.body && !cs.body->rb->isKinematic && !cs.trigger;
-        if (!cs.built || scale != cs.scale || forDynamic != cs.builtForDynamic ||
-            std::memcmp(key, cs.key, sizeof key) != 0)
-            BuildShape(cs, scale, forDynamic);
-    }
+    FlushDoomed();
     if (refreshPairs) {
         refreshPairs = false;
         for (auto& bs : bodies)
             bs->dirty = true;
         for (auto& cs : colliders)
             RemoveOwnObject(*cs);
+        TouchEverything();
     }
+    world.engine().TakeChangedWatches(changed);
+    for (TransformWatch* w : changed) {
+        if (!w) continue;
+        auto& link = *static_cast<Link*>(w);
+        std::uint8_t what = kTouchFields | (link.changes & TransformWatch::Reparented ? kTouchOwner : 0);
+        link.changes = 0;
+        for (ColliderState* cs : link.colliders)
+            Touch(*cs, what);
+    }
+    for (auto& bs : bodies) {
+        if (BodyResting(*bs)) continue;
+        for (ColliderState* cs : bs->solids)
+            Touch(*cs, kTouchFields);
+        for (ColliderState* cs : bs->triggers)
+            Touch(*cs, kTouchFields);
+        for (ColliderState* cs : bs->wheels)
+            Touch(*cs, kTouchFields);
+    }
+    for (ColliderState* cs : controllers)
+        Touch(*cs, kTouchFields);
+    // Which body or controller each collider belongs to, and its shape. A collider that changes its
+    // owner may touch no others, so the list does not grow here.
+    for (ColliderState* cs : touched)
+        if (!cs->removed) ReadFields(*cs);
     // Bodies: rebuild what changed, then pick up moved transforms and edited fields.
     for (auto& up : bodies) {
         BodyState& bs = *up;
@@ -395,31 +490,38 @@ void PhysicsWorld::Impl::Sync() {
         if (bs.dirty || !bs.body) {
             RebuildBody(bs);
         } else if (bs.compound || !bs.triggers.empty() || !bs.wheels.empty()) {
-            btTransform inverse = BodyFrame(bs).inverse();
-            bool changed = false;
-            for (ColliderState* cs : bs.solids) {
-                if (!bs.compound || cs->childIndex < 0) continue;
-                btTransform local = inverse * ColliderPose(*cs->collider);
-                if (!(local == cs->local)) {
-                    cs->local = local;
-                    bs.compound->updateChildTransform(cs->childIndex, local, false);
-                    changed = true;
+            bool any = false;
+            for (auto* list : {&bs.solids, &bs.triggers, &bs.wheels})
+                for (ColliderState* cs : *list)
+                    any = any || cs->listed;
+            if (any) {
+                btTransform inverse = BodyFrame(bs).inverse();
+                bool changed = false;
+                for (ColliderState* cs : bs.solids) {
+                    if (!cs->listed || !bs.compound || cs->childIndex < 0) continue;
+                    btTransform local = inverse * ColliderPose(*cs->collider);
+                    if (!(local == cs->local)) {
+                        cs->local = local;
+                        bs.compound->updateChildTransform(cs->childIndex, local, false);
+                        changed = true;
+                    }
                 }
+                if (changed) bs.compound->recalculateLocalAabb();
+                for (ColliderState* cs : bs.triggers)
+                    if (cs->listed) cs->local = inverse * ColliderPose(*cs->collider);
+                for (ColliderState* cs : bs.wheels)
+                    if (cs->listed)
+                        cs->local = inverse * Pose(cs->collider->transform().position(),
+                                                   cs->collider->transform().rotation());
             }
-            if (changed) bs.compound->recalculateLocalAabb();
-            for (ColliderState* cs : bs.triggers)
-                cs->local = inverse * ColliderPose(*cs->collider);
-            for (ColliderState* cs : bs.wheels)
-                cs->local = inverse *
-                            Pose(cs->collider->transform().position(), cs->collider->transform().rotation());
         }
         ApplyBodyFields(bs);
         if (!bs.wheels.empty()) ComputeSprungMasses(bs);
     }
     // Statics, triggers and controllers follow their transforms.
-    for (auto& up : colliders) {
-        ColliderState& cs = *up;
-        if (cs.isWheel || !cs.shape || (cs.body && !cs.trigger)) continue;
+    for (ColliderState* csp : touched) {
+        ColliderState& cs = *csp;
+        if (cs.removed || cs.isWheel || !cs.shape || (cs.body && !cs.trigger)) continue;
         PlaceOwnObject(cs);
         if (!cs.object) continue;
         if (cs.isController) {
@@ -436,6 +538,7 @@ void PhysicsWorld::Impl::Sync() {
             dynamics.updateSingleAabb(cs.object.get());
         }
     }
+    FinishSync();
 }
 
 void PhysicsWorld::Impl::ApplyBodyFields(BodyState& bs) {
@@ -448,6 +551,7 @@ void PhysicsWorld::Impl::ApplyBodyFields(BodyState& bs) {
     bool moved = !(p == bs.writtenPosition) || !(q == bs.writtenRotation);
     if (pending.hasMovePosition) p = pending.movePosition, moved = true;
     if (pending.hasMoveRotation) q = pending.moveRotation.Normalized(), moved = true;
+    bs.movedLastSync = moved;
     if (moved) {
         btTransform target = Pose(p + q * rb.centerOfMass, q);
         if (bs.builtKinematic) {
