@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchStats.h"
 #include "engine/core/Engine.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/MeshCollider.h"
@@ -34,34 +35,11 @@ using namespace eng;
 constexpr float kStep = 0.02f;
 constexpr int kSubSteps = 3;
 
-struct Stats {
-    double mean = 0, p99 = 0, max = 0;
-};
-
-Stats Summarise(std::vector<double> times) {
-    Stats s;
-    s.mean = std::accumulate(times.begin(), times.end(), 0.0) / static_cast<double>(times.size());
-    std::sort(times.begin(), times.end());
-    s.p99 = times[static_cast<std::size_t>(static_cast<double>(times.size() - 1) * 0.99)];
-    s.max = times.back();
-    return s;
-}
+using bench::Stats;
+using bench::Summarise;
 
 void Report(benchmark::State& state, const char* name, Stats engine, Stats raw) {
-    state.counters["engine_mean_us"] = engine.mean;
-    state.counters["engine_p99_us"] = engine.p99;
-    state.counters["engine_max_us"] = engine.max;
-    state.counters["raw_mean_us"] = raw.mean;
-    state.counters["raw_p99_us"] = raw.p99;
-    state.counters["raw_max_us"] = raw.max;
-    state.counters["ratio_mean"] = engine.mean / raw.mean;
-    state.counters["ratio_p99"] = engine.p99 / raw.p99;
-    state.counters["x_real_time"] = kStep * 1e6 / engine.mean;
-    std::printf(
-        "%s\n  engine: mean %.1f us  p99 %.1f us  max %.1f us  (%.0fx real time)\n"
-        "  raw:    mean %.1f us  p99 %.1f us  max %.1f us\n  engine / raw: mean %.3f  p99 %.3f\n",
-        name, engine.mean, engine.p99, engine.max, kStep * 1e6 / engine.mean, raw.mean, raw.p99, raw.max,
-        engine.mean / raw.mean, engine.p99 / raw.p99);
+    bench::Report(state, name, engine, raw, kStep);
 }
 
 // ---- a scene description both sides build from ----------------------------------------------------------

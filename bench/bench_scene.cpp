@@ -1,20 +1,39 @@
-// Loading a generated 5,000-object scene, against reading and parsing the same file alone.
-// The goal: the whole load (read, parse, build, adopt, wake) costs at most 3× the read and parse.
+// Loading and unloading scenes. A case names an assets folder and a scene, and whether the scene needs the
+// game's services (the real scenes do); the generated ones here are a 5,000-object scene of plain
+// components and scenes of 5,000 and 20,000 objects with physics.
+//  - load ÷ read and parse, warm (the same process has loaded it before);
+//  - the same on the first load of a process: each iteration starts this program again to load once;
+//  - unloading a scene with physics: the scene switch's destroys and the end of that frame.
+// Goals: a load at most 3× its read and parse, first load included; 20,000 objects unloaded in ≤ 60 ms.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
+#include <string>
+#include <vector>
 
+#include "app/Cli.h"
+#include "app/GameSetup.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Registry.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/Resources.h"
 #include "engine/scene/SceneManager.h"
 
 namespace {
 
 using namespace eng;
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::time_point a, Clock::time_point b) {
+    return std::chrono::duration<double>(b - a).count();
+}
 
 struct Spinner : Component {
     float speed = 0;
@@ -29,124 +48,254 @@ struct Follow : Component {
     std::vector<float> weights;
 };
 
-struct Scratch {
-    std::filesystem::path assets;
-    std::filesystem::path scene;
-    std::size_t bytes = 0;
+void RegisterBenchTypes() {
+    Register<Spinner>("Spinner")
+        .Field("speed", &Spinner::speed)
+        .Field("axis", &Spinner::axis)
+        .Field("local", &Spinner::local);
+    Register<Follow>("Follow")
+        .Field("target", &Follow::target)
+        .Field("offset", &Follow::offset)
+        .Field("damping", &Follow::damping)
+        .Field("weights", &Follow::weights);
+    PhysicsWorld::RegisterComponents();
+}
 
-    Scratch() {
-        Register<Spinner>("Spinner")
-            .Field("speed", &Spinner::speed)
-            .Field("axis", &Spinner::axis)
-            .Field("local", &Spinner::local);
-        Register<Follow>("Follow")
-            .Field("target", &Follow::target)
-            .Field("offset", &Follow::offset)
-            .Field("damping", &Follow::damping)
-            .Field("weights", &Follow::weights);
-        std::random_device rd;
-        assets = std::filesystem::temp_directory_path() / ("sdbench-scene-" + std::to_string(rd()));
-        std::filesystem::create_directories(assets / "scenes");
-        std::ofstream(assets / "scenes" / "build.json")
-            << R"({"format": 1, "scenes": ["Splash", "Menu", "FinalScene"]})";
-        // 250 groups of 20 objects: a group root with 19 children, each child with a spinner, every
-        // other one following its group's first child.
-        Json objects = Json::array();
-        for (int g = 0; g < 250; ++g) {
-            std::string groupName = "Group" + std::to_string(g);
-            Json children = Json::array();
-            for (int c = 0; c < 19; ++c) {
-                Json comps = Json::array();
-                comps.push_back(
-                    {{"type", "Spinner"},
-                     {"fields", {{"speed", 10.0 + c}, {"axis", {0, 1, 0}}, {"local", c % 2 == 0}}}});
-                if (c % 2 == 1)
-                    comps.push_back({{"type", "Follow"},
-                                     {"fields",
-                                      {{"target", groupName + "/Part0"},
-                                       {"offset", {0.5, 1.5, -2.0}},
-                                       {"damping", 0.25},
-                                       {"weights", {0.1, 0.2, 0.7}}}}});
-                children.push_back({{"name", "Part" + std::to_string(c)},
-                                    {"tag", "Prop"},
-                                    {"layer", 3},
-                                    {"transform",
-                                     {{"position", {c * 1.5, 0.0, g * 2.0}},
-                                      {"rotation", {0, c * 10.0, 0}},
-                                      {"scale", {1, 1, 1}}}},
-                                    {"components", comps}});
-            }
-            objects.push_back({{"name", groupName},
-                               {"transform", {{"position", {0, 0, g * 10.0}}}},
-                               {"children", children}});
+// 250 groups of 20 objects: a group root with 19 children, each child with a spinner, every other one
+// following its group's first child.
+Json PlainScene() {
+    Json objects = Json::array();
+    for (int g = 0; g < 250; ++g) {
+        std::string groupName = "Group" + std::to_string(g);
+        Json children = Json::array();
+        for (int c = 0; c < 19; ++c) {
+            Json comps = Json::array();
+            comps.push_back({{"type", "Spinner"},
+                             {"fields", {{"speed", 10.0 + c}, {"axis", {0, 1, 0}}, {"local", c % 2 == 0}}}});
+            if (c % 2 == 1)
+                comps.push_back({{"type", "Follow"},
+                                 {"fields",
+                                  {{"target", groupName + "/Part0"},
+                                   {"offset", {0.5, 1.5, -2.0}},
+                                   {"damping", 0.25},
+                                   {"weights", {0.1, 0.2, 0.7}}}}});
+            children.push_back({{"name", "Part" + std::to_string(c)},
+                                {"tag", "Prop"},
+                                {"layer", 3},
+                                {"transform",
+                                 {{"position", {c * 1.5, 0.0, g * 2.0}},
+                                  {"rotation", {0, c * 10.0, 0}},
+                                  {"scale", {1, 1, 1}}}},
+                                {"components", comps}});
         }
-        std::string text = Json{{"format", 1}, {"objects", objects}}.dump(1);
-        bytes = text.size();
-        scene = assets / "scenes" / "FinalScene.json";
-        std::ofstream(scene, std::ios::binary) << text;
+        objects.push_back(
+            {{"name", groupName}, {"transform", {{"position", {0, 0, g * 10.0}}}}, {"children", children}});
+    }
+    return {{"format", 1}, {"objects", objects}};
+}
+
+// Groups of 20 objects with physics: a root and 19 colliders (boxes, every seventh a trigger), every
+// tenth on a kinematic body, as a level's props are.
+Json PhysicsScene(int objects) {
+    Json roots = Json::array();
+    for (int g = 0; g < objects / 20; ++g) {
+        Json children = Json::array();
+        for (int c = 0; c < 19; ++c) {
+            Json comps = Json::array();
+            comps.push_back(
+                {{"type", "BoxCollider"}, {"fields", {{"size", {1, 1, 1}}, {"isTrigger", c % 7 == 3}}}});
+            if (c % 10 == 5) comps.push_back({{"type", "Rigidbody"}, {"fields", {{"isKinematic", true}}}});
+            children.push_back({{"name", "Part" + std::to_string(c)},
+                                {"transform", {{"position", {c * 1.5, 0.5, 0}}}},
+                                {"components", comps}});
+        }
+        roots.push_back({{"name", "Group" + std::to_string(g)},
+                         {"transform", {{"position", {(g % 50) * 40.0, 0, (g / 50) * 4.0}}}},
+                         {"children", children}});
+    }
+    return {{"format", 1}, {"objects", roots}};
+}
+
+// The generated scenes in a scratch assets folder, removed at exit.
+struct Scratch {
+    fs::path assets;
+    Scratch() {
+        std::random_device rd;
+        assets = fs::temp_directory_path() / ("sdbench-scene-" + std::to_string(rd()));
+        fs::create_directories(assets / "scenes");
+        std::ofstream(assets / "scenes" / "build.json")
+            << R"({"format": 1, "scenes": ["Splash", "Menu", "FinalScene", "Plain5k", "Physics5k", "Physics20k"]})";
+        std::ofstream(assets / "scenes" / "Plain5k.json", std::ios::binary) << PlainScene().dump(1);
+        std::ofstream(assets / "scenes" / "Physics5k.json", std::ios::binary) << PhysicsScene(5000).dump(1);
+        std::ofstream(assets / "scenes" / "Physics20k.json", std::ios::binary) << PhysicsScene(20000).dump(1);
     }
     ~Scratch() {
         std::error_code ec;
-        std::filesystem::remove_all(assets, ec);
+        fs::remove_all(assets, ec);
     }
 };
 
-Scratch& Files() {
+fs::path Generated() {
     static Scratch s;
-    return s;
+    return s.assets;
 }
 
-double ReadParseSeconds(Resources& res) {
-    auto t0 = std::chrono::steady_clock::now();
-    Json doc;
-    std::string error;
-    if (!res.ReadJson(Files().scene, "scenes/FinalScene.json", doc, error)) throw std::runtime_error(error);
-    benchmark::DoNotOptimize(doc);
-    auto t1 = std::chrono::steady_clock::now();
-    return std::chrono::duration<double>(t1 - t0).count();
+fs::path ProjectAssets() {
+    return fs::path(SD_SOURCE_DIR) / "assets";
 }
 
-double LoadSeconds(Engine& engine, SceneManager& scenes) {
-    engine.DestroySceneObjects();
-    auto t0 = std::chrono::steady_clock::now();
-    if (!scenes.LoadSceneNow("FinalScene")) throw std::runtime_error("load failed");
-    auto t1 = std::chrono::steady_clock::now();
-    return std::chrono::duration<double>(t1 - t0).count();
-}
+struct SceneCase {
+    std::function<fs::path()> assets;
+    std::string scene;
+    bool game = false;  // the scene needs the game's services and component types
+};
 
-void BM_SceneReadAndParse(benchmark::State& state) {
-    Engine engine(EngineConfig{.seed = 1, .logToStderr = false});
-    Resources res(Files().assets, engine.log());
-    for (auto _ : state) {
-        state.SetIterationTime(ReadParseSeconds(res));
+// An engine ready to load the case's scenes: the game's set-up, or the scene manager and physics alone.
+struct Loader {
+    Engine engine{EngineConfig{.seed = 1, .logToStderr = false}};
+    fs::path dataDir;
+    SceneManager* scenes = nullptr;
+
+    explicit Loader(const SceneCase& c) {
+        if (c.game) {
+            app::RegisterComponentTypes();
+            std::random_device rd;
+            dataDir = fs::temp_directory_path() / ("sdbench-data-" + std::to_string(rd()));
+            fs::create_directories(dataDir);
+            app::Options o;
+            o.headless = true;
+            o.assetsDir = c.assets();
+            o.dataDir = dataDir;
+            app::InstallServices(engine, o);
+            scenes = engine.Get<SceneManager>();
+        } else {
+            RegisterBenchTypes();
+            scenes = &SceneManager::Install(engine, c.assets());
+            PhysicsWorld::Install(engine);
+        }
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * Files().bytes));
-}
-BENCHMARK(BM_SceneReadAndParse)->UseManualTime()->Unit(benchmark::kMillisecond);
-
-void BM_SceneWholeLoad(benchmark::State& state) {
-    Engine engine(EngineConfig{.seed = 1, .logToStderr = false});
-    auto& scenes = SceneManager::Install(engine, Files().assets);
-    for (auto _ : state) {
-        state.SetIterationTime(LoadSeconds(engine, scenes));
+    ~Loader() {
+        engine.DestroySceneObjects();
+        std::error_code ec;
+        if (!dataDir.empty()) fs::remove_all(dataDir, ec);
     }
-    state.counters["objects"] = static_cast<double>(engine.roots().size() * 20);
-}
-BENCHMARK(BM_SceneWholeLoad)->UseManualTime()->Unit(benchmark::kMillisecond);
+    double ReadParse(const std::string& scene) {
+        auto t0 = Clock::now();
+        Json doc;
+        std::string error;
+        if (!scenes->resources().ReadJson(scenes->SceneFile(scene), scene, doc, error))
+            throw std::runtime_error(error);
+        benchmark::DoNotOptimize(doc);
+        return Seconds(t0, Clock::now());
+    }
+    double Load(const std::string& scene) {
+        engine.DestroySceneObjects();
+        engine.Frame(0);  // the unload finishes
+        auto t0 = Clock::now();
+        if (!scenes->LoadSceneNow(scene)) throw std::runtime_error("the scene " + scene + " does not load");
+        return Seconds(t0, Clock::now());
+    }
+};
 
-// Both in turn, so that the ratio compares like with like.
-void BM_SceneLoadOverParse(benchmark::State& state) {
-    Engine engine(EngineConfig{.seed = 1, .logToStderr = false});
-    auto& scenes = SceneManager::Install(engine, Files().assets);
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+void BM_LoadOverParse(benchmark::State& state, SceneCase c) {
+    Loader loader(c);
+    loader.Load(c.scene);  // not the first load: that one has its own benchmark
     double parse = 0, load = 0;
     for (auto _ : state) {
-        parse += ReadParseSeconds(scenes.resources());
-        load += LoadSeconds(engine, scenes);
+        parse += loader.ReadParse(c.scene);
+        load += loader.Load(c.scene);
     }
+    auto n = static_cast<double>(state.iterations());
+    state.counters["load_ms"] = load / n * 1e3;
+    state.counters["parse_ms"] = parse / n * 1e3;
     state.counters["ratio"] = load / parse;
 }
-BENCHMARK(BM_SceneLoadOverParse)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LoadOverParse, plain5k, SceneCase{Generated, "Plain5k"})->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LoadOverParse, menu, SceneCase{ProjectAssets, "Menu", true})
+    ->Unit(benchmark::kMillisecond);
+
+// The child's part: one first load, then its read and parse (the median of five).
+int FirstLoadChild(const char* assets, const char* scene, bool game) {
+    SceneCase c{[dir = fs::path(assets)] { return dir; }, scene, game};
+    Loader loader(c);
+    double first = loader.Load(c.scene);
+    std::vector<double> parses;
+    for (int i = 0; i < 5; ++i)
+        parses.push_back(loader.ReadParse(c.scene));
+    std::printf("first %.9f parse %.9f\n", first, Median(parses));
+    return 0;
+}
+
+void BM_FirstLoadOverParse(benchmark::State& state, SceneCase c) {
+    std::vector<double> firsts, parses, ratios;
+    for (auto _ : state) {
+        std::string command = "'" + fs::read_symlink("/proc/self/exe").string() + "' --first-load '" +
+                              c.assets().string() + "' '" + c.scene + "' " + (c.game ? "game" : "plain");
+        FILE* child = popen(command.c_str(), "r");
+        double first = 0, parse = 0;
+        int read = child ? std::fscanf(child, "first %lf parse %lf", &first, &parse) : 0;
+        if (!child || pclose(child) != 0 || read != 2) {
+            state.SkipWithError("the child load failed");
+            return;
+        }
+        firsts.push_back(first);
+        parses.push_back(parse);
+        ratios.push_back(first / parse);
+        state.SetIterationTime(first);
+    }
+    state.counters["first_ms"] = Median(firsts) * 1e3;
+    state.counters["parse_ms"] = Median(parses) * 1e3;
+    state.counters["ratio"] = Median(ratios);
+}
+BENCHMARK_CAPTURE(BM_FirstLoadOverParse, plain5k, SceneCase{Generated, "Plain5k"})
+    ->Iterations(5)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FirstLoadOverParse, menu, SceneCase{ProjectAssets, "Menu", true})
+    ->Iterations(5)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// A loaded scene with physics, stepped so that the world holds it all, then switched away from.
+void BM_Unload(benchmark::State& state, SceneCase c) {
+    Loader loader(c);
+    std::size_t objects = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        loader.Load(c.scene);
+        loader.engine.RunFrames(2, 0.02f);
+        objects = loader.engine.allComponents().size();
+        state.ResumeTiming();
+        auto t0 = Clock::now();
+        loader.engine.DestroySceneObjects();
+        loader.engine.Frame(0);
+        state.SetIterationTime(Seconds(t0, Clock::now()));
+    }
+    state.counters["components"] = static_cast<double>(objects);
+}
+BENCHMARK_CAPTURE(BM_Unload, physics5k, SceneCase{Generated, "Physics5k"})
+    ->UseManualTime()
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Unload, physics20k, SceneCase{Generated, "Physics20k"})
+    ->UseManualTime()
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    // A first load runs in a process of its own: this program started again by the benchmark above.
+    if (argc == 5 && std::string(argv[1]) == "--first-load")
+        return FirstLoadChild(argv[2], argv[3], std::string(argv[4]) == "game");
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -69,6 +69,8 @@ void Audio::OpenDevice(const AudioOptions& options) {
     alListenerf(AL_GAIN, listenerVolume_);
     pushedListenerVolume_ = listenerVolume_;
     engine_.log().Infof("Audio: device '{}'", deviceName_);
+    // The device will want the clips' samples: make them now, off the main thread.
+    PrefetchBuiltInClips();
 }
 
 bool Audio::Current() {
@@ -107,9 +109,8 @@ void Audio::AddClip(std::shared_ptr<const AudioClip> clip) {
 
 std::shared_ptr<const AudioClip> Audio::FindClip(std::string_view name) {
     if (auto it = clips_.find(name); it != clips_.end()) return it->second;
-    auto made = SynthesizeClip(name);
-    if (!made) return nullptr;
-    std::shared_ptr<const AudioClip> c = std::move(made);
+    auto c = BuiltInClip(name);
+    if (!c) return nullptr;
     clips_.emplace(std::string(name), c);
     return c;
 }

@@ -49,7 +49,8 @@ class Audio : public System {
 
     // Adds or replaces a clip by its name.
     void AddClip(std::shared_ptr<const AudioClip> clip);
-    // A clip by name; the built-in ones are made on first use. Null when there is none.
+    // A clip by name; null when there is none. The built-in ones are the process's own (see BuiltInClip):
+    // their samples are made on a worker once a device is open; without one, only if something reads them.
     std::shared_ptr<const AudioClip> FindClip(std::string_view name);
     std::vector<std::string> ClipNames() const;
 

@@ -23,6 +23,14 @@ constexpr int kSynthSampleRate = 22050;
 const std::vector<std::string>& BuiltInClipNames();
 // The built-in clip of that name, made now; null for any other name.
 std::shared_ptr<AudioClip> SynthesizeClip(std::string_view name);
+// How many samples that clip has, known without making it; 0 for any other name.
+std::size_t BuiltInClipSampleCount(std::string_view name);
+
+// The built-in clips of the process, one object each, shared by every engine: their length is known at
+// once, their samples are made when first read, or ahead of time by a worker thread once
+// PrefetchBuiltInClips was called (the audio service does when it opens a device). Null for other names.
+std::shared_ptr<const AudioClip> BuiltInClip(std::string_view name);
+void PrefetchBuiltInClips();
 
 namespace synth {
 

@@ -154,24 +154,25 @@ std::vector<float> ButtonClick() {
 
 struct Maker {
     const char* name;
+    float seconds;  // as its track is made
     std::function<std::vector<float>()> make;
 };
 
 const std::vector<Maker>& Makers() {
     static const std::vector<Maker> makers = {
-        {"EngineIdle", [] { return EngineLoop(30, 6, 1.2f, 0.25f, 1); }},
-        {"EngineLow", [] { return EngineLoop(55, 10, 1.0f, 0.3f, 2); }},
-        {"EngineHigh", [] { return EngineLoop(90, 12, 0.8f, 0.35f, 3); }},
-        {"Skid", Skid},
-        {"Rolling", Rolling},
-        {"Crash", Crash},
-        {"Nitro", Nitro},
-        {"GearChange", GearChange},
-        {"StarPickup", StarPickup},
-        {"ButtonClick", ButtonClick},
-        {"MenuMusic", MenuMusic},
-        {"LevelMusic", LevelMusic},
-        {"Ambience", Ambience},
+        {"EngineIdle", 1.0f, [] { return EngineLoop(30, 6, 1.2f, 0.25f, 1); }},
+        {"EngineLow", 1.0f, [] { return EngineLoop(55, 10, 1.0f, 0.3f, 2); }},
+        {"EngineHigh", 1.0f, [] { return EngineLoop(90, 12, 0.8f, 0.35f, 3); }},
+        {"Skid", 1.0f, Skid},
+        {"Rolling", 1.0f, Rolling},
+        {"Crash", 0.9f, Crash},
+        {"Nitro", 1.0f, Nitro},
+        {"GearChange", 0.22f, GearChange},
+        {"StarPickup", 0.55f, StarPickup},
+        {"ButtonClick", 0.05f, ButtonClick},
+        {"MenuMusic", 8 * 0.6f, MenuMusic},
+        {"LevelMusic", 8 * 0.5f, LevelMusic},
+        {"Ambience", 4.0f, Ambience},
     };
     return makers;
 }
@@ -186,6 +187,12 @@ const std::vector<std::string>& BuiltInClipNames() {
         return n;
     }();
     return names;
+}
+
+std::size_t BuiltInClipSampleCount(std::string_view name) {
+    for (const auto& m : Makers())
+        if (name == m.name) return Track(m.seconds, false).size();
+    return 0;
 }
 
 std::shared_ptr<AudioClip> SynthesizeClip(std::string_view name) {

@@ -239,6 +239,10 @@ btDiscreteDynamicsWorld& PhysicsWorld::bullet() {
     return impl_->dynamics;
 }
 
+const btRigidBody* PhysicsWorld::BulletBody(const Rigidbody& rb) const {
+    return rb.slot_.state && rb.slot_.world == this ? rb.slot_.state->body.get() : nullptr;
+}
+
 int PhysicsWorld::ActiveBodyCount() const {
     int n = 0;
     for (auto& bs : impl_->bodies)

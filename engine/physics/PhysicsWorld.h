@@ -7,6 +7,7 @@
 #include "engine/physics/PhysicsTypes.h"
 
 class btDiscreteDynamicsWorld;
+class btRigidBody;
 
 namespace eng {
 
@@ -76,6 +77,8 @@ class PhysicsWorld : public System {
     Engine& engine() const { return engine_; }
 
     btDiscreteDynamicsWorld& bullet();
+    // The Bullet body of a rigid body, null before the first sync (for benchmarks and diagnostics).
+    const btRigidBody* BulletBody(const Rigidbody& body) const;
     // How many bodies are awake, for diagnostics.
     int ActiveBodyCount() const;
 

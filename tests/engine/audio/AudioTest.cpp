@@ -270,6 +270,11 @@ TEST(ClipSynthTest, BuiltInClipsAreAudibleDeterministicAndLoopCleanly) {
         EXPECT_NEAR(clip->lengthSeconds(), c.seconds, 1e-3f) << c.name;
         EXPECT_GT(clip->Rms(), 0.03f) << c.name;
         EXPECT_EQ(SynthesizeClip(c.name)->pcm16(), clip->pcm16()) << c.name << " is the same every time";
+        // The shared clip knows its length before its samples exist, and they are the same samples.
+        auto shared = BuiltInClip(c.name);
+        ASSERT_TRUE(shared) << c.name;
+        EXPECT_EQ(shared->sampleCount(), clip->sampleCount()) << c.name;
+        EXPECT_EQ(shared->pcm16(), clip->pcm16()) << c.name;
         const auto& pcm = clip->pcm16();
         if (c.loop) {
             // The last sample runs on into the first: no click where the loop joins.
@@ -284,6 +289,7 @@ TEST(ClipSynthTest, BuiltInClipsAreAudibleDeterministicAndLoopCleanly) {
         }
     }
     EXPECT_EQ(SynthesizeClip("Nothing"), nullptr);
+    EXPECT_EQ(BuiltInClip("Nothing"), nullptr);
 }
 
 TEST_F(AudioTest, SceneFieldsAndOperations) {

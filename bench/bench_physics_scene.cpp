@@ -1,0 +1,542 @@
+// Physics steps of a level loaded from a scene file, through our engine and through Bullet driven
+// directly on a twin of the engine's Bullet objects: the same shapes, poses, masses and flags; kinematic
+// objects follow the poses the engine gave them; a body on wheel colliders becomes Bullet's ray-cast
+// vehicle with the same wheels and inputs. A case names an assets folder and a scene, so a real level is
+// one more registered case. The case here is the synthetic level of bench_physics (ground, ramp, wall,
+// rings, platforms, pendulums, spheres, a car) with 3,000 static props nested three deep, written as a
+// scene file. Each prints mean, p99 and maximum step time for both and their ratio, for the whole frame
+// and for the physics step alone.
+#include <BulletDynamics/Vehicle/btRaycastVehicle.h>
+#include <benchmark/benchmark.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <random>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "bench/BenchStats.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Registry.h"
+#include "engine/physics/MeshCollider.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/WheelCollider.h"
+#include "engine/scene/SceneManager.h"
+
+namespace {
+
+using namespace eng;
+constexpr float kStep = 0.02f;
+constexpr int kSubSteps = 3;
+constexpr float kDegToRad = 0.017453293f;
+
+// ---- the level's own components ---------------------------------------------------------------------
+
+// A gently rolling ground of cells × cells quads, two triangles each.
+struct BenchTerrain : Component {
+    int cells = 100;
+    float cell = 4;
+    void Awake() override {
+        std::vector<Vec3> v;
+        std::vector<std::uint32_t> idx;
+        for (int z = 0; z <= cells; ++z)
+            for (int x = 0; x <= cells; ++x) {
+                float px = static_cast<float>(x - cells / 2) * cell,
+                      pz = static_cast<float>(z - cells / 2) * cell;
+                v.push_back({px, 0.05f * std::sin(px * 0.3f) * std::cos(pz * 0.2f), pz});
+            }
+        for (int z = 0; z < cells; ++z)
+            for (int x = 0; x < cells; ++x) {
+                auto a = static_cast<std::uint32_t>(z * (cells + 1) + x), b = a + 1,
+                     c = a + static_cast<std::uint32_t>(cells) + 1, d = c + 1;
+                idx.insert(idx.end(), {a, c, b, b, c, d});
+            }
+        if (auto* mesh = GetComponent<MeshCollider>()) mesh->SetMesh(std::move(v), std::move(idx));
+    }
+};
+
+// Platforms shuttle along x; pendulums swing about z from the top of their bar.
+struct BenchMover : Component {
+    Vec3 origin;
+    float height = 4;
+    float phase = 0;
+    bool pendulum = false;
+    int steps = 0;
+    void FixedUpdate() override {
+        float t = static_cast<float>(++steps) * kStep;
+        if (pendulum) {
+            Quat q = Quat::AngleAxis(0.8f * std::sin(t * 1.7f + phase) / kDegToRad, Vec3{0, 0, 1});
+            Vec3 pivot = origin + Vec3{0, height * 0.5f, 0};
+            transform().SetPositionAndRotation(pivot + q * Vec3{0, -height * 0.5f, 0}, q);
+        } else {
+            transform().SetPosition(origin + Vec3{4 * std::sin(t * 0.8f + phase), 0, 0});
+        }
+    }
+};
+
+// The wall trigger's effect: at the given step every body below turns dynamic.
+struct BenchRelease : Component {
+    int atStep = 1000;
+    int steps = 0;
+    void FixedUpdate() override {
+        if (++steps != atStep) return;
+        for (Rigidbody* rb : object().GetComponentsInChildren<Rigidbody>(true))
+            rb->isKinematic = false;
+    }
+};
+
+// Drives the car round the middle: rear-wheel torque, a slowly varying steer on the front wheels.
+struct BenchDriver : Component {
+    int steps = 0;
+    void FixedUpdate() override {
+        float t = static_cast<float>(++steps) * kStep;
+        auto wheels = object().GetComponentsInChildren<WheelCollider>();
+        for (std::size_t i = 0; i < wheels.size(); ++i) {
+            wheels[i]->motorTorque = i >= 2 ? 250.0f : 0.0f;
+            wheels[i]->steerAngle = i < 2 ? 6.0f + 2.0f * std::sin(t * 0.4f) : 0.0f;
+        }
+    }
+};
+
+void RegisterBenchComponents() {
+    Register<BenchTerrain>("BenchTerrain")
+        .Field("cells", &BenchTerrain::cells)
+        .Field("cell", &BenchTerrain::cell);
+    Register<BenchMover>("BenchMover")
+        .Field("origin", &BenchMover::origin)
+        .Field("height", &BenchMover::height)
+        .Field("phase", &BenchMover::phase)
+        .Field("pendulum", &BenchMover::pendulum);
+    Register<BenchRelease>("BenchRelease").Field("atStep", &BenchRelease::atStep);
+    Register<BenchDriver>("BenchDriver");
+}
+
+// ---- the synthetic level as a scene file ---------------------------------------------------------------
+
+Json Vec(float x, float y, float z) {
+    return Json::array({x, y, z});
+}
+
+Json Box(std::string name, Json position, Json size, Json rotation = Vec(0, 0, 0), bool trigger = false) {
+    return {{"name", std::move(name)},
+            {"transform", {{"position", std::move(position)}, {"rotation", std::move(rotation)}}},
+            {"components",
+             {{{"type", "BoxCollider"}, {"fields", {{"size", std::move(size)}, {"isTrigger", trigger}}}}}}};
+}
+
+Json Body(Json object, Json fields) {
+    object["components"].push_back({{"type", "Rigidbody"}, {"fields", std::move(fields)}});
+    return object;
+}
+
+// One prop of a group: mostly boxes, some spheres and capsules, of a few sizes.
+Json Prop(int n, float x) {
+    Json o = {{"name", "Prop" + std::to_string(n)}, {"transform", {{"position", Vec(x, 0.6f, 0)}}}};
+    float s = 0.5f + static_cast<float>(n % 4) * 0.25f;
+    if (n % 5 == 3)
+        o["components"] = {{{"type", "SphereCollider"}, {"fields", {{"radius", s * 0.5f}}}}};
+    else if (n % 5 == 4)
+        o["components"] = {
+            {{"type", "CapsuleCollider"}, {"fields", {{"radius", s * 0.3f}, {"height", s * 2}}}}};
+    else
+        o["components"] = {{{"type", "BoxCollider"}, {"fields", {{"size", Vec(s, s * 1.5f, s)}}}}};
+    return o;
+}
+
+// Props/Section k/Group j/Prop m: each collider has three ancestors, turned, moved and scaled.
+Json Props(int sections, int groups, int props) {
+    Json sectionList = Json::array();
+    for (int k = 0; k < sections; ++k) {
+        Json groupList = Json::array();
+        for (int j = 0; j < groups; ++j) {
+            Json propList = Json::array();
+            for (int m = 0; m < props; ++m)
+                propList.push_back(Prop(m, static_cast<float>(m) * 2.0f - static_cast<float>(props)));
+            groupList.push_back({{"name", "Group" + std::to_string(j)},
+                                 {"transform",
+                                  {{"position", Vec(0, 0, 150.0f + static_cast<float>(j) * 4)},
+                                   {"scale", Vec(1.1f, 1, 1.1f)}}},
+                                 {"children", std::move(propList)}});
+        }
+        sectionList.push_back(
+            {{"name", "Section" + std::to_string(k)},
+             {"transform", {{"rotation", Vec(0, static_cast<float>(k) * 360.0f / sections, 0)}}},
+             {"children", std::move(groupList)}});
+    }
+    return {{"name", "Props"}, {"children", std::move(sectionList)}};
+}
+
+Json PropsLevel() {
+    Json objects = Json::array();
+    objects.push_back({{"name", "Ground"},
+                       {"components",
+                        {{{"type", "MeshCollider"}},
+                         {{"type", "BenchTerrain"}, {"fields", {{"cells", 100}, {"cell", 4}}}}}}});
+    objects.push_back(Box("Ramp", Vec(0, 0.5f, 20), Vec(6, 0.4f, 10), Vec(-14.3f, 0, 0)));
+    objects.push_back(Box("WallFloor", Vec(15, 0, 0), Vec(14, 0.4f, 4)));
+    Json bricks = Json::array();
+    for (int row = 0; row < 10; ++row)
+        for (int col = 0; col < 10; ++col)
+            bricks.push_back(Body(
+                Box("Brick", Vec(static_cast<float>(col) - 4.5f, 0.25f + static_cast<float>(row) * 0.5f, 0),
+                    Vec(1, 0.5f, 0.5f)),
+                {{"mass", 20}, {"isKinematic", true}, {"angularDrag", 0}, {"maxAngularVelocity", 0}}));
+    objects.push_back({{"name", "Wall"},
+                       {"transform", {{"position", Vec(15, 0.2f, 0)}}},
+                       {"components", {{{"type", "BenchRelease"}, {"fields", {{"atStep", 1000}}}}}},
+                       {"children", std::move(bricks)}});
+    for (int i = 0; i < 10; ++i)
+        objects.push_back(
+            Box("Ring", Vec(-20.0f + static_cast<float>(i) * 4, 3, 40), Vec(3, 3, 0.3f), Vec(0, 0, 0), true));
+    for (int i = 0; i < 8; ++i) {
+        bool pendulum = i >= 5;
+        Json origin = pendulum ? Vec(30, 2.5f, -10.0f + static_cast<float>(i - 5) * 10)
+                               : Vec(-30, 1.0f + static_cast<float>(i), -20.0f + static_cast<float>(i) * 8);
+        Json mover = Body(
+            Box(pendulum ? "Pendulum" : "Platform", origin, pendulum ? Vec(0.6f, 4, 0.6f) : Vec(4, 0.5f, 4)),
+            {{"isKinematic", true}});
+        mover["components"].push_back(
+            {{"type", "BenchMover"},
+             {"fields",
+              {{"origin", origin},
+               {"height", 4},
+               {"phase", pendulum ? static_cast<float>(i - 5) * 2.1f : static_cast<float>(i) * 1.3f},
+               {"pendulum", pendulum}}}});
+        objects.push_back(std::move(mover));
+    }
+    for (int i = 0; i < 3; ++i)
+        objects.push_back(
+            {{"name", "Sphere"},
+             {"transform", {{"position", Vec(-80.0f + static_cast<float>(i) * 10, 1.01f, -150)}}},
+             {"components",
+              {{{"type", "SphereCollider"}, {"fields", {{"radius", 1}}}},
+               {{"type", "Rigidbody"},
+                {"fields",
+                 {{"mass", 50},
+                  {"velocity", Vec(0, 0, 2)},
+                  {"angularDrag", 0},
+                  {"maxAngularVelocity", 0}}}}}}});
+    Json wheels = Json::array();
+    const float wx[] = {-0.8f, 0.8f, -0.8f, 0.8f}, wz[] = {1.3f, 1.3f, -1.3f, -1.3f};
+    for (int i = 0; i < 4; ++i)
+        wheels.push_back(
+            {{"name", "Wheel" + std::to_string(i)},
+             {"transform", {{"position", Vec(wx[i], 0, wz[i])}}},
+             {"components",
+              {{{"type", "WheelCollider"}, {"fields", {{"radius", 0.35f}, {"suspensionDistance", 0.3f}}}}}}});
+    objects.push_back({{"name", "Car"},
+                       {"transform", {{"position", Vec(0, 1.2f, -30)}}},
+                       {"components",
+                        {{{"type", "BoxCollider"}, {"fields", {{"size", Vec(1.6f, 0.5f, 3.6f)}}}},
+                         {{"type", "Rigidbody"}, {"fields", {{"mass", 1000}, {"drag", 0.3f}}}},
+                         {{"type", "BenchDriver"}}}},
+                       {"children", std::move(wheels)}});
+    objects.push_back(Props(30, 10, 10));
+    return {{"format", 1}, {"objects", std::move(objects)}};
+}
+
+// A scratch assets folder holding the generated level, removed at exit.
+struct GeneratedAssets {
+    std::filesystem::path dir;
+    GeneratedAssets() {
+        std::random_device rd;
+        dir = std::filesystem::temp_directory_path() / ("sdbench-physics-" + std::to_string(rd()));
+        std::filesystem::create_directories(dir / "scenes");
+        std::ofstream(dir / "scenes" / "build.json")
+            << R"({"format": 1, "scenes": ["Splash", "Menu", "FinalScene", "PropsLevel"]})";
+        std::ofstream(dir / "scenes" / "PropsLevel.json") << PropsLevel().dump();
+    }
+    ~GeneratedAssets() {
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+};
+
+std::filesystem::path PropsAssets() {
+    static GeneratedAssets assets;
+    return assets.dir;
+}
+
+// ---- the raw twin ------------------------------------------------------------------------------------
+
+// Bullet on its own, holding a copy of every object of the engine's Bullet world.
+class Twin {
+  public:
+    explicit Twin(btDiscreteDynamicsWorld& source) : source_(source) {
+        world_.setGravity(source.getGravity());
+        world_.getSolverInfo().m_numIterations = source.getSolverInfo().m_numIterations;
+        world_.setForceUpdateAllAabbs(source.getForceUpdateAllAabbs());
+    }
+    ~Twin() {
+        for (auto& v : vehicles_)
+            world_.removeAction(v.vehicle.get());
+        for (auto& [src, copy] : copies_)
+            Remove(copy);
+    }
+
+    // Untimed: copies objects that appeared, drops those that went, takes the kinematic poses and the
+    // wheels' inputs of the engine's last step.
+    void Follow(Engine& engine, PhysicsWorld& physics) {
+        ++generation_;
+        const auto& array = source_.getCollisionObjectArray();
+        for (int i = 0; i < array.size(); ++i) {
+            const btCollisionObject* o = array[i];
+            Copy& c = copies_[o];
+            // A rebuilt object may come back at the same address: its shape and flags tell.
+            if (c.object && (c.object->getCollisionShape() != o->getCollisionShape() ||
+                             c.object->getCollisionFlags() != o->getCollisionFlags())) {
+                Remove(c);
+                c = Copy{};
+            }
+            if (!c.object) Create(*o, c);
+            c.generation = generation_;
+            if (c.follows) {
+                c.from = c.object->getWorldTransform();
+                c.to = o->getWorldTransform();
+            } else if (o->isStaticObject() && !(o->getWorldTransform() == c.object->getWorldTransform())) {
+                c.from = c.to = o->getWorldTransform();
+                c.moved = true;
+            }
+        }
+        for (auto it = copies_.begin(); it != copies_.end();) {
+            if (it->second.generation == generation_) {
+                ++it;
+                continue;
+            }
+            Remove(it->second);
+            it = copies_.erase(it);
+        }
+        FollowVehicles(engine, physics);
+    }
+
+    // Timed: one game step of sub-steps, kinematic objects moved along their way as the engine does.
+    void Step() {
+        for (auto& [src, c] : copies_)
+            if (c.moved) {
+                c.object->setWorldTransform(c.to);
+                world_.updateSingleAabb(c.object.get());
+                c.moved = false;
+            }
+        const float h = kStep / kSubSteps;
+        for (int s = 0; s < kSubSteps; ++s) {
+            float t = static_cast<float>(s + 1) / kSubSteps;
+            for (Copy* c : following_)
+                if (!(c->from == c->to))
+                    c->object->setWorldTransform(
+                        btTransform(c->from.getRotation().slerp(c->to.getRotation(), t),
+                                    c->from.getOrigin().lerp(c->to.getOrigin(), t)));
+            world_.stepSimulation(h, 0, h);
+        }
+    }
+
+  private:
+    struct Copy {
+        std::unique_ptr<btCollisionObject> object;
+        bool follows = false;  // kinematic: takes the engine's poses
+        bool moved = false;    // a static the engine moved
+        btTransform from = btTransform::getIdentity(), to = btTransform::getIdentity();
+        unsigned generation = 0;
+    };
+    struct Vehicle {
+        const btCollisionObject* chassis;
+        btRigidBody* copy;
+        std::unique_ptr<btRaycastVehicle> vehicle;
+        std::vector<const WheelCollider*> wheels;
+    };
+
+    void Create(const btCollisionObject& o, Copy& c) {
+        if (const btRigidBody* rb = btRigidBody::upcast(&o)) {
+            float mass = rb->getInvMass() > 0 ? 1.0f / rb->getInvMass() : 0.0f;
+            btVector3 inv = rb->getInvInertiaDiagLocal(), inertia(0, 0, 0);
+            for (int i = 0; i < 3; ++i)
+                inertia[i] = inv[i] > 0 ? 1.0f / inv[i] : 0.0f;
+            btRigidBody::btRigidBodyConstructionInfo ci(
+                mass, nullptr, const_cast<btCollisionShape*>(rb->getCollisionShape()), inertia);
+            ci.m_startWorldTransform = rb->getWorldTransform();
+            ci.m_friction = rb->getFriction();
+            ci.m_restitution = rb->getRestitution();
+            auto copy = std::make_unique<btRigidBody>(ci);
+            copy->setCollisionFlags(rb->getCollisionFlags());
+            copy->setFlags(rb->getFlags());
+            copy->setLinearFactor(rb->getLinearFactor());
+            copy->setAngularFactor(rb->getAngularFactor());
+            copy->setLinearVelocity(rb->getLinearVelocity());
+            copy->setAngularVelocity(rb->getAngularVelocity());
+            copy->setSleepingThresholds(rb->getLinearSleepingThreshold(), rb->getAngularSleepingThreshold());
+            copy->setCcdMotionThreshold(rb->getCcdMotionThreshold());
+            copy->setCcdSweptSphereRadius(rb->getCcdSweptSphereRadius());
+            world_.addRigidBody(copy.get());  // Bullet's own filter groups
+            copy->setGravity(rb->getGravity());
+            copy->forceActivationState(rb->getActivationState());
+            c.object = std::move(copy);
+        } else {
+            auto copy = std::make_unique<btCollisionObject>();
+            copy->setCollisionShape(const_cast<btCollisionShape*>(o.getCollisionShape()));
+            copy->setWorldTransform(o.getWorldTransform());
+            copy->setCollisionFlags(o.getCollisionFlags());
+            copy->setFriction(o.getFriction());
+            copy->setRestitution(o.getRestitution());
+            bool fixed = o.isStaticOrKinematicObject();
+            int group = fixed ? btBroadphaseProxy::StaticFilter : btBroadphaseProxy::DefaultFilter;
+            int mask = fixed ? btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter
+                             : btBroadphaseProxy::AllFilter;
+            world_.addCollisionObject(copy.get(), group, mask);
+            copy->forceActivationState(o.getActivationState());
+            c.object = std::move(copy);
+        }
+        c.follows = o.isKinematicObject();
+        c.from = c.to = o.getWorldTransform();
+        if (c.follows) following_.push_back(&c);
+    }
+
+    void Remove(Copy& c) {
+        std::erase(following_, &c);
+        for (auto it = vehicles_.begin(); it != vehicles_.end();)
+            if (it->copy == c.object.get()) {
+                world_.removeAction(it->vehicle.get());
+                it = vehicles_.erase(it);
+            } else {
+                ++it;
+            }
+        if (auto* rb = btRigidBody::upcast(c.object.get()))
+            world_.removeRigidBody(rb);
+        else
+            world_.removeCollisionObject(c.object.get());
+    }
+
+    void FollowVehicles(Engine& engine, PhysicsWorld& physics) {
+        for (Rigidbody* rb : engine.FindObjectsOfType<Rigidbody>()) {
+            auto wheels = rb->object().GetComponentsInChildren<WheelCollider>();
+            const btRigidBody* chassis = physics.BulletBody(*rb);
+            if (wheels.empty() || !chassis || !copies_.count(chassis)) continue;
+            Vehicle* v = nullptr;
+            for (auto& existing : vehicles_)
+                if (existing.chassis == chassis) v = &existing;
+            if (!v) v = &AddVehicle(*chassis, wheels);
+            for (std::size_t i = 0; i < v->wheels.size(); ++i) {
+                const WheelCollider& w = *v->wheels[i];
+                int n = static_cast<int>(i);
+                v->vehicle->applyEngineForce(w.motorTorque / std::max(0.01f, w.radius), n);
+                v->vehicle->setBrake(w.brakeTorque / std::max(0.01f, w.radius), n);
+                v->vehicle->setSteeringValue(-w.steerAngle * kDegToRad, n);
+            }
+        }
+    }
+
+    Vehicle& AddVehicle(const btRigidBody& chassis, const std::vector<WheelCollider*>& wheels) {
+        auto* copy = btRigidBody::upcast(copies_[&chassis].object.get());
+        copy->setActivationState(DISABLE_DEACTIVATION);
+        copy->setDamping(0.26f, 0.05f);  // about the engine side's drag of 0.3 a second
+        if (!raycaster_) raycaster_ = std::make_unique<btDefaultVehicleRaycaster>(&world_);
+        btRaycastVehicle::btVehicleTuning tuning;
+        tuning.m_suspensionStiffness = 35.0f;
+        tuning.m_suspensionDamping = 4.4f;
+        tuning.m_suspensionCompression = 2.3f;
+        tuning.m_frictionSlip = 1.0f;
+        tuning.m_maxSuspensionTravelCm = 30;
+        auto vehicle = std::make_unique<btRaycastVehicle>(tuning, copy, raycaster_.get());
+        vehicle->setCoordinateSystem(0, 1, 2);
+        btTransform toChassis = chassis.getWorldTransform().inverse();
+        std::vector<const WheelCollider*> list;
+        for (const WheelCollider* w : wheels) {
+            const Transform& t = w->transform();
+            Vec3 top = t.TransformPoint(w->center);
+            btVector3 at = toChassis * btVector3(top.x, top.y, top.z);
+            vehicle->addWheel(at, btVector3(0, -1, 0), btVector3(-1, 0, 0), w->suspensionDistance, w->radius,
+                              tuning, at.z() > 0);
+            list.push_back(w);
+        }
+        world_.addAction(vehicle.get());
+        vehicles_.push_back({&chassis, copy, std::move(vehicle), std::move(list)});
+        return vehicles_.back();
+    }
+
+    btDiscreteDynamicsWorld& source_;
+    btDefaultCollisionConfiguration config_;
+    btCollisionDispatcher dispatcher_{&config_};
+    btDbvtBroadphase broadphase_;
+    btSequentialImpulseConstraintSolver solver_;
+    btDiscreteDynamicsWorld world_{&dispatcher_, &broadphase_, &solver_, &config_};
+    std::unordered_map<const btCollisionObject*, Copy> copies_;
+    std::vector<Copy*> following_;
+    std::vector<Vehicle> vehicles_;
+    std::unique_ptr<btVehicleRaycaster> raycaster_;
+    unsigned generation_ = 0;
+};
+
+// ---- the run -------------------------------------------------------------------------------------------
+
+using Clock = std::chrono::steady_clock;
+
+// Notes the time when the frame's physics step reaches it: one before the world, one after.
+struct StepMark : System {
+    Clock::time_point at;
+    void PhysicsStep(float) override { at = Clock::now(); }
+};
+
+struct SceneCase {
+    std::function<std::filesystem::path()> assets;
+    std::string scene;
+    int steps = 3000;
+    int settleFrames = 2;  // frames run before measuring: the load's first syncs
+};
+
+double Micros(Clock::time_point a, Clock::time_point b) {
+    return std::chrono::duration<double, std::micro>(b - a).count();
+}
+
+void BM_PhysicsScene(benchmark::State& state, SceneCase c) {
+    RegisterBenchComponents();
+    for (auto _ : state) {
+        Engine engine(EngineConfig{.seed = 1, .logToStderr = false});
+        auto& scenes = SceneManager::Install(engine, c.assets());
+        StepMark before, after;
+        engine.AddSystem(&before);
+        PhysicsWorld& physics = PhysicsWorld::Install(engine);
+        physics.SetSubSteps(kSubSteps);
+        engine.AddSystem(&after);
+        if (!scenes.LoadSceneNow(c.scene)) {
+            state.SkipWithError(("the scene " + c.scene + " does not load").c_str());
+            return;
+        }
+        engine.RunFrames(c.settleFrames, kStep);
+        Twin twin(physics.bullet());
+        twin.Follow(engine, physics);
+        std::vector<double> frame, step, raw;
+        for (int i = 0; i < c.steps; ++i) {
+            auto t0 = Clock::now();
+            engine.Frame(kStep);
+            auto t1 = Clock::now();
+            frame.push_back(Micros(t0, t1));
+            step.push_back(Micros(before.at, after.at));
+            twin.Follow(engine, physics);
+            auto t2 = Clock::now();
+            twin.Step();
+            raw.push_back(Micros(t2, Clock::now()));
+        }
+        std::string name = c.scene + ", " + std::to_string(c.steps) + " steps";
+        bench::Stats rawStats = bench::Summarise(raw), stepStats = bench::Summarise(step);
+        bench::Report(state, (name + ": the whole frame").c_str(), bench::Summarise(frame), rawStats, kStep);
+        std::printf("  physics step alone: mean %.1f us  p99 %.1f us;  engine / raw: mean %.3f  p99 %.3f\n",
+                    stepStats.mean, stepStats.p99, stepStats.mean / rawStats.mean,
+                    stepStats.p99 / rawStats.p99);
+        state.counters["step_ratio_mean"] = stepStats.mean / rawStats.mean;
+        state.counters["step_ratio_p99"] = stepStats.p99 / rawStats.p99;
+        engine.DestroySceneObjects();
+    }
+}
+
+BENCHMARK_CAPTURE(BM_PhysicsScene, props3000_nested3, SceneCase{PropsAssets, "PropsLevel"})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
