@@ -96,6 +96,47 @@ TEST_F(Lifecycle, Orders) {
              t.Frames(2);
          },
          {"p.Awake"}},
+        {"a component enabled late joins every phase in creation order, ahead of newer ones",
+         [](World& t) {
+             Object* o = t.engine.CreateObject("o");
+             t.engine.BeginBatch();
+             Probe* p = t.AddProbe(o, "p");
+             p->SetEnabled(false);
+             t.engine.EndBatch();
+             t.AddProbe(t.engine.CreateObject("later"), "q");
+             t.Frames(1);
+             t.journal.clear();
+             p->SetEnabled(true);
+             t.Frames(1);
+         },
+         {"p.OnEnable", "p.Start", "p.FixedUpdate", "q.FixedUpdate", "p.Update", "q.Update", "p.LateUpdate",
+          "q.LateUpdate"}},
+        {"a child destroyed before its parent in the same frame goes once, and a destroy in OnDestroy "
+         "follows",
+         [](World& t) {
+             Object* parent = t.engine.CreateObject("parent");
+             t.AddProbe(parent, "p");
+             Object* child = parent->CreateChild("child");
+             Probe* c = t.AddProbe(child, "c");
+             Object* other = t.engine.CreateObject("other");
+             t.AddProbe(other, "o");
+             t.Frames(1);
+             t.journal.clear();
+             c->onUpdate = [&t, parent, child, other](Probe& self) {
+                 self.onUpdate = nullptr;
+                 t.engine.Destroy(child);
+                 t.engine.Destroy(parent);
+                 struct Chain : Component {
+                     Object* next = nullptr;
+                     void OnDestroy() override { engine().Destroy(next); }
+                 };
+                 parent->AddComponent<Chain>()->next = other;
+             };
+             t.Frames(2);
+         },
+         {"p.FixedUpdate", "c.FixedUpdate", "o.FixedUpdate", "p.Update", "c.Update", "o.Update",
+          "p.LateUpdate", "c.LateUpdate", "o.LateUpdate", "c.OnDisable", "c.OnDestroy", "p.OnDisable",
+          "p.OnDestroy", "o.OnDisable", "o.OnDestroy"}},
         {"destroy takes effect at the end of the frame",
          [](World& t) {
              Object* o = t.engine.CreateObject("o");
