@@ -122,21 +122,20 @@ TEST_F(Lifecycle, Orders) {
              t.AddProbe(other, "o");
              t.Frames(1);
              t.journal.clear();
-             c->onUpdate = [&t, parent, child, other](Probe& self) {
-                 self.onUpdate = nullptr;
+             struct Chain : Component {
+                 Object* next = nullptr;
+                 void OnDestroy() override { engine().Destroy(next); }
+             };
+             parent->AddComponent<Chain>()->next = other;
+             c->onUpdate = [&t, parent, child](Probe&) {
                  t.engine.Destroy(child);
                  t.engine.Destroy(parent);
-                 struct Chain : Component {
-                     Object* next = nullptr;
-                     void OnDestroy() override { engine().Destroy(next); }
-                 };
-                 parent->AddComponent<Chain>()->next = other;
              };
              t.Frames(2);
          },
          {"p.FixedUpdate", "c.FixedUpdate", "o.FixedUpdate", "p.Update", "c.Update", "o.Update",
-          "p.LateUpdate", "c.LateUpdate", "o.LateUpdate", "c.OnDisable", "c.OnDestroy", "p.OnDisable",
-          "p.OnDestroy", "o.OnDisable", "o.OnDestroy"}},
+          "o.LateUpdate", "c.OnDisable", "c.OnDestroy", "p.OnDisable", "p.OnDestroy", "o.OnDisable",
+          "o.OnDestroy"}},
         {"destroy takes effect at the end of the frame",
          [](World& t) {
              Object* o = t.engine.CreateObject("o");

@@ -116,9 +116,9 @@ TEST_F(PhysicsTest, DestroyingDuringATriggerEventIsSafe) {
     };
     struct Destroyer : Component {
         std::vector<Ref<Object>> doomed;
-        int enters = 0;
+        int* enters = nullptr;
         void OnTriggerEnter(Collider&) override {
-            ++enters;
+            ++*enters;
             for (auto& o : doomed)
                 engine().Destroy(o.get());
         }
@@ -130,12 +130,14 @@ TEST_F(PhysicsTest, DestroyingDuringATriggerEventIsSafe) {
         Object* visitor = Box("Visitor", {0, 0, 0}, {0.5f, 0.5f, 0.5f}, "Player");
         Body(visitor)->isKinematic = true;
         Ref<Object> zoneRef(zone), visitorRef(visitor);
+        int enters = 0;
         auto* destroyer = (c.byZone ? zone : visitor)->AddComponent<Destroyer>();
+        destroyer->enters = &enters;
         if (c.target != Zone) destroyer->doomed.push_back(visitor);
         if (c.target != Visitor) destroyer->doomed.push_back(zone);
         if (c.byZone && c.target == Zone) destroyer->doomed = {zone};
         Frames(3);
-        EXPECT_EQ(destroyer->enters, 1) << c.name;
+        EXPECT_EQ(enters, 1) << c.name;
         EXPECT_EQ(static_cast<bool>(visitorRef), c.target == Zone) << c.name;
         EXPECT_EQ(static_cast<bool>(zoneRef), c.target == Visitor) << c.name;
         if (zoneRef) {
