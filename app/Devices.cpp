@@ -54,6 +54,8 @@ const char* Devices::KeyForButton(int button) {
             return "Return";
         case SDL_CONTROLLER_BUTTON_B:
             return "Escape";
+        case SDL_CONTROLLER_BUTTON_START:
+            return "Pause";  // the keyboard's Pause key: a level's pause popup opens and closes on it
         default:
             return "";
     }

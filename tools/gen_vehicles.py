@@ -199,7 +199,9 @@ def base_tree():
         comp("Rigidbody", mass=1200, angularDrag=0.05),
         comp("CheckVehilcestatusnow", Playerpos="Seat", Dropposition="Drop", Followobj="Follow",
              Campos="Follow/Campos", CamposLong="Follow/CamposLong", CamposTop="Follow/CamposTop",
-             Colliderobj="GetIn", Lookobject="Look")],
+             Colliderobj="GetIn", Lookobject="Look"),
+        # The course rules, on the controller's object (the root) of every vehicle.
+        comp("CheckTrigger")],
         children=[
             obj("GetIn", pos=(0, 0.9, 0), tag="CheckVehicle", layer=GET_IN_LAYER,
                 comps=[comp("BoxCollider", isTrigger=True, size=[2.6, 1.8, 5.0])]),

@@ -756,7 +756,8 @@ void Engine::Frame(float realDeltaSeconds) {
     //     into this frame's state; systems begin the frame (UI pointer routing)
     //  2. components enabled since the last frame start
     //  3. physics steps of 0.02 s, as many as the accumulated scaled time allows, at most 8: FixedUpdate
-    //     calls, then the systems' step (simulation, trigger and collision calls)
+    //     calls, then the systems' step (simulation, trigger and collision calls); inside a step the
+    //     input's down/up checks cover every change since the last step
     //  4. starts of components made during the steps; Update calls; systems' update (tweens, animators)
     //  5. timed calls, then routines
     //  6. LateUpdate calls; systems' late update (audio)
@@ -781,13 +782,16 @@ void Engine::Frame(float realDeltaSeconds) {
         time_.accumulator_ -= Time::kFixedDeltaTime;
         time_.fixedTime_ += Time::kFixedDeltaTime;
         time_.inFixedStep_ = true;
+        input_.BeginPhysicsStep();
         RunPhase(0, "FixedUpdate", &Component::FixedUpdate);
         for (System* s : systems_)
             s->PhysicsStep(Time::kFixedDeltaTime);
+        input_.EndPhysicsStep();
         time_.inFixedStep_ = false;
         ++steps;
         RunStarts();
     }
+    if (scale == 0) input_.DropPhysicsStepChanges();
     if (steps == Time::kMaxStepsPerFrame && time_.accumulator_ >= Time::kFixedDeltaTime)
         time_.accumulator_ = std::fmod(time_.accumulator_, static_cast<double>(Time::kFixedDeltaTime));
 

@@ -59,10 +59,10 @@ bool Input::GetKey(std::string_view key) const {
     return held_.count(Norm(key)) > 0;
 }
 bool Input::GetKeyDown(std::string_view key) const {
-    return down_.count(Norm(key)) > 0;
+    return (inPhysicsStep_ ? stepDown_ : down_).count(Norm(key)) > 0;
 }
 bool Input::GetKeyUp(std::string_view key) const {
-    return up_.count(Norm(key)) > 0;
+    return (inPhysicsStep_ ? stepUp_ : up_).count(Norm(key)) > 0;
 }
 
 float Input::KeyboardRaw(std::string_view axis) const {
@@ -107,10 +107,24 @@ bool Input::GetButton(std::string_view b) const {
     return AnyOf(KeysOf(b), held_) || buttonsHeld_.count(std::string(b)) > 0;
 }
 bool Input::GetButtonDown(std::string_view b) const {
+    if (inPhysicsStep_) return AnyOf(KeysOf(b), stepDown_) || stepButtonsDown_.count(std::string(b)) > 0;
     return AnyOf(KeysOf(b), down_) || buttonsDown_.count(std::string(b)) > 0;
 }
 bool Input::GetButtonUp(std::string_view b) const {
+    if (inPhysicsStep_) return AnyOf(KeysOf(b), stepUp_) || stepButtonsUp_.count(std::string(b)) > 0;
     return AnyOf(KeysOf(b), up_) || buttonsUp_.count(std::string(b)) > 0;
+}
+
+void Input::EndPhysicsStep() {
+    inPhysicsStep_ = false;
+    DropPhysicsStepChanges();
+}
+
+void Input::DropPhysicsStepChanges() {
+    stepDown_.clear();
+    stepUp_.clear();
+    stepButtonsDown_.clear();
+    stepButtonsUp_.clear();
 }
 
 void Input::BeginFrame(float dt) {
@@ -145,6 +159,10 @@ void Input::BeginFrame(float dt) {
     for (const std::string& b : buttonsHeld_)
         if (!fedButtons_.count(b)) buttonsUp_.insert(b);
     buttonsHeld_ = fedButtons_;
+    stepDown_.insert(down_.begin(), down_.end());
+    stepUp_.insert(up_.begin(), up_.end());
+    stepButtonsDown_.insert(buttonsDown_.begin(), buttonsDown_.end());
+    stepButtonsUp_.insert(buttonsUp_.begin(), buttonsUp_.end());
 
     // Keyboard smoothing: towards the target at the sensitivity, back to rest at the gravity, and a
     // snap through zero when the direction flips.

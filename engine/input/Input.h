@@ -67,6 +67,16 @@ class Input {
 
     void BeginFrame(float frameSeconds);
 
+    // ---- physics steps (the engine brackets each step with these)
+    // Inside a step, the key and button down/up checks answer for everything that changed since the last
+    // step rather than in this frame: at 60 frames a second some frames run no step, and a press in one
+    // of them must still reach the next step's checks, once.
+    void BeginPhysicsStep() { inPhysicsStep_ = true; }
+    void EndPhysicsStep();
+    // While time stands still (a pause) nothing is kept for the steps to come: a key pressed then does
+    // not act when play goes on.
+    void DropPhysicsStepChanges();
+
   private:
     struct KeyEvent {
         std::string key;
@@ -89,6 +99,9 @@ class Input {
     std::unordered_map<std::string, AxisState> axes_;
     // Device buttons: as fed, and as this frame sees them.
     std::unordered_set<std::string> fedButtons_, buttonsHeld_, buttonsDown_, buttonsUp_;
+    // Changes since the last physics step.
+    std::unordered_set<std::string> stepDown_, stepUp_, stepButtonsDown_, stepButtonsUp_;
+    bool inPhysicsStep_ = false;
     float pendingScroll_ = 0, scroll_ = 0;
     std::vector<TouchEvent> pendingTouches_;
     std::vector<Touch> touches_;

@@ -72,7 +72,8 @@ TEST_F(DevicesTest, ControllerButtonsAndSticksMapToKeysAndAxes) {
     const Case buttons[] = {
         {SDL_CONTROLLER_BUTTON_DPAD_UP, "Up"},     {SDL_CONTROLLER_BUTTON_DPAD_DOWN, "Down"},
         {SDL_CONTROLLER_BUTTON_DPAD_LEFT, "Left"}, {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, "Right"},
-        {SDL_CONTROLLER_BUTTON_A, "Return"},       {SDL_CONTROLLER_BUTTON_B, "Escape"}};
+        {SDL_CONTROLLER_BUTTON_A, "Return"},       {SDL_CONTROLLER_BUTTON_B, "Escape"},
+        {SDL_CONTROLLER_BUTTON_START, "Pause"}};
     for (const Case& c : buttons) {
         SCOPED_TRACE(c.key);
         Button(c.button, true);

@@ -1,0 +1,154 @@
+// The gameplay scene: loading FinalScene (15 level roots, the world they share, the HUD and result
+// screens) against reading and parsing its file alone, and one frame of a level in play with its vehicle
+// driving and every moving prop of the course pieces running.
+// The goals: the load in at most 0.5 s here and at most 3× its read and parse (the "ratio" counter of
+// BM_LoadFinalScene).
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "engine/anim/AnimatorSystem.h"
+#include "engine/audio/Audio.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Registry.h"
+#include "engine/kits/Kits.h"
+#include "engine/kits/RewardedVideoButton.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/Preferences.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/Resources.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/tween/Tweens.h"
+#include "engine/ui/EventSystem.h"
+#include "game/level/CheckVehilcestatusnow.h"
+#include "game/level/LevelContainer.h"
+#include "game/level/UIcontrols.h"
+#include "game/menus/Levelselection.h"
+#include "game/player/PlayercontrolUI.h"
+
+namespace {
+
+using namespace eng;
+
+std::filesystem::path AssetsDir() {
+    return std::filesystem::path(__FILE__).parent_path().parent_path() / "assets";
+}
+
+void RegisterOnce() {
+    static const bool done = [] {
+        setenv("ALSOFT_DRIVERS", "null", 0);
+        PhysicsWorld::RegisterComponents();
+        RegisterUiTypes();
+        RegisterAnimTypes();
+        RegisterAudioTypes();
+        RegisterRenderTypes();
+        RegisterKitTypes();
+        RunRegistrations();
+        return true;
+    }();
+    (void)done;
+}
+
+// An engine with the services the program gives a scene, headless.
+struct Game {
+    std::filesystem::path data;
+    Engine engine{EngineConfig{.seed = 1, .logToStderr = false}};
+    SceneManager* scenes = nullptr;
+
+    Game() {
+        RegisterOnce();
+        data = std::filesystem::temp_directory_path() / ("sdbench-level-" + std::to_string(std::rand()));
+        engine.SetApplication(std::make_shared<DesktopApplication>(true, &engine.log()));
+        Preferences::Install(engine, data);
+        scenes = &SceneManager::Install(engine, AssetsDir());
+        PhysicsWorld::Install(engine);
+        EventSystem::Install(engine);
+        Tweens::Install(engine);
+        AnimatorSystem::Install(engine).SetControllerFolder(AssetsDir() / "animators");
+        Audio::Install(engine, AudioOptions{.openDevice = false, .deviceName = {}});
+        Renderer::Install(engine);
+        KitSettings kits;
+        kits.dataDir = data;
+        kits.ads.advertSeconds = 0;
+        kits.partner.idSeed = 7;
+        Kits::Install(engine, kits);
+    }
+    ~Game() {
+        std::error_code ec;
+        std::filesystem::remove_all(data, ec);
+    }
+    void Load() {
+        if (!scenes->LoadSceneNow("FinalScene")) throw std::runtime_error("FinalScene does not load");
+    }
+};
+
+double ReadAndParseSeconds() {
+    Log log;
+    Resources resources(AssetsDir(), log);
+    Json doc;
+    std::string error;
+    const auto t0 = std::chrono::steady_clock::now();
+    if (!resources.ReadJson(AssetsDir() / "scenes" / "FinalScene.json", "FinalScene.json", doc, error))
+        throw std::runtime_error(error);
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+void BM_ReadAndParseFinalScene(benchmark::State& state) {
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ReadAndParseSeconds());
+}
+BENCHMARK(BM_ReadAndParseFinalScene)->Unit(benchmark::kMillisecond);
+
+// The whole load: read, parse, build the prefab instances (each course piece from its template), adopt
+// and wake every object.
+void BM_LoadFinalScene(benchmark::State& state) {
+    Game game;
+    double parse = 0, load = 0;
+    int rounds = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        game.scenes->resources().Clear();  // nothing cached from the round before
+        parse += ReadAndParseSeconds();
+        state.ResumeTiming();
+        const auto t0 = std::chrono::steady_clock::now();
+        game.Load();
+        load += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        ++rounds;
+    }
+    state.counters["seconds"] = load / rounds;
+    state.counters["ratio"] = load / parse;
+}
+BENCHMARK(BM_LoadFinalScene)->Unit(benchmark::kMillisecond);
+
+// One frame of level 1 in play: the car driving, the HUD, the camera, and the props of every course piece
+// that moves (spinners, pendulums, shuttles, pulses, scrolling textures) placed beside the road.
+void BM_LevelFrame(benchmark::State& state) {
+    Game game;
+    Levelselection::Currentlevel = 1;
+    game.Load();
+    game.engine.RunFor(1.2f);
+    if (!PlayercontrolUI::_CheckVehilceref) throw std::runtime_error("no vehicle in the level");
+    const char* movers[] = {"Pendulum",  "Spinner",    "Windmill",  "SlidingBlock",   "SpinningSign",
+                            "PrizeCube", "SpeedStrip", "ArrowSign", "MovingPlatform", "CrashWater"};
+    float z = 20;
+    for (const char* name : movers) {
+        const Object* piece = Resources::Load(game.engine, std::string("prefabs/course/") + name);
+        if (!piece) throw std::runtime_error(std::string(name) + " does not load");
+        game.engine.Instantiate(*piece, {-40, 0, z}, Quat::Identity());
+        z += 30;
+    }
+    game.engine.input().SetAxis("Vertical", 1);
+    game.engine.RunFrames(30);
+    for (auto _ : state)
+        game.engine.Frame(1.0f / 60);
+    state.counters["components"] = static_cast<double>(game.engine.allComponents().size());
+}
+BENCHMARK(BM_LevelFrame)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

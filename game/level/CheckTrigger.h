@@ -1,0 +1,50 @@
+#pragma once
+// The course rules, on the controller object of every vehicle: camera views and slow motion, save
+// points, stars, moving obstacles, brick walls, wooden boxes, targets, the finish and the crash zones,
+// each keyed by the tag of the trigger or body the vehicle meets.
+#include <functional>
+#include <vector>
+
+#include "engine/core/Engine.h"
+
+namespace eng {
+class Collider;
+}
+
+class CheckTrigger : public eng::Component {
+  public:
+    static constexpr float kResultDelaySeconds = 3;
+    static constexpr float kLongviewScale = 0.3f;
+    static constexpr float kLongviewSeconds = 3;
+
+    eng::Vec3 Savepos;  // where a respawn puts the vehicle
+    eng::Vec3 Saverot;  // Euler degrees
+
+    // Answers true while the player is on foot, outside every vehicle; the course then ignores what an
+    // empty vehicle drives through. The on-foot character sets it when it comes into the scene.
+    static std::function<bool()> PlayerOnFoot;
+
+    void Start() override;
+    void OnTriggerEnter(eng::Collider& other) override;
+    void OnTriggerExit(eng::Collider& other) override;
+    void OnCollisionEnter(const eng::Collision& collision) override;
+
+    void SaveVehicleposition(eng::Transform& point);
+    void CheckLevelstatus();
+    void setMaxTimeScale();
+
+  private:
+    void CourseRules(eng::Collider& other);
+    void ViewRules(eng::Object& trigger);
+    void Finish(eng::Object& trigger);
+    void Crash();
+    void Star(eng::Object& star);
+
+    // A course trigger is met once per pass, though it hears from each of the vehicle's colliders (the
+    // body and the get-in volume): counts of the vehicle's colliders inside each trigger.
+    struct Inside {
+        eng::Ref<eng::Collider> trigger;
+        int count = 0;
+    };
+    std::vector<Inside> inside_;
+};

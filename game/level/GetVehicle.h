@@ -1,0 +1,19 @@
+#pragma once
+#include "engine/core/Engine.h"
+
+// A vehicle pick-up point in a level: a while after it comes on it places a second copy of the player's
+// chosen vehicle, then hides it until the character walks into the point's trigger (tag "GetVehicle").
+class GetVehicle : public eng::Component {
+  public:
+    static constexpr float kHideSeconds = 2;
+
+    eng::Ref<eng::Object> Vehilceobj;
+    eng::Ref<eng::Object> Vehiclepos;
+    float Instantiatedelay = 11;
+    eng::Vec3 pos;
+
+    void OnEnable() override;
+
+    void Createvehiclenow();
+    void Makeitfalse();
+};

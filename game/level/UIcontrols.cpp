@@ -1,0 +1,275 @@
+#include "game/level/UIcontrols.h"
+
+#include <algorithm>
+
+#include "engine/anim/Animator.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Registry.h"
+#include "engine/platform/Preferences.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "game/level/CheckVehilcestatusnow.h"
+#include "game/level/Instantiateplayervehilce.h"
+#include "game/level/LevelComplete.h"
+#include "game/level/LevelContainer.h"
+#include "game/level/LevelFail.h"
+#include "game/menus/Levelselection.h"
+#include "game/menus/Menupage.h"
+#include "game/player/AIControl.h"
+#include "game/player/Bikecontrolinputcontrol.h"
+#include "game/player/Carvehilceinputcontrol.h"
+#include "game/player/PlayercontrolUI.h"
+#include "game/progress/Progress.h"
+
+eng::Ref<UIcontrols> UIcontrols::Obj;
+
+namespace {
+// Escape, a TV remote's Back and a game controller's Start (which the devices report as Pause).
+bool PauseKeyWentDown(const eng::Input& input) {
+    return input.GetKeyDown("Escape") || input.GetKeyDown("AC Back") || input.GetKeyDown("Pause");
+}
+}  // namespace
+
+// ---- stored values --------------------------------------------------------------------------------------
+
+int UIcontrols::_iHelpStatus() const {
+    auto* prefs = progress::Prefs(engine());
+    return prefs ? prefs->GetInt("Help", 0) : 0;
+}
+void UIcontrols::_iHelpStatus(int value) {
+    if (auto* prefs = progress::Prefs(engine())) prefs->SetInt("Help", value);
+}
+int UIcontrols::_iLivesCount() const {
+    auto* prefs = progress::Prefs(engine());
+    return prefs ? prefs->GetInt("Lives", 3) : 3;
+}
+void UIcontrols::_iLivesCount(int value) {
+    if (auto* prefs = progress::Prefs(engine())) prefs->SetInt("Lives", value);
+}
+int UIcontrols::GetNSetRepairCount() {
+    auto* prefs = progress::Prefs(engine());
+    RepairCount = prefs ? prefs->GetInt("RepairCount", 1) : 1;
+    if (watchVideoToRepairTxt) watchVideoToRepairTxt->SetActive(false);
+    return RepairCount;
+}
+void UIcontrols::GetNSetRepairCount(int value) {
+    if (auto* prefs = progress::Prefs(engine())) prefs->SetInt("RepairCount", value);
+    GetNSetRepairCount();
+}
+
+// ---- engine calls ---------------------------------------------------------------------------------------
+
+void UIcontrols::Awake() {
+    Obj = this;
+    GetNSetRepairCount();
+    CarHealth = 1;
+}
+
+void UIcontrols::Start() {
+    log().Info("-------- UIcontrols Start");
+    Invoke("EnableLevel", kStartDelaySeconds);
+}
+
+void UIcontrols::Update() {
+    // Frame updates, not physics steps: the pause stops physics, and the key must still close it.
+    PauseKeys();
+}
+
+void UIcontrols::FixedUpdate() {
+    if (input().GetKeyDown("R")) {
+        if (Resultshown || Finishreached)
+            log().Info("UIcontrols: the level has ended; R does not respawn");
+        else if (PlayercontrolUI::Obj)
+            PlayercontrolUI::Obj->Showcontrols();
+    }
+    if (Showingresumepage) StepResumeCountdown(time().deltaTime());
+}
+
+void UIcontrols::PauseKeys() {
+    if (!PauseKeyWentDown(input())) return;
+    auto* ui = engine().Get<eng::EventSystem>();
+    // The key that opened or closed a window in this frame has done its work.
+    if (ui && ui->ModalChangedThisFrame()) return;
+    if (Pausepage && Pausepage->activeInHierarchy()) {
+        Hidepausepopup();
+        return;
+    }
+    // Only in play: not before the level started, not over a result screen or another window.
+    if (Resultshown || !PlayercontrolUI::_CheckVehilceref) return;
+    if (ui && ui->TopModal()) return;
+    Showpausepopup();
+}
+
+// ---- level start ----------------------------------------------------------------------------------------
+
+int UIcontrols::PlayableLevel(int levelCount) {
+    const int asked = Levelselection::Currentlevel;
+    const int level = std::clamp(asked, 1, levelCount);
+    if (level != asked) {
+        log().Warning("UIcontrols: there is no level " + std::to_string(asked) +
+                      " (the scene holds levels 1 to " + std::to_string(levelCount) + "); level " +
+                      std::to_string(level) + " starts instead");
+        Levelselection::Currentlevel = level;  // the help and the unlock rule go by the level played
+    }
+    return level;
+}
+
+void UIcontrols::EnableLevel() {
+    log().Error("-------- UICOntrols EnableLevel=" + std::to_string(Levelselection::Currentlevel));
+    if (LoadingObj) LoadingObj->SetActive(false);
+    LevelContainer* levels = LevelContainer::mee.get();
+    if (!levels || levels->levelCount() == 0) {
+        log().Error("UIcontrols: the scene has no level roots; no level starts");
+    } else {
+        Numm = PlayableLevel(levels->levelCount()) - 1;
+        // The spawn point inside the root creates the vehicle as the root comes on.
+        if (eng::Object* root = levels->AllLevels[static_cast<std::size_t>(Numm)].get())
+            root->SetActive(true);
+        else
+            log().Error("UIcontrols: level root " + std::to_string(Numm) + " is empty");
+    }
+    if (Bikecontrolinputcontrol::Obj)
+        BikercontrolCanvas = Bikecontrolinputcontrol::Obj->GetComponent<eng::Canvas>();
+    if (Carvehilceinputcontrol::Obj) CarCanvas = Carvehilceinputcontrol::Obj->GetComponent<eng::Canvas>();
+    if (Loadingset) Loadingset->SetActive(false);
+    if (CarCanvas) CarCanvas->object().SetActive(false);
+    if (BikercontrolCanvas) BikercontrolCanvas->object().SetActive(false);
+    if (Playbg) Playbg->Play();
+    if (Playbgambience) Playbgambience->Play();
+    if (!PlayercontrolUI::_CheckVehilceref) {
+        ShowNoVehicle();
+        return;
+    }
+    Invoke("Showhelp", kHelpDelaySeconds);
+    if (PlayercontrolUI::Obj) PlayercontrolUI::Obj->StartGame();
+}
+
+void UIcontrols::ShowNoVehicle() {
+    const std::string& name = Instantiateplayervehilce::Selectedvehiclename;
+    log().Error("UIcontrols: the vehicle \"" + name + "\" is not in the level; the level cannot start");
+    if (NoVehicleText)
+        NoVehicleText->text =
+            "The vehicle \"" + name + "\" could not be loaded.\nGo back and choose another one.";
+    if (NoVehicleObj) NoVehicleObj->SetActive(true);
+}
+
+// ---- help and pause -------------------------------------------------------------------------------------
+
+void UIcontrols::Showhelp() {
+    if (Levelselection::Currentlevel == 1 && _iHelpStatus() == 0 && mg_Help) mg_Help->SetActive(true);
+}
+
+void UIcontrols::CloseHelp() {
+    _iHelpStatus(1);
+    if (mg_Help) mg_Help->SetActive(false);
+}
+
+void UIcontrols::Showpausepopup() {
+    time().timeScale = 0;
+    if (Pausepage) Pausepage->SetActive(true);
+}
+
+void UIcontrols::Hidepausepopup() {
+    time().timeScale = 1;
+    if (Pausepage) Pausepage->SetActive(false);
+}
+
+// ---- leaving --------------------------------------------------------------------------------------------
+
+void UIcontrols::ShowMenu() {
+    if (LevelContainer* levels = LevelContainer::mee.get();
+        levels && Numm >= 0 && Numm < levels->levelCount())
+        if (eng::Object* root = levels->AllLevels[static_cast<std::size_t>(Numm)].get())
+            root->SetActive(false);
+    time().timeScale = 1;
+    if (Getoutofcar) Getoutofcar->SetActive(false);
+    if (Loadingset) Loadingset->SetActive(true);
+    if (auto* scenes = engine().Get<eng::SceneManager>())
+        scenes->LoadScene("Menu");
+    else
+        log().Error("UIcontrols: no scene manager; the menu cannot be loaded");
+}
+
+void UIcontrols::Nextbuttonclicked() {
+    time().timeScale = 1;
+    ShowMenu();
+    Menupage::Isfromlevelcomplete = true;
+}
+
+SD_REGISTRATION(RegisterUIcontrols) {
+    eng::Register<UIcontrols>("UIcontrols")
+        .StaticField("Obj", &UIcontrols::Obj)
+        .Field("LoadingObj", &UIcontrols::LoadingObj)
+        .Field("Starparticle", &UIcontrols::Starparticle)
+        .Field("CarCanvas", &UIcontrols::CarCanvas)
+        .Field("BikercontrolCanvas", &UIcontrols::BikercontrolCanvas)
+        .Field("CollectedStars", &UIcontrols::CollectedStars)
+        .Field("Pausepage", &UIcontrols::Pausepage)
+        .Field("Showlevelfailobj", &UIcontrols::Showlevelfailobj)
+        .Field("Resumepage", &UIcontrols::Resumepage)
+        .Field("Levelcompleteobj", &UIcontrols::Levelcompleteobj)
+        .Field("savepointobj", &UIcontrols::savepointobj)
+        .Field("Loadingset", &UIcontrols::Loadingset)
+        .Field("Getoutofcar", &UIcontrols::Getoutofcar)
+        .Field("LivesPage", &UIcontrols::LivesPage)
+        .Field("Showingresumepage", &UIcontrols::Showingresumepage)
+        .Field("Resumefillimg", &UIcontrols::Resumefillimg)
+        .Field("Resumetimertext", &UIcontrols::Resumetimertext)
+        .Field("Targetcount", &UIcontrols::Targetcount)
+        .Field("Playbg", &UIcontrols::Playbg)
+        .Field("Playbgambience", &UIcontrols::Playbgambience)
+        .Field("Stars", &UIcontrols::Stars)
+        .Field("Staranimator", &UIcontrols::Staranimator)
+        .Field("HealthBar", &UIcontrols::HealthBar)
+        .Field("watchVideoToRepairTxt", &UIcontrols::watchVideoToRepairTxt)
+        .Field("RepairCount", &UIcontrols::RepairCount)
+        .Field("lvlcompleteInstance", &UIcontrols::lvlcompleteInstance)
+        .Field("lvlFailInstance", &UIcontrols::lvlFailInstance)
+        .Field("OutOfHealthObj", &UIcontrols::OutOfHealthObj)
+        .Field("RepairBtn", &UIcontrols::RepairBtn)
+        .Field("Numm", &UIcontrols::Numm)
+        .Field("mg_Help", &UIcontrols::mg_Help)
+        .Field("timervalue", &UIcontrols::timervalue)
+        .Field("Watch500Btn", &UIcontrols::Watch500Btn)
+        .Field("Text_LivesCount", &UIcontrols::Text_LivesCount)
+        .Field("CarHealth", &UIcontrols::CarHealth)
+        .Field("IsAnimRepairBtn", &UIcontrols::IsAnimRepairBtn)
+        .Field("bikeScript", &UIcontrols::bikeScript)
+        .Field("NoVehicleObj", &UIcontrols::NoVehicleObj)
+        .Field("NoVehicleText", &UIcontrols::NoVehicleText)
+        .Field("Resultshown", &UIcontrols::Resultshown)
+        .Field("Finishreached", &UIcontrols::Finishreached)
+        .Op("EnableLevel", &UIcontrols::EnableLevel)
+        .Op("Showhelp", &UIcontrols::Showhelp)
+        .Op("CloseHelp", &UIcontrols::CloseHelp)
+        .Op("Showpausepopup", &UIcontrols::Showpausepopup)
+        .Op("Hidepausepopup", &UIcontrols::Hidepausepopup)
+        .Op("ShowMenu", &UIcontrols::ShowMenu)
+        .Op("Nextbuttonclicked", &UIcontrols::Nextbuttonclicked)
+        .Op("SetHealthBar", &UIcontrols::SetHealthBar)
+        .Op("ShowResumePage", &UIcontrols::ShowResumePage)
+        .Op("RepairCar", &UIcontrols::RepairCar)
+        .Op("RepairNow", &UIcontrols::RepairNow)
+        .Op("ResetCar", &UIcontrols::ResetCar)
+        .Op("WatchVideo5000", &UIcontrols::WatchVideo5000)
+        .Op("Watchvideonow", &UIcontrols::Watchvideonow)
+        .Op("Resumegamenow", &UIcontrols::Resumegamenow)
+        .Op("Hideresumepage", &UIcontrols::Hideresumepage)
+        .Op("ShowLivesPage", &UIcontrols::ShowLivesPage)
+        .Op("ResumeGame", &UIcontrols::ResumeGame)
+        .Op("EnableStars", &UIcontrols::EnableStars)
+        .Op("ShowLevelfail", &UIcontrols::ShowLevelfail)
+        .Op("Showlevelfailnow", &UIcontrols::Showlevelfailnow)
+        .Op("ShowResumepage", &UIcontrols::ShowResumepage)
+        .Op("Showlevelcomplte", &UIcontrols::Showlevelcomplte)
+        .Op("Stopplayeractiviyties", &UIcontrols::Stopplayeractiviyties)
+        .Op("BikeAccelForward", &UIcontrols::BikeAccelForward)
+        .Op("BikeAccelBack", &UIcontrols::BikeAccelBack)
+        .Op("BikeSteer", &UIcontrols::BikeSteer)
+        .Op("BikeHandBrake", &UIcontrols::BikeHandBrake)
+        .Op("BikeShift", &UIcontrols::BikeShift);
+}

@@ -1,0 +1,78 @@
+// Stars collected and the end of a level: the fail and complete screens and what they unlock.
+#include "engine/anim/Animator.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/platform/Preferences.h"
+#include "game/level/CheckVehilcestatusnow.h"
+#include "game/level/LevelComplete.h"
+#include "game/level/LevelFail.h"
+#include "game/level/UIcontrols.h"
+#include "game/menus/Levelselection.h"
+#include "game/menus/Menupage.h"
+#include "game/player/AIControl.h"
+#include "game/player/PlayercontrolUI.h"
+#include "game/progress/Progress.h"
+
+void UIcontrols::EnableStars(int count) {
+    if (count < 1 || count > static_cast<int>(Stars.size())) {
+        log().Warning("UIcontrols: star " + std::to_string(count) + " has no icon (the HUD shows " +
+                      std::to_string(Stars.size()) + ")");
+        return;
+    }
+    if (eng::Object* icon = Stars[static_cast<std::size_t>(count - 1)].get()) icon->SetActive(true);
+    if (Staranimator) Staranimator->SetTrigger("Star" + std::to_string(count));
+}
+
+bool UIcontrols::ClaimResult(const char* which) {
+    if (Resultshown) {
+        log().Warning(std::string("UIcontrols: the level has already ended; ") + which + " is not shown");
+        return false;
+    }
+    Resultshown = true;
+    return true;
+}
+
+void UIcontrols::StopLevelAudio() {
+    if (Playbg) Playbg->Stop();
+    if (Playbgambience) Playbgambience->Stop();
+}
+
+void UIcontrols::ShowLevelfail() {
+    if (!ClaimResult("the fail screen")) return;
+    time().timeScale = 1;
+    Hidepausepopup();
+    if (Showlevelfailobj) Showlevelfailobj->SetActive(true);
+    if (lvlFailInstance) lvlFailInstance->Open();
+    Menupage::Isfromelevelfail = true;
+    StopLevelAudio();
+}
+
+void UIcontrols::Showlevelfailnow() {
+    ShowLevelfail();
+}
+
+void UIcontrols::ShowResumepage() {
+    ShowLevelfail();
+}
+
+void UIcontrols::Showlevelcomplte() {
+    if (!ClaimResult("the complete screen")) return;
+    time().timeScale = 1;
+    if (Levelcompleteobj) Levelcompleteobj->SetActive(true);
+    if (lvlcompleteInstance) lvlcompleteInstance->Open();
+    // Only beating the newest open level opens another; replays leave the store alone.
+    if (auto* prefs = progress::Prefs(engine())) {
+        const int unlocked = prefs->GetInt(Menupage::Levelsunlocked, 0);
+        if (Levelselection::Currentlevel >= unlocked) prefs->SetInt(Menupage::Levelsunlocked, unlocked + 1);
+    }
+    StopLevelAudio();
+}
+
+void UIcontrols::Stopplayeractiviyties() {
+    CheckVehilcestatusnow* record = PlayercontrolUI::_CheckVehilceref.get();
+    if (!record) return;
+    if (AIControl* bike = record->_Bikecontrolref.get())
+        if (auto* body = bike->GetComponent<eng::Rigidbody>()) body->isKinematic = true;
+    if (eng::Component* car = record->_CarController.get())
+        if (auto* body = car->GetComponent<eng::Rigidbody>()) body->isKinematic = true;
+}

@@ -1,0 +1,305 @@
+"""The gameplay scene's screens: the HUD canvas with every object UIcontrols names and its windows (help,
+pause, lives, resume, the no-vehicle notice, the loading covers), and the result screens.
+
+Layout is on the 1280 x 720 reference canvas, centre origin, y up; the renderer fits the canvas inside the
+TV-safe area, so whatever lies inside ±640 x ±360 stays readable on a TV. Every window is a Modal: it owns
+the keys and the focus while it is up, and those with buttons carry a ring for the arrows and Enter."""
+from scenegen.ui import (BLUE, DARK, GOLD, GREEN, GREY, ORANGE, RED, WHITE, button, call, canvas, full, image,
+                         label, node, push, text)
+
+H = "HUD"
+R = "Results"
+CONTROLS_CAR = "CarControls"
+CONTROLS_BIKE = "BikeControls"
+STAR_ICONS = 3
+PANEL = (0.07, 0.09, 0.15, 0.92)
+DIM = (0, 0, 0, 0.55)
+FILL_GREEN = (0.25, 0.85, 0.35, 1)
+
+
+def modal(first=None, back=None, parts=()):
+    f = {"parts": list(parts)}
+    if first:
+        f["firstSelected"] = first
+    if back:
+        f["backButton"] = back
+    return {"type": "Modal", "fields": f}
+
+
+def ring():
+    return {"type": "TVButtonNavigation", "fields": {"pageButtonsOnly": True}}
+
+
+def window(name, path, size, title, title_color, children, first=None, back=None, active=False, pos=(0, 0)):
+    """A popup: a dim cover over the whole screen and a panel in the middle, keys and focus its own."""
+    return full(name, active=active, comps=[modal(first, back), ring()], children=[
+        full("Backdrop", comps=[image(DIM)], bleed=True),
+        node("Window", pos, size, comps=[image(PANEL)], children=[
+            node("Title", (0, size[1] / 2 - 50), (size[0] - 40, 60), comps=[text(title, 44, title_color)]),
+            *children,
+        ]),
+    ])
+
+
+def cover(name, title, active, hint=None):
+    """A loading cover: nothing under it takes keys or presses while it is up."""
+    kids = [node("Title", (0, 40), (800, 100), comps=[text(title, 64, GOLD)])]
+    if hint:
+        kids.append(node("Hint", (0, -60), (1000, 60), comps=[text(hint, 30)]))
+    return full(name, active=active, bleed=True, comps=[image((0.05, 0.05, 0.08, 1)), modal()], children=kids)
+
+
+def hud_call(op, arg=None):
+    return call(H, "UIcontrols", op, arg)
+
+
+# ---- the in-play HUD -------------------------------------------------------------------------------------
+
+def health_panel():
+    return node("HealthPanel", (-450, 305), (340, 60), comps=[image(DIM, raycast=False)], children=[
+        node("Caption", (-115, 0), (100, 40), comps=[text("HEALTH", 24, align="MiddleLeft")]),
+        node("BarBack", (55, 0), (210, 24), comps=[image((0.15, 0.05, 0.05, 1), raycast=False)], children=[
+            node("Fill", (0, 0), (206, 20), comps=[
+                {"type": "Image", "fields": {"color": list(FILL_GREEN), "type": "Filled",
+                                             "fillMethod": "Horizontal", "fillAmount": 1, "raycastTarget": False}}]),
+        ]),
+    ])
+
+
+def star_icons():
+    slots = []
+    for i in range(STAR_ICONS):
+        x = (i - (STAR_ICONS - 1) / 2) * 70
+        slots.append(node(f"Slot{i + 1}", (x, 0), (58, 58), comps=[image((1, 1, 1, 0.18), "circle", raycast=False)],
+                          children=[node(f"Star{i + 1}", (0, 0), (58, 58), active=False,
+                                         comps=[image(GOLD, "circle", raycast=False)],
+                                         children=[label("★", 36, (0.55, 0.35, 0, 1))])]))
+    animator = {"parameters": [{"name": f"Star{i + 1}", "type": "trigger"} for i in range(STAR_ICONS)],
+                "defaultState": "Idle", "ikPass": False,
+                "states": [{"name": "Idle", "length": 1.0, "loop": True}] +
+                          [{"name": f"Lit{i + 1}", "length": 0.6, "loop": False} for i in range(STAR_ICONS)],
+                "transitions": [{"from": "*", "to": f"Lit{i + 1}", "conditions": [{"param": f"Star{i + 1}"}],
+                                 "canTransitionToSelf": True} for i in range(STAR_ICONS)] +
+                               [{"from": f"Lit{i + 1}", "to": "Idle", "exitTime": 1.0} for i in range(STAR_ICONS)]}
+    return node("Stars", (0, 305), (240, 64), comps=[{"type": "Animator", "fields": {"controller": animator}}],
+                children=slots)
+
+
+# The help's arrows, one a hint, pointing at the control the hint is about.
+ARROWS = [
+    ("↓", (-465, -150)),  # steer: the left and right buttons
+    ("↓", (540, -130)),   # accelerate
+    ("↓", (390, -150)),   # brake
+    ("↑", (0, 240)),      # the stars
+    ("↑", (-450, 240)),   # the health bar
+    ("↑", (580, 240)),    # pause
+    ("↑", (-440, 170)),   # reset
+    ("↓", (0, 250)),      # save points reached
+    ("↓", (540, 20)),     # boost
+    ("↑", (440, 240)),    # the cash reward
+]
+
+
+def help_popup():
+    p = H + "/Help"
+    arrows = [node(f"Arrow{i}", pos, (80, 90), active=False, comps=[text(a, 72, GOLD)])
+              for i, (a, pos) in enumerate(ARROWS)]
+    return full("Help", active=False, comps=[
+        modal(first=p + "/Window/OkButton", back=p + "/Window/CloseButton"), ring(),
+        {"type": "TutorialScript", "fields": {"Arrows": [f"{p}/Arrows/Arrow{i}" for i in range(len(ARROWS))],
+                                              "_Tutorialtext": p + "/Window/Hint"}},
+    ], children=[
+        full("Arrows", children=arrows),
+        node("Window", (0, 10), (640, 230), comps=[image(PANEL)], children=[
+            node("Title", (0, 80), (600, 50), comps=[text("HOW TO PLAY", 36, GOLD)]),
+            node("Hint", (0, 15), (600, 60), comps=[text("", 34)]),
+            push("OkButton", (-120, -70), (200, 64), "OK",
+                 [call(p, "TutorialScript", "Onbuttonclick", "OK")], GREEN, caption_size=30),
+            push("CloseButton", (120, -70), (200, 64), "CLOSE", [hud_call("CloseHelp")], GREY, caption_size=30),
+        ]),
+    ])
+
+
+def pause_popup():
+    p = H + "/Pause"
+    return window("Pause", p, (520, 440), "PAUSED", GOLD, [
+        push("ResumeButton", (0, 70), (360, 76), "RESUME", [hud_call("Hidepausepopup")], GREEN, caption_size=32),
+        push("RespawnButton", (0, -20), (360, 76), "BACK TO SAVE POINT",
+             [hud_call("Hidepausepopup"), hud_call("ShowLivesPage")], BLUE, caption_size=28),
+        push("MenuButton", (0, -110), (360, 76), "MENU", [hud_call("ShowMenu")], GREY, caption_size=32),
+    ], first=p + "/Window/ResumeButton")
+
+
+def lives_page():
+    p = H + "/Lives"
+    return window("Lives", p, (560, 320), "SAVE POINT", GOLD, [
+        node("Count", (0, 20), (500, 60), comps=[text("", 34)]),
+        push("RespawnButton", (0, -80), (320, 76), "RESPAWN", [hud_call("ResumeGame")], GREEN, caption_size=32),
+    ], first=p + "/Window/RespawnButton", back=p + "/Window/RespawnButton")
+
+
+def resume_page():
+    p = H + "/Resume"
+    return window("Resume", p, (600, 420), "CONTINUE?", GOLD, [
+        node("Timer", (0, 45), (150, 150), comps=[image((1, 1, 1, 0.15), "circle", raycast=False)], children=[
+            node("Fill", (0, 0), (150, 150), comps=[
+                {"type": "Image", "fields": {"color": list(ORANGE), "sprite": "circle", "type": "Filled",
+                                             "fillMethod": "Radial360", "fillAmount": 1, "raycastTarget": False}}]),
+            node("Seconds", (0, 0), (120, 80), comps=[text("7", 56)]),
+        ]),
+        push("WatchButton", (-135, -140), (240, 70), "WATCH VIDEO", [], GREEN, caption_size=26,
+             comps=[{"type": "RewardedVideoButton", "fields": {"onCompleted": [hud_call("Watchvideonow")]}}]),
+        push("NoThanksButton", (135, -140), (240, 70), "NO THANKS",
+             [hud_call("Hideresumepage"), hud_call("Showlevelfailnow")], GREY, caption_size=26),
+    ], first=p + "/Window/WatchButton", back=p + "/Window/NoThanksButton")
+
+
+def no_vehicle_notice():
+    p = H + "/NoVehicle"
+    return window("NoVehicle", p, (760, 320), "CANNOT START", RED, [
+        node("Message", (0, 20), (700, 100), comps=[text("", 28)]),
+        push("MenuButton", (0, -90), (340, 76), "BACK TO MENU", [hud_call("ShowMenu")], BLUE, caption_size=30),
+    ], first=p + "/Window/MenuButton", back=p + "/Window/MenuButton")
+
+
+def hud(starburst):
+    """The HUD canvas; UIcontrols on its root names everything in it."""
+    h = H
+    fields = {
+        "LoadingObj": h + "/Loading", "Starparticle": starburst,
+        "Pausepage": h + "/Pause", "Showlevelfailobj": R + "/LevelFail", "Resumepage": h + "/Resume",
+        "Levelcompleteobj": R + "/LevelComplete", "savepointobj": h + "/SavepointReached",
+        "Loadingset": h + "/Leaving", "Getoutofcar": h + "/GetOutButton", "LivesPage": h + "/Lives",
+        "Resumefillimg": h + "/Resume/Window/Timer/Fill", "Resumetimertext": h + "/Resume/Window/Timer/Seconds",
+        "Targetcount": 0, "Playbg": "Music", "Playbgambience": "Ambience",
+        "Stars": [f"{h}/Stars/Slot{i + 1}/Star{i + 1}" for i in range(STAR_ICONS)],
+        "Staranimator": h + "/Stars", "HealthBar": h + "/HealthPanel/BarBack/Fill",
+        "watchVideoToRepairTxt": h + "/RepairButton/WatchToRepair",
+        "lvlcompleteInstance": R + "/LevelComplete", "lvlFailInstance": R + "/LevelFail",
+        "OutOfHealthObj": h + "/OutOfHealth", "RepairBtn": h + "/RepairButton", "mg_Help": h + "/Help",
+        "Watch500Btn": h + "/CashButton", "Text_LivesCount": h + "/Lives/Window/Count",
+        "NoVehicleObj": h + "/NoVehicle", "NoVehicleText": h + "/NoVehicle/Window/Message",
+    }
+    repair = push("RepairButton", (-560, 225), (130, 56), "REPAIR", [hud_call("RepairCar")], ORANGE, caption_size=24)
+    repair["children"].append(node("WatchToRepair", (0, -45), (200, 30), active=False,
+                                   comps=[text("Watch a video to repair", 18)]))
+    return canvas(h, sorting_order=2, comps=[{"type": "UIcontrols", "fields": fields}], children=[
+        health_panel(),
+        repair,
+        push("ResetButton", (-420, 225), (130, 56), "RESET", [hud_call("ResetCar")], BLUE, caption_size=24),
+        star_icons(),
+        push("CashButton", (430, 305), (190, 56), "+5000 CASH", [], (0.6, 0.25, 0.85, 1), caption_size=24,
+             comps=[{"type": "RewardedVideoButton", "fields": {"onCompleted": [hud_call("WatchVideo5000")]}}]),
+        push("PauseButton", (580, 305), (72, 60), "II", [hud_call("Showpausepopup")], GREY, caption_size=30),
+        node("SavepointReached", (0, 190), (460, 64), active=False,
+             comps=[image((0.15, 0.6, 0.25, 0.9), raycast=False), {"type": "Disableit", "fields": {"timetodisable": 2}}],
+             children=[label("SAVE POINT REACHED", 32)]),
+        node("OutOfHealth", (0, 110), (560, 90), active=False, comps=[image((0.6, 0.08, 0.08, 0.9), raycast=False)],
+             children=[label("OUT OF HEALTH!", 48)]),
+        push("GetOutButton", (560, 130), (150, 64), "GET OUT", [], DARK, active=False, caption_size=24),
+        help_popup(),
+        pause_popup(),
+        lives_page(),
+        resume_page(),
+        no_vehicle_notice(),
+        cover("Leaving", "LOADING...", active=False),
+        cover("Loading", "LOADING...", active=True, hint="Get ready to drive!"),
+    ])
+
+
+# ---- result screens --------------------------------------------------------------------------------------
+
+def tally(name, caption, note=None):
+    """A panel of a result screen: its caption, the amount the screen writes, and under it a note."""
+    kids = [node("Caption", (0, 80), (240, 40), comps=[text(caption, 26, (0.8, 0.85, 1, 1))]),
+            node("Amount", (0, 25), (240, 60), comps=[text("0", 44, GOLD)])]
+    if note:
+        caption, child = note
+        if caption:
+            kids.append(node("NoteCaption", (0, -45), (240, 30), comps=[text(caption, 18, (0.8, 0.85, 1, 1))]))
+        kids.append(node(child, (0, -80), (240, 40), comps=[text("0", 24, WHITE)]))
+    return node(name, (0, -20), (260, 240), comps=[image((0.12, 0.15, 0.25, 0.95), raycast=False)], children=kids)
+
+
+def result_screen(name, kind, title, title_color, second, second_op, second_color):
+    p = f"{R}/{name}"
+    comp = {"type": kind, "fields": {
+        "Title": p + "/Title", "HomeBtn": p + "/HomeBtn", second: p + "/" + second,
+        "Panel1": p + "/Panel1", "Panel2": p + "/Panel2", "Panel3": p + "/Panel3",
+        "LevelRewardTxt": p + "/Panel1/Amount", "StarBonusTxt": p + "/Panel2/Amount",
+        "StarsCollectedTxt": p + "/Panel2/Stars", "TotalRewardTxt": p + "/Panel3/Amount",
+        "TotalCoinsTxt": p + "/Panel3/Coins"}}
+    # The ring starts on the second button (Next or Retry), as the window does.
+    nav = {"type": "TVButtonNavigation", "fields": {"pageButtonsOnly": True, "currentIndex": 1}}
+    return full(name, active=False, comps=[comp, modal(first=p + "/" + second, back=p + "/HomeBtn"), nav], children=[
+        full("Backdrop", comps=[image((0.02, 0.03, 0.07, 0.82))], bleed=True),
+        node("Title", (0, 230), (900, 100), comps=[text(title, 64, title_color)]),
+        tally("Panel1", "LEVEL REWARD"),
+        tally("Panel2", "STAR BONUS", (None, "Stars")),
+        tally("Panel3", "TOTAL", ("YOUR CASH", "Coins")),
+        push("HomeBtn", (-150, -250), (250, 76), "HOME", [hud_call("ShowMenu")], GREY, caption_size=32),
+        push(second, (150, -250), (250, 76), "NEXT" if second == "NextBtn" else "RETRY", [hud_call(second_op)],
+             second_color, caption_size=32),
+    ])
+
+
+def results():
+    """The level complete and level fail screens, over the HUD."""
+    return canvas(R, sorting_order=5, children=[
+        result_screen("LevelComplete", "LevelComplete", "LEVEL COMPLETE!", GOLD, "NextBtn", "Nextbuttonclicked", GREEN),
+        # The fail screen has already set its came-from flag: every way out opens the garage.
+        result_screen("LevelFail", "LevelFail", "LEVEL FAILED", RED, "RetryBtn", "ShowMenu", ORANGE),
+    ])
+
+
+# ---- the vehicles' control canvases ---------------------------------------------------------------------
+
+HOLD = (1, 1, 1, 0.28)
+
+
+def hold(name, pos, size, caption, events=None):
+    f = {} if events is None else {"onPress": [events[0]], "onRelease": [events[1]]}
+    return node(name, pos, size, comps=[image(HOLD, "round"), {"type": "PressEvents", "fields": f}],
+                children=[label(caption, 30, (1, 1, 1, 0.9))])
+
+
+def car_controls():
+    c = CONTROLS_CAR
+    return canvas(c, sorting_order=1, comps=[
+        {"type": "Carvehilceinputcontrol", "fields": {}},
+        {"type": "CarTouchControls", "fields": {
+            "steerLeft": c + "/Left", "steerRight": c + "/Right", "throttle": c + "/Gas", "brake": c + "/Brake",
+            "handBrake": c + "/HandBrake", "boost": c + "/Boost"}},
+    ], children=[
+        hold("Left", (-540, -255), (130, 130), "<"),
+        hold("Right", (-390, -255), (130, 130), ">"),
+        hold("Brake", (390, -255), (130, 130), "BRAKE"),
+        hold("Gas", (540, -245), (130, 150), "GAS"),
+        hold("HandBrake", (390, -100), (130, 80), "HAND"),
+        hold("Boost", (540, -85), (130, 80), "NITRO"),
+    ])
+
+
+def bike_controls():
+    c = CONTROLS_BIKE
+
+    def op(name, down, up):
+        return (call(c, "Bikecontrolinputcontrol", name, down), call(c, "Bikecontrolinputcontrol", name, up))
+
+    return canvas(c, sorting_order=1, comps=[{"type": "Bikecontrolinputcontrol", "fields": {}}], children=[
+        hold("Left", (-540, -255), (130, 130), "<", op("BikeSteer", -1.0, 0.0)),
+        hold("Right", (-390, -255), (130, 130), ">", op("BikeSteer", 1.0, 0.0)),
+        hold("Brake", (390, -255), (130, 130), "BRAKE", op("BikeAccelBack", 1.0, 0.0)),
+        hold("Gas", (540, -245), (130, 150), "GAS", op("BikeAccelForward", 1.0, 0.0)),
+        hold("HandBrake", (390, -100), (130, 80), "HAND", op("BikeHandBrake", True, False)),
+        hold("Boost", (540, -85), (130, 80), "NITRO", op("BikeShift", True, False)),
+    ])
+
+
+def player_controls():
+    """The on-foot panel: PlayercontrolUI and the character's joystick, which the level hides at its start."""
+    return canvas("PlayerControls", sorting_order=1, comps=[
+        {"type": "PlayercontrolUI", "fields": {"Joystickcontrol": "PlayerControls/Joystick"}},
+    ], children=[
+        node("Joystick", (-470, -200), (220, 220), comps=[image(HOLD, "circle", raycast=False)]),
+    ])
