@@ -71,9 +71,9 @@ def _cos(a):
 
 def star_burst():
     return obj("StarBurst", active=False, comps=[
-        comp("ParticleSystem", looping=False, duration=0.8, startLifetime=0.9, startSpeed=6, startSize=0.4,
+        comp("ParticleSystem", looping=False, duration=0.8, startLifetime=0.8, startSpeed=5, startSize=0.22,
              startColor=[1, 0.85, 0.2, 1], gravityModifier=0.4, maxParticles=50, rateOverTime=0,
-             bursts=[{"time": 0, "count": 40}], shapeAngle=180, shapeRadius=0.4),
+             bursts=[{"time": 0, "count": 30}], shapeAngle=180, shapeRadius=0.4),
         comp("Disableit", timetodisable=1.5),
     ])
 

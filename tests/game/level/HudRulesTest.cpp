@@ -1,6 +1,7 @@
 // The HUD's rules in the real gameplay scene: health and repairs, stars, help, pause, the respawn pages,
 // the results with their unlock rule and came-from flags, and leaving the scene.
 #include "engine/anim/Animator.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Image.h"
@@ -41,6 +42,33 @@ TEST_F(Hud, HeadOnHitsEmptyTheBarInEightAndTheNinthFailsTwoSecondsLater) {
     EXPECT_TRUE(Active("Results/LevelFail"));
     EXPECT_TRUE(vehicleRoot().GetComponent<eng::Rigidbody>()->isKinematic);
     EXPECT_TRUE(Menupage::Isfromelevelfail);
+}
+
+TEST_F(Hud, TheCarsOwnHitsReachTheBarWhileItIsDrivenAndThereIsAHud) {
+    Start();
+    eng::CarController* c = car();
+    ASSERT_TRUE(c);
+    // A wall across the road ahead, driven into at full throttle.
+    eng::Object* wall = engine.CreateObject("Wall");
+    wall->transform().SetPosition(vehicleRoot().transform().position() + Vec3{0, 1, 25});
+    wall->transform().SetLocalScale({12, 2, 1});
+    wall->AddComponent<eng::BoxCollider>();
+    engine.input().SetAxis("Vertical", 1);
+    RunSeconds(4);
+    engine.input().SetAxis("Vertical", 0);
+    ASSERT_GT(c->hitCount(), 0) << "the car hit the wall";
+    EXPECT_LT(hud().CarHealth, 1);
+    EXPECT_TRUE(Logged("SetHealthBar value="));
+    // A parked car, or one without a HUD, reports to nobody.
+    const float health = hud().CarHealth;
+    c->SetEnabled(false);
+    c->onDamage.Invoke(1);
+    EXPECT_FLOAT_EQ(hud().CarHealth, health);
+    c->SetEnabled(true);
+    UIcontrols& bar = hud();
+    UIcontrols::Obj = nullptr;
+    c->onDamage.Invoke(1);
+    EXPECT_FLOAT_EQ(bar.CarHealth, health);
 }
 
 TEST_F(Hud, AGlancingHitCostsNothingButIsLoggedAndShown) {
@@ -318,6 +346,20 @@ TEST_F(Hud, TheResumeCountdownFailsTheLevelWhenItRunsOut) {
     EXPECT_FALSE(hud().Showingresumepage);
     EXPECT_FALSE(Active("HUD/Resume"));
     EXPECT_TRUE(Active("Results/LevelFail"));
+}
+
+TEST_F(Hud, TheResumePageWorksByKeys) {
+    Start();
+    hud().Resumepage->SetActive(true);
+    hud().Showingresumepage = true;
+    Frames(2);
+    EXPECT_EQ(Selected(), "WatchButton");
+    Key("Right");
+    EXPECT_EQ(Selected(), "NoThanksButton");
+    Key("Return");
+    EXPECT_FALSE(Active("HUD/Resume"));
+    EXPECT_TRUE(Active("Results/LevelFail"));
+    EXPECT_EQ(Selected(), "RetryBtn");
 }
 
 TEST_F(Hud, AWatchedVideoResumesRepairedAtTheSavePose) {
