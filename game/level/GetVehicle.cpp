@@ -1,9 +1,12 @@
 #include "game/level/GetVehicle.h"
 
 #include "engine/core/Registry.h"
+#include "engine/kits/CarController.h"
 #include "engine/scene/Resources.h"
+#include "game/level/CheckVehilcestatusnow.h"
 #include "game/level/Instantiateplayer.h"
 #include "game/level/Instantiateplayervehilce.h"
+#include "game/player/AIControl.h"
 
 void GetVehicle::OnEnable() {
     pos = Instantiateplayer::Scatter(*this);
@@ -22,6 +25,13 @@ void GetVehicle::Createvehiclenow() {
     // Without its place the vehicle stands on the point itself.
     const eng::Transform& at = Vehiclepos ? Vehiclepos->transform() : transform();
     eng::Object* instance = engine().Instantiate(*tmpl, at.position(), at.rotation());
+    // It stands parked until the character gets in, which switches its controller on: until then the
+    // keys and the panels drive only the player's vehicle.
+    if (auto* record = instance->GetComponent<CheckVehilcestatusnow>()) {
+        if (eng::Component* car = record->_CarController.get()) car->SetEnabled(false);
+        if (eng::Component* bike = record->_Bikecontrolref.get()) bike->SetEnabled(false);
+        record->Makeiskinematic();
+    }
     Instantiateplayervehilce::ReportDamageToHud(*instance);
     Vehilceobj = instance;
     Invoke("Makeitfalse", kHideSeconds);

@@ -146,6 +146,9 @@ TEST_F(LevelScene, APickUpPointPlacesTheChosenVehicleLaterAndHidesIt) {
     ASSERT_TRUE(pickup->Vehilceobj);
     EXPECT_LT((pickup->Vehilceobj->transform().position() - eng::Vec3{120, 0, 80}).Length(), 0.05f);
     EXPECT_TRUE(pickup->Vehilceobj->activeSelf());
+    auto* parked = pickup->Vehilceobj->GetComponent<CheckVehilcestatusnow>();
+    ASSERT_TRUE(parked);
+    EXPECT_FALSE(parked->_CarController->enabled()) << "parked until the character gets in";
     RunSeconds(2.0f);
     EXPECT_FALSE(pickup->Vehilceobj->activeSelf());
     EXPECT_EQ(PlayercontrolUI::_CheckVehilceref.get(), &record())
