@@ -33,7 +33,7 @@ enum class CarDrive { FrontWheels = 0, RearWheels = 1, AllWheels = 2 };
 
 // One deforming hit as the car saw it.
 struct CarHit {
-    float Value = 0;        // |cos| of the angle between the contact normal and the relative velocity
+    float Value = 0;        // 1 for a head-on hit, 0 for a graze (|cos| of normal vs. closing velocity)
     float impactSpeed = 0;  // m/s along the contact normal
     Vec3 point;             // world, the first contact
     Vec3 normal;            // world, from the other body towards the car

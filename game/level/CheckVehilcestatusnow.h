@@ -1,7 +1,7 @@
 #pragma once
-// The record on the root of every vehicle template: the vehicle's controller and kind, where the
-// character mounts and dismounts, the camera's anchors and look target, what hides while the vehicle is
-// ridden, and the rider figure. The get-in trigger (tag "CheckVehicle", Colliderobj) lies below the
+// Everything the level needs to know of a vehicle, kept on its template's root: which controller drives
+// it, where the character climbs on and steps off, what the chase camera aims at, and the parts swapped
+// while someone rides. The get-in trigger (tag "CheckVehicle", Colliderobj) lies below the
 // record's object, so the record is found from it with GetComponentInParent.
 #include <string>
 #include <vector>

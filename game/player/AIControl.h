@@ -25,7 +25,7 @@ struct WheelSetting {
     float Distance = 0.2f;  // suspension travel, and how far the visible axle moves up or down
 };
 
-// The visible wheels (each with a collider of its own, used while crashed) and the axles that carry them.
+// The drawn wheels and their axles; each wheel carries a solid collider that takes over in a crash.
 struct ConnectWheel {
     eng::Ref<eng::Object> wheelFront, wheelBack;
     eng::Ref<eng::Object> AxleFront, AxleBack;

@@ -1,7 +1,7 @@
 #pragma once
 #include "engine/core/Engine.h"
 
-// A camera that orbits its target by touch drags and zooms with the scroll wheel.
+// Circles a target: fingers drag the angle, the scroll wheel the distance.
 class Orbitcam : public eng::Component {
   public:
     float distance = 5;
