@@ -133,12 +133,17 @@ int GameRun::Run() {
 
     eng::Engine& engine = *engine_;
     if (auto* prefs = engine.Get<eng::Preferences>()) prefs->Save();
-    stateHash_ = StateHash(engine);
     if (options_.printStateHash) {
-        out_ << "state-hash " << HashHex(stateHash_) << "\n";
+        out_ << "state-hash " << HashHex(stateHash()) << "\n";
         out_.flush();
     }
     return runner ? runner->exitCode() : 0;
+}
+
+std::uint64_t GameRun::stateHash() {
+    // Dumping every object is the cost of a few frames: only when someone asks.
+    if (!stateHash_ && engine_) stateHash_ = StateHash(*engine_);
+    return stateHash_.value_or(0);
 }
 
 std::string GameRun::LengthReached() const {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <iosfwd>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/AutomationScript.h"
@@ -37,7 +38,8 @@ class GameRun {
     eng::Engine* engine() { return engine_.get(); }
     const eng::CaptureSink& log() const { return *capture_; }
     std::uint64_t framesRun() const { return frames_; }
-    std::uint64_t stateHash() const { return stateHash_; }
+    // Taken when first asked for, of the engine as the run left it.
+    std::uint64_t stateHash();
 
   private:
     int Start(Script& script, bool& hasScript);
@@ -55,7 +57,7 @@ class GameRun {
     std::shared_ptr<eng::LogSink> fileSink_;
     std::shared_ptr<WindowRun> window_;  // a window, or an offscreen context for screenshots
     std::uint64_t frames_ = 0;
-    std::uint64_t stateHash_ = 0;
+    std::optional<std::uint64_t> stateHash_;
 };
 
 // Kept for the tests and tools that name the headless run.

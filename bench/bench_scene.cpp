@@ -19,6 +19,7 @@
 
 #include "app/Cli.h"
 #include "app/GameSetup.h"
+#include "app/StateHash.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Registry.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -260,6 +261,16 @@ BENCHMARK_CAPTURE(BM_FirstLoadOverParse, menu, SceneCase{ProjectAssets, "Menu", 
     ->Iterations(5)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
+
+// The state hash of a loaded scene: what a run pays at its end when asked for the hash (and only then).
+void BM_StateHash(benchmark::State& state, SceneCase c) {
+    Loader loader(c);
+    loader.Load(c.scene);
+    loader.engine.RunFrames(2, 0.02f);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(app::StateHash(loader.engine));
+}
+BENCHMARK_CAPTURE(BM_StateHash, menu, SceneCase{ProjectAssets, "Menu", true})->Unit(benchmark::kMillisecond);
 
 // A loaded scene with physics, stepped so that the world holds it all, then switched away from.
 void BM_Unload(benchmark::State& state, SceneCase c) {

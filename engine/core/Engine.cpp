@@ -476,8 +476,9 @@ void Engine::Activate(Object& root) {
     };
     mark(root);
     std::vector<Ref<Object>> refs(woken.begin(), woken.end());
+    // A subtree destroyed while an object above it wakes gets no calls.
     for (auto& ref : refs)
-        if (Object* o = ref.get(); o && o->activeInHierarchy_) Wake(*o);
+        if (Object* o = ref.get(); o && o->activeInHierarchy_ && !o->destroyRequested_) Wake(*o);
 }
 
 void Engine::Wake(Object& o) {

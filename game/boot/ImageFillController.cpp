@@ -4,7 +4,14 @@
 #include "engine/kits/Kits.h"
 #include "engine/math/Mathf.h"
 
+eng::Ref<ImageFillController> ImageFillController::instance;
+
 void ImageFillController::Awake() {
+    if (instance && instance.get() != this) {
+        engine().Destroy(&object());
+        return;
+    }
+    instance = this;
     engine().DontDestroyOnLoad(&object());
 }
 
@@ -36,5 +43,6 @@ SD_REGISTRATION(RegisterImageFillController) {
         .Field("fillingTime", &ImageFillController::fillingTime)
         .Field("initialFillValue", &ImageFillController::initialFillValue)
         .Field("fillStartTime", &ImageFillController::fillStartTime)
-        .Field("isFilling", &ImageFillController::isFilling);
+        .Field("isFilling", &ImageFillController::isFilling)
+        .StaticField("instance", &ImageFillController::instance);
 }

@@ -3,7 +3,8 @@
 #include "engine/ui/Slider.h"
 
 // The splash fill bar. It survives scene changes, fills once per enable over fillingTime seconds of scaled
-// time, then hides itself and asks for the app-open advert.
+// time, then hides itself and asks for the app-open advert. The first bar of the run is the only one: a
+// copy that a later splash brings destroys its own object.
 class ImageFillController : public eng::Component {
   public:
     eng::Ref<eng::Slider> fillSlider;
@@ -12,6 +13,8 @@ class ImageFillController : public eng::Component {
     float initialFillValue = 0;
     float fillStartTime = 0;
     bool isFilling = false;
+
+    static eng::Ref<ImageFillController> instance;
 
     void Awake() override;
     void OnEnable() override;

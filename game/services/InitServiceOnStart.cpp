@@ -17,6 +17,16 @@ eng::AnalyticsSdk& Analytics(eng::Engine& engine) {
 }
 }  // namespace
 
+eng::Ref<InitServiceOnStart> InitServiceOnStart::instance;
+
+void InitServiceOnStart::Awake() {
+    if (instance && instance.get() != this) {
+        engine().Destroy(&object());
+        return;
+    }
+    instance = this;
+}
+
 void InitServiceOnStart::Start() {
     eng::Kits::Ensure(engine());
     log().Info("InitServiceOnStart started!");
@@ -153,6 +163,7 @@ SD_REGISTRATION(RegisterInitServiceOnStart) {
         .Field("sendErrorOccurred", &InitServiceOnStart::sendErrorOccurred)
         .Field("sendInternetFailure", &InitServiceOnStart::sendInternetFailure)
         .Field("sendCrashReported", &InitServiceOnStart::sendCrashReported)
+        .StaticField("instance", &InitServiceOnStart::instance)
         .Op("LogConsentGiven", &InitServiceOnStart::LogConsentGiven)
         .Op("ForceCheck_AppUpdate", &InitServiceOnStart::ForceCheck_AppUpdate);
 }

@@ -24,6 +24,9 @@ class InitServiceOnStart : public eng::Component {
     bool sendInternetFailure = true;
     bool sendCrashReported = true;
 
+    static eng::Ref<InitServiceOnStart> instance;
+
+    void Awake() override;
     void Start() override;
 
     void LogConsentGiven();

@@ -1,0 +1,93 @@
+// Resident memory over scene cycles of the real game, headless: a cycle loads each scene of its list in
+// turn (a scene that moves on by itself, as the splash does, is followed) and runs it for a few seconds.
+// Prints the resident size after the first cycle and after the last, their ratio (goal: ≤ 1.01 after 20
+// cycles), the growth a cycle and the peak. A cycle is one argument of a registered case.
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "app/Cli.h"
+#include "app/GameSetup.h"
+#include "engine/scene/SceneManager.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+double ResidentBytes() {
+    std::ifstream statm("/proc/self/statm");
+    double size = 0, resident = 0;
+    statm >> size >> resident;
+    return resident * static_cast<double>(sysconf(_SC_PAGESIZE));
+}
+
+double PeakBytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) * 1024.0;
+}
+
+struct Cycle {
+    std::vector<std::string> scenes;
+    int cycles = 20;
+    float secondsEach = 4;
+};
+
+void BM_SceneCycles(benchmark::State& state, Cycle cycle) {
+    app::RegisterComponentTypes();
+    for (auto _ : state) {
+        std::random_device rd;
+        fs::path data = fs::temp_directory_path() / ("sdbench-rss-" + std::to_string(rd()));
+        fs::create_directories(data);
+        {
+            eng::Engine engine(eng::EngineConfig{.seed = 1, .logToStderr = false});
+            app::Options o;
+            o.headless = true;
+            o.assetsDir = fs::path(SD_SOURCE_DIR) / "assets";
+            o.dataDir = data;
+            app::InstallServices(engine, o);
+            auto& scenes = *engine.Get<eng::SceneManager>();
+            std::vector<double> after;
+            for (int i = 0; i < cycle.cycles; ++i) {
+                for (const std::string& name : cycle.scenes) {
+                    if (scenes.activeSceneName() != name && !scenes.LoadSceneNow(name)) {
+                        state.SkipWithError(("the scene " + name + " does not load").c_str());
+                        return;
+                    }
+                    engine.RunFor(cycle.secondsEach);
+                }
+                after.push_back(ResidentBytes());
+            }
+            engine.DestroySceneObjects();
+            double ratio = after.back() / after.front();
+            double perCycle = (after.back() - after.front()) / static_cast<double>(after.size() - 1);
+            std::printf(
+                "RSS after cycle 1: %.1f MB, after cycle %d: %.1f MB, ratio %.4f, %+.1f kB a cycle, peak "
+                "%.1f MB\n",
+                after.front() / 1e6, cycle.cycles, after.back() / 1e6, ratio, perCycle / 1e3,
+                PeakBytes() / 1e6);
+            state.counters["rss_first_MB"] = after.front() / 1e6;
+            state.counters["rss_last_MB"] = after.back() / 1e6;
+            state.counters["rss_ratio"] = ratio;
+            state.counters["kB_per_cycle"] = perCycle / 1e3;
+            state.counters["peak_MB"] = PeakBytes() / 1e6;
+        }
+        std::error_code ec;
+        fs::remove_all(data, ec);
+    }
+}
+
+BENCHMARK_CAPTURE(BM_SceneCycles, splash_menu, Cycle{{"Splash", "Menu"}})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
