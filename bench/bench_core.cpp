@@ -1,5 +1,5 @@
 // One frame of 10,000 objects with three components each (empty frame update, physics step and late
-// update) and one pending timed call each.
+// update) and one pending timed call each; a frame where most components have no hook; key queries.
 #include <benchmark/benchmark.h>
 
 #include "engine/core/Engine.h"
@@ -34,6 +34,40 @@ void BM_Frame10kObjects(benchmark::State& state) {
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_Frame10kObjects)->Unit(benchmark::kMillisecond);
+
+// A level's usual mix: 10,000 objects whose components mostly have no per-frame hook (colliders,
+// renderers, data), one in ten with a frame update. Only those are called.
+struct Still : eng::Component {};
+struct Ticking : eng::Component {
+    int ticks = 0;
+    void Update() override { ++ticks; }
+};
+
+void BM_Frame10kMostlyStill(benchmark::State& state) {
+    eng::Engine engine(eng::EngineConfig{.seed = 1, .logToStderr = false});
+    for (int i = 0; i < 10000; ++i) {
+        eng::Object* o = engine.CreateObject("o");
+        o->AddComponent<Still>();
+        o->AddComponent<Still>();
+        if (i % 10 == 0) o->AddComponent<Ticking>();
+    }
+    engine.RunFrames(1, 0.02f);
+    for (auto _ : state)
+        engine.Frame(0.02f);
+}
+BENCHMARK(BM_Frame10kMostlyStill)->Unit(benchmark::kMicrosecond);
+
+// Key queries as game code makes them each frame: by name (any case), and by a code kept once.
+void BM_KeyQueries(benchmark::State& state) {
+    eng::Input in;
+    in.KeyDown("F3");
+    in.BeginFrame(0.02f);
+    const bool byName = state.range(0) == 0;
+    const eng::KeyCode f3 = eng::Input::Code("F3");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(byName ? in.GetKeyDown("f3") : in.GetKeyDown(f3));
+}
+BENCHMARK(BM_KeyQueries)->Arg(0)->Arg(1)->ArgNames({"by_code"});
 
 }  // namespace
 

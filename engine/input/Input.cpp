@@ -3,33 +3,76 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <mutex>
 
 namespace eng {
 
+namespace {
+
 // Key names compare without regard to case ("Return", "return"; "A", "a").
-std::string Input::Norm(std::string_view key) {
-    std::string s(key);
-    for (char& c : s)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
+struct FoldedHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const {
+        std::size_t h = 1469598103934665603ull;
+        for (unsigned char c : s)
+            h = (h ^ static_cast<unsigned char>(std::tolower(c))) * 1099511628211ull;
+        return h;
+    }
+};
+struct FoldedEqual {
+    using is_transparent = void;
+    bool operator()(std::string_view a, std::string_view b) const {
+        return a.size() == b.size() &&
+               std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
+                   return std::tolower(x) == std::tolower(y);
+               });
+    }
+};
+
+struct KeyTable {
+    std::mutex mutex;
+    std::unordered_map<std::string, std::uint32_t, FoldedHash, FoldedEqual> codes;
+};
+
+KeyTable& Keys() {
+    static KeyTable table;
+    return table;
 }
 
-void Input::KeyDown(std::string_view key) {
-    pendingKeys_.push_back({Norm(key), true});
+}  // namespace
+
+KeyCode Input::Code(std::string_view key) {
+    KeyTable& table = Keys();
+    std::lock_guard lock(table.mutex);
+    if (auto it = table.codes.find(key); it != table.codes.end()) return {it->second};
+    auto code = static_cast<std::uint32_t>(table.codes.size() + 1);
+    table.codes.emplace(std::string(key), code);
+    return {code};
 }
-void Input::KeyUp(std::string_view key) {
-    pendingKeys_.push_back({Norm(key), false});
+
+std::uint8_t& Input::StateOf(KeyCode key) {
+    if (key.value >= keys_.size()) keys_.resize(key.value + 1, 0);
+    return keys_[key.value];
+}
+
+void Input::KeyDown(KeyCode key) {
+    if (key.value) pendingKeys_.push_back({key, true});
+}
+void Input::KeyUp(KeyCode key) {
+    if (key.value) pendingKeys_.push_back({key, false});
 }
 
 void Input::SetAxis(std::string_view axis, float value) {
-    axes_[std::string(axis)].analog = std::clamp(value, -1.0f, 1.0f);
+    auto it = axes_.find(axis);
+    if (it == axes_.end()) it = axes_.emplace(std::string(axis), AxisState{}).first;
+    it->second.analog = std::clamp(value, -1.0f, 1.0f);
 }
 
 void Input::SetButton(std::string_view button, bool held) {
     if (held)
-        fedButtons_.insert(std::string(button));
-    else
-        fedButtons_.erase(std::string(button));
+        fedButtons_.emplace(button);
+    else if (auto it = fedButtons_.find(button); it != fedButtons_.end())
+        fedButtons_.erase(it);
 }
 
 void Input::TouchDown(int id, Vec2 p) {
@@ -46,8 +89,8 @@ void Input::MouseButton(int button, bool down) {
 }
 
 void Input::ReleaseAll() {
-    for (auto& k : held_)
-        pendingKeys_.push_back({k, false});
+    for (std::uint32_t code = 0; code < keys_.size(); ++code)
+        if (keys_[code] & kHeld) pendingKeys_.push_back({KeyCode{code}, false});
     for (auto& [name, a] : axes_)
         a.analog = 0;
     fedButtons_.clear();
@@ -55,28 +98,34 @@ void Input::ReleaseAll() {
         if (t.phase != TouchPhase::Ended && t.phase != TouchPhase::Canceled) TouchUp(t.fingerId, t.position);
 }
 
-bool Input::GetKey(std::string_view key) const {
-    return held_.count(Norm(key)) > 0;
+namespace {
+// The keys the engine's own axes and buttons read, resolved once.
+struct BuiltInKeys {
+    KeyCode right = Input::Code("Right"), d = Input::Code("D"), left = Input::Code("Left"),
+            a = Input::Code("A");
+    KeyCode up = Input::Code("Up"), w = Input::Code("W"), down = Input::Code("Down"), s = Input::Code("S");
+    KeyCode space = Input::Code("Space"), leftShift = Input::Code("Left Shift"),
+            rightShift = Input::Code("Right Shift");
+};
+const BuiltInKeys& Builtin() {
+    static const BuiltInKeys keys;
+    return keys;
 }
-bool Input::GetKeyDown(std::string_view key) const {
-    return (inPhysicsStep_ ? stepDown_ : down_).count(Norm(key)) > 0;
-}
-bool Input::GetKeyUp(std::string_view key) const {
-    return (inPhysicsStep_ ? stepUp_ : up_).count(Norm(key)) > 0;
-}
+}  // namespace
 
 float Input::KeyboardRaw(std::string_view axis) const {
-    auto held = [&](const char* k) { return held_.count(k) > 0; };
+    const BuiltInKeys& k = Builtin();
+    auto held = [&](KeyCode c) { return GetKey(c); };
     if (axis == "Horizontal")
-        return (held("right") || held("d") ? 1.0f : 0.0f) - (held("left") || held("a") ? 1.0f : 0.0f);
+        return (held(k.right) || held(k.d) ? 1.0f : 0.0f) - (held(k.left) || held(k.a) ? 1.0f : 0.0f);
     if (axis == "Vertical")
-        return (held("up") || held("w") ? 1.0f : 0.0f) - (held("down") || held("s") ? 1.0f : 0.0f);
+        return (held(k.up) || held(k.w) ? 1.0f : 0.0f) - (held(k.down) || held(k.s) ? 1.0f : 0.0f);
     return 0.0f;
 }
 
 float Input::GetAxis(std::string_view axis) const {
     if (axis == "Mouse ScrollWheel") return scroll_;
-    auto it = axes_.find(std::string(axis));
+    auto it = axes_.find(axis);
     if (it == axes_.end()) return 0.0f;
     const AxisState& a = it->second;
     return std::fabs(a.analog) > std::fabs(a.smoothed) ? a.analog : a.smoothed;
@@ -85,34 +134,34 @@ float Input::GetAxis(std::string_view axis) const {
 float Input::GetAxisRaw(std::string_view axis) const {
     if (axis == "Mouse ScrollWheel") return scroll_;
     float k = KeyboardRaw(axis);
-    auto it = axes_.find(std::string(axis));
+    auto it = axes_.find(axis);
     float analog = it == axes_.end() ? 0.0f : it->second.analog;
     return std::fabs(analog) > std::fabs(k) ? analog : k;
 }
 
 namespace {
-// The keys behind each named button.
-const std::vector<const char*>& KeysOf(std::string_view button) {
-    static const std::vector<const char*> none, space{"space"}, shift{"left shift", "right shift"};
-    if (button == "Jump" || button == "HandBrake") return space;
-    if (button == "Boost") return shift;
-    return none;
-}
-bool AnyOf(const std::vector<const char*>& keys, const std::unordered_set<std::string>& set) {
-    return std::any_of(keys.begin(), keys.end(), [&](const char* k) { return set.count(k) > 0; });
+// The keys behind each named button: both codes, or one (twice), or none.
+std::pair<KeyCode, KeyCode> KeysOf(std::string_view button) {
+    const BuiltInKeys& k = Builtin();
+    if (button == "Jump" || button == "HandBrake") return {k.space, k.space};
+    if (button == "Boost") return {k.leftShift, k.rightShift};
+    return {};
 }
 }  // namespace
 
 bool Input::GetButton(std::string_view b) const {
-    return AnyOf(KeysOf(b), held_) || buttonsHeld_.count(std::string(b)) > 0;
+    auto [k1, k2] = KeysOf(b);
+    return (State(k1) | State(k2)) & kHeld || buttonsHeld_.find(b) != buttonsHeld_.end();
 }
 bool Input::GetButtonDown(std::string_view b) const {
-    if (inPhysicsStep_) return AnyOf(KeysOf(b), stepDown_) || stepButtonsDown_.count(std::string(b)) > 0;
-    return AnyOf(KeysOf(b), down_) || buttonsDown_.count(std::string(b)) > 0;
+    auto [k1, k2] = KeysOf(b);
+    const Names& buttons = inPhysicsStep_ ? stepButtonsDown_ : buttonsDown_;
+    return (State(k1) | State(k2)) & (inPhysicsStep_ ? kStepDown : kDown) || buttons.find(b) != buttons.end();
 }
 bool Input::GetButtonUp(std::string_view b) const {
-    if (inPhysicsStep_) return AnyOf(KeysOf(b), stepUp_) || stepButtonsUp_.count(std::string(b)) > 0;
-    return AnyOf(KeysOf(b), up_) || buttonsUp_.count(std::string(b)) > 0;
+    auto [k1, k2] = KeysOf(b);
+    const Names& buttons = inPhysicsStep_ ? stepButtonsUp_ : buttonsUp_;
+    return (State(k1) | State(k2)) & (inPhysicsStep_ ? kStepUp : kUp) || buttons.find(b) != buttons.end();
 }
 
 void Input::EndPhysicsStep() {
@@ -121,46 +170,57 @@ void Input::EndPhysicsStep() {
 }
 
 void Input::DropPhysicsStepChanges() {
-    stepDown_.clear();
-    stepUp_.clear();
+    for (KeyCode k : downSinceStep_)
+        keys_[k.value] &= static_cast<std::uint8_t>(~kStepDown);
+    for (KeyCode k : upSinceStep_)
+        keys_[k.value] &= static_cast<std::uint8_t>(~kStepUp);
+    downSinceStep_.clear();
+    upSinceStep_.clear();
     stepButtonsDown_.clear();
     stepButtonsUp_.clear();
 }
 
 void Input::BeginFrame(float dt) {
-    down_.clear();
-    up_.clear();
+    for (KeyCode k : downThisFrame_)
+        keys_[k.value] &= static_cast<std::uint8_t>(~kDown);
+    for (KeyCode k : upThisFrame_)
+        keys_[k.value] &= static_cast<std::uint8_t>(~kUp);
+    downThisFrame_.clear();
+    upThisFrame_.clear();
     // At most one change per key a frame, so a press and release fed together still show as a press in
     // this frame and a release in the next.
     std::vector<KeyEvent> later;
-    std::unordered_set<std::string> changed;
     for (auto& e : pendingKeys_) {
-        if (changed.count(e.key)) {
+        std::uint8_t& state = StateOf(e.key);
+        if (state & kChanged) {
             later.push_back(e);
             continue;
         }
-        bool isHeld = held_.count(e.key) > 0;
+        bool isHeld = state & kHeld;
+        std::uint8_t kept = state & (kStepDown | kStepUp);
         if (e.down && !isHeld) {
-            held_.insert(e.key);
-            down_.insert(e.key);
-            changed.insert(e.key);
+            state = kHeld | kDown | kChanged | kStepDown | kept;
+            downThisFrame_.push_back(e.key);
+            if (!(kept & kStepDown)) downSinceStep_.push_back(e.key);
         } else if (!e.down && isHeld) {
-            held_.erase(e.key);
-            up_.insert(e.key);
-            changed.insert(e.key);
+            state = kUp | kChanged | kStepUp | kept;
+            upThisFrame_.push_back(e.key);
+            if (!(kept & kStepUp)) upSinceStep_.push_back(e.key);
         }
     }
+    for (KeyCode k : downThisFrame_)
+        keys_[k.value] &= static_cast<std::uint8_t>(~kChanged);
+    for (KeyCode k : upThisFrame_)
+        keys_[k.value] &= static_cast<std::uint8_t>(~kChanged);
     pendingKeys_ = std::move(later);
 
     buttonsDown_.clear();
     buttonsUp_.clear();
     for (const std::string& b : fedButtons_)
-        if (!buttonsHeld_.count(b)) buttonsDown_.insert(b);
+        if (buttonsHeld_.find(b) == buttonsHeld_.end()) buttonsDown_.insert(b);
     for (const std::string& b : buttonsHeld_)
-        if (!fedButtons_.count(b)) buttonsUp_.insert(b);
+        if (fedButtons_.find(b) == fedButtons_.end()) buttonsUp_.insert(b);
     buttonsHeld_ = fedButtons_;
-    stepDown_.insert(down_.begin(), down_.end());
-    stepUp_.insert(up_.begin(), up_.end());
     stepButtonsDown_.insert(buttonsDown_.begin(), buttonsDown_.end());
     stepButtonsUp_.insert(buttonsUp_.begin(), buttonsUp_.end());
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -18,13 +19,31 @@ struct Touch {
     TouchPhase phase = TouchPhase::Began;
 };
 
+// A key name resolved to its code once (case does not matter: "Return" and "return" are one key). Codes
+// are the process's own, the same for every engine.
+struct KeyCode {
+    std::uint32_t value = 0;  // 0: no key
+    bool operator==(const KeyCode&) const = default;
+};
+
+// Hashing for maps keyed by name that are searched with a string_view, without making a string.
+struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+
 // The input state of one frame. Devices (SDL) and automation scripts feed it between frames; the engine
 // turns the feed into the frame's state at the start of each frame. Keys use SDL's key names.
 class Input {
   public:
+    // The code of a key name, made the first time the name is seen.
+    static KeyCode Code(std::string_view key);
+
     // ---- feeding (between frames)
-    void KeyDown(std::string_view key);
-    void KeyUp(std::string_view key);
+    void KeyDown(std::string_view key) { KeyDown(Code(key)); }
+    void KeyUp(std::string_view key) { KeyUp(Code(key)); }
+    void KeyDown(KeyCode key);
+    void KeyUp(KeyCode key);
     // An analog source (stick, script) for an axis; 0 releases it.
     void SetAxis(std::string_view axis, float value);
     // A device's button held or let go under a button name ("HandBrake", "Boost"); see GetButton.
@@ -39,10 +58,14 @@ class Input {
     void ReleaseAll();
 
     // ---- the frame's state
-    bool GetKey(std::string_view key) const;
-    bool GetKeyDown(std::string_view key) const;
-    bool GetKeyUp(std::string_view key) const;
-    bool anyKeyDown() const { return !down_.empty(); }
+    // A code kept by the caller asks without looking the name up each time.
+    bool GetKey(KeyCode key) const { return State(key) & kHeld; }
+    bool GetKeyDown(KeyCode key) const { return State(key) & (inPhysicsStep_ ? kStepDown : kDown); }
+    bool GetKeyUp(KeyCode key) const { return State(key) & (inPhysicsStep_ ? kStepUp : kUp); }
+    bool GetKey(std::string_view key) const { return GetKey(Code(key)); }
+    bool GetKeyDown(std::string_view key) const { return GetKeyDown(Code(key)); }
+    bool GetKeyUp(std::string_view key) const { return GetKeyUp(Code(key)); }
+    bool anyKeyDown() const { return !downThisFrame_.empty(); }
     // "Horizontal" and "Vertical" (keyboard-smoothed arrows and WASD, or an analog source), and
     // "Mouse ScrollWheel".
     float GetAxis(std::string_view axis) const;
@@ -78,8 +101,9 @@ class Input {
     void DropPhysicsStepChanges();
 
   private:
+    enum : std::uint8_t { kHeld = 1, kDown = 2, kUp = 4, kChanged = 8, kStepDown = 16, kStepUp = 32 };
     struct KeyEvent {
-        std::string key;
+        KeyCode key;
         bool down;
     };
     struct TouchEvent {
@@ -91,16 +115,20 @@ class Input {
         float smoothed = 0;
         float analog = 0;
     };
+    using Names = std::unordered_set<std::string, NameHash, std::equal_to<>>;
     float KeyboardRaw(std::string_view axis) const;
-    static std::string Norm(std::string_view key);
+    std::uint8_t State(KeyCode key) const { return key.value < keys_.size() ? keys_[key.value] : 0; }
+    std::uint8_t& StateOf(KeyCode key);
 
     std::vector<KeyEvent> pendingKeys_;
-    std::unordered_set<std::string> held_, down_, up_;
-    std::unordered_map<std::string, AxisState> axes_;
+    std::vector<std::uint8_t> keys_;  // by code: kHeld, kDown, kUp bits
+    std::vector<KeyCode> downThisFrame_, upThisFrame_;
+    std::vector<KeyCode> downSinceStep_, upSinceStep_;  // kStepDown and kStepUp set
+    std::unordered_map<std::string, AxisState, NameHash, std::equal_to<>> axes_;
     // Device buttons: as fed, and as this frame sees them.
-    std::unordered_set<std::string> fedButtons_, buttonsHeld_, buttonsDown_, buttonsUp_;
+    Names fedButtons_, buttonsHeld_, buttonsDown_, buttonsUp_;
     // Changes since the last physics step.
-    std::unordered_set<std::string> stepDown_, stepUp_, stepButtonsDown_, stepButtonsUp_;
+    Names stepButtonsDown_, stepButtonsUp_;
     bool inPhysicsStep_ = false;
     float pendingScroll_ = 0, scroll_ = 0;
     std::vector<TouchEvent> pendingTouches_;

@@ -86,6 +86,28 @@ TEST(Input, KeysAxesAndTouches) {
     EXPECT_EQ(in.touchCount(), 0);
 }
 
+TEST(Input, KeyCodesAreTheNamesOfAnyCase) {
+    // A code kept by a caller, and the name in any case, read one key; across engines too.
+    const KeyCode f3 = Input::Code("F3");
+    EXPECT_EQ(Input::Code("f3"), f3);
+    EXPECT_NE(Input::Code("F4"), f3);
+    Input a, b;
+    a.KeyDown("f3");
+    b.KeyDown(f3);
+    for (Input* in : {&a, &b}) {
+        in->BeginFrame(0.1f);
+        EXPECT_TRUE(in->GetKeyDown(f3));
+        EXPECT_TRUE(in->GetKey("F3"));
+        EXPECT_TRUE(in->anyKeyDown());
+        EXPECT_FALSE(in->GetKey("F4"));
+        EXPECT_FALSE(in->GetKey("a key nobody pressed"));
+        in->ReleaseAll();
+        in->BeginFrame(0.1f);
+        EXPECT_TRUE(in->GetKeyUp(f3));
+        EXPECT_FALSE(in->anyKeyDown());
+    }
+}
+
 TEST(Application, OpensOnlyWebAndMailAddresses) {
     struct Case {
         const char* url;
