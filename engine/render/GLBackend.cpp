@@ -32,9 +32,15 @@ bool Compile(unsigned shader, const std::string& source, std::string* error) {
 }
 }  // namespace
 
-int GLBackend::Program::Loc(const char* name) const {
-    return glGetUniformLocation(id, name);
-}
+namespace {
+// In the order of GLBackend::Uniform.
+constexpr const char* kUniformNames[] = {
+    "uViewProj",     "uLightViewProj", "uUp",         "uUnlit",       "uTop",       "uTexture", "uTanHalf",
+    "uSunDirection", "uSunColor",      "uShadows",    "uShadowTexel", "uShadowMap", "uRight",   "uPointRange",
+    "uPointPos",     "uPointCount",    "uPointColor", "uMatrix",      "uHorizon",   "uGround",  "uForward",
+    "uFogColor",     "uFog",           "uCameraPos",  "uCamUp",       "uCamRight",  "uAtlas",   "uAmbient",
+};
+}  // namespace
 
 GLBackend::GLBackend() = default;
 
@@ -83,6 +89,10 @@ bool GLBackend::Build(Program& p, const char* vs, const char* fs, std::string* e
             ok = false;
         }
     }
+    static_assert(std::size(kUniformNames) == static_cast<std::size_t>(Uniform::Count));
+    if (ok)
+        for (std::size_t i = 0; i < std::size(kUniformNames); ++i)
+            p.locations[i] = glGetUniformLocation(p.id, kUniformNames[i]);
     glDeleteShader(v);
     glDeleteShader(f);
     return ok;
@@ -166,10 +176,10 @@ bool GLBackend::Init(std::string* error) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 
     glUseProgram(mesh_.id);
-    glUniform1i(mesh_.Loc("uTexture"), 0);
-    glUniform1i(mesh_.Loc("uShadowMap"), 1);
+    glUniform1i(mesh_.Loc(Uniform::Texture), 0);
+    glUniform1i(mesh_.Loc(Uniform::ShadowMap), 1);
     glUseProgram(sprite_.id);
-    glUniform1i(sprite_.Loc("uAtlas"), 0);
+    glUniform1i(sprite_.Loc(Uniform::Atlas), 0);
     glUseProgram(0);
     GLenum err = glGetError();
     if (err != GL_NO_ERROR) {
@@ -332,13 +342,13 @@ void GLBackend::DrawSky(const FramePlan& plan, RenderStats& stats) {
     glUseProgram(sky_.id);
     auto v3 = [](int loc, Vec3 v) { glUniform3f(loc, v.x, v.y, v.z); };
     auto c3 = [](int loc, Color c) { glUniform3f(loc, c.r, c.g, c.b); };
-    v3(sky_.Loc("uForward"), plan.cameraForward);
-    v3(sky_.Loc("uRight"), plan.cameraRight);
-    v3(sky_.Loc("uUp"), plan.cameraUp);
-    glUniform2f(sky_.Loc("uTanHalf"), plan.tanHalfFovY * plan.aspect, plan.tanHalfFovY);
-    c3(sky_.Loc("uTop"), plan.skyTop);
-    c3(sky_.Loc("uHorizon"), plan.skyHorizon);
-    c3(sky_.Loc("uGround"), plan.skyGround);
+    v3(sky_.Loc(Uniform::Forward), plan.cameraForward);
+    v3(sky_.Loc(Uniform::Right), plan.cameraRight);
+    v3(sky_.Loc(Uniform::Up), plan.cameraUp);
+    glUniform2f(sky_.Loc(Uniform::TanHalf), plan.tanHalfFovY * plan.aspect, plan.tanHalfFovY);
+    c3(sky_.Loc(Uniform::Top), plan.skyTop);
+    c3(sky_.Loc(Uniform::Horizon), plan.skyHorizon);
+    c3(sky_.Loc(Uniform::Ground), plan.skyGround);
     glBindVertexArray(emptyVao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     ++stats.drawCalls;
@@ -357,8 +367,8 @@ void GLBackend::DrawBatches(const FramePlan& plan, bool transparent, bool shadow
         if (!shadowPass) {
             glActiveTexture(GL_TEXTURE0);
             glBindTexture(GL_TEXTURE_2D, textures_[TextureSlot(b.texture)]);
-            glUniform1i(mesh_.Loc("uUnlit"), b.unlit ? 1 : 0);
-            glUniform1i(mesh_.Loc("uShadows"), plan.shadows && b.receiveShadows ? 1 : 0);
+            glUniform1i(mesh_.Loc(Uniform::Unlit), b.unlit ? 1 : 0);
+            glUniform1i(mesh_.Loc(Uniform::Shadows), plan.shadows && b.receiveShadows ? 1 : 0);
         }
         glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr,
                                 static_cast<GLsizei>(b.count));
@@ -384,7 +394,7 @@ void GLBackend::DrawCamera(const FramePlan& plan, const QualityProfile& quality,
         glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(1.5f, 3.0f);
         glUseProgram(depth_.id);
-        glUniformMatrix4fv(depth_.Loc("uLightViewProj"), 1, GL_FALSE, plan.lightViewProjection.m);
+        glUniformMatrix4fv(depth_.Loc(Uniform::LightViewProj), 1, GL_FALSE, plan.lightViewProjection.m);
         DrawBatches(plan, false, true, stats);
         glDisable(GL_POLYGON_OFFSET_FILL);
         glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
@@ -412,17 +422,18 @@ void GLBackend::DrawCamera(const FramePlan& plan, const QualityProfile& quality,
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glUseProgram(mesh_.id);
-    glUniformMatrix4fv(mesh_.Loc("uViewProj"), 1, GL_FALSE, viewProj.m);
-    glUniformMatrix4fv(mesh_.Loc("uLightViewProj"), 1, GL_FALSE, plan.lightViewProjection.m);
+    glUniformMatrix4fv(mesh_.Loc(Uniform::ViewProj), 1, GL_FALSE, viewProj.m);
+    glUniformMatrix4fv(mesh_.Loc(Uniform::LightViewProj), 1, GL_FALSE, plan.lightViewProjection.m);
     Vec3 sun = plan.sunDirection;
-    glUniform3f(mesh_.Loc("uSunDirection"), sun.x, sun.y, sun.z);
+    glUniform3f(mesh_.Loc(Uniform::SunDirection), sun.x, sun.y, sun.z);
     Color sc = plan.hasSun ? plan.sunColor : Color::Black();
-    glUniform3f(mesh_.Loc("uSunColor"), sc.r, sc.g, sc.b);
-    glUniform3f(mesh_.Loc("uAmbient"), plan.ambient.r, plan.ambient.g, plan.ambient.b);
-    glUniform3f(mesh_.Loc("uCameraPos"), plan.cameraPosition.x, plan.cameraPosition.y, plan.cameraPosition.z);
-    glUniform3f(mesh_.Loc("uFog"), plan.fogStart, plan.fogEnd, plan.fog ? 1.0f : 0.0f);
-    glUniform3f(mesh_.Loc("uFogColor"), plan.fogColor.r, plan.fogColor.g, plan.fogColor.b);
-    glUniform1f(mesh_.Loc("uShadowTexel"), shadowSize_ > 0 ? 1.0f / shadowSize_ : 0.0f);
+    glUniform3f(mesh_.Loc(Uniform::SunColor), sc.r, sc.g, sc.b);
+    glUniform3f(mesh_.Loc(Uniform::Ambient), plan.ambient.r, plan.ambient.g, plan.ambient.b);
+    glUniform3f(mesh_.Loc(Uniform::CameraPos), plan.cameraPosition.x, plan.cameraPosition.y,
+                plan.cameraPosition.z);
+    glUniform3f(mesh_.Loc(Uniform::Fog), plan.fogStart, plan.fogEnd, plan.fog ? 1.0f : 0.0f);
+    glUniform3f(mesh_.Loc(Uniform::FogColor), plan.fogColor.r, plan.fogColor.g, plan.fogColor.b);
+    glUniform1f(mesh_.Loc(Uniform::ShadowTexel), shadowSize_ > 0 ? 1.0f / shadowSize_ : 0.0f);
     int n = std::min<int>(8, static_cast<int>(plan.pointLights.size()));
     float pos[24] = {}, col[24] = {}, range[8] = {};
     for (int i = 0; i < n; ++i) {
@@ -431,10 +442,10 @@ void GLBackend::DrawCamera(const FramePlan& plan, const QualityProfile& quality,
         col[i * 3] = p.color.r, col[i * 3 + 1] = p.color.g, col[i * 3 + 2] = p.color.b;
         range[i] = p.range;
     }
-    glUniform1i(mesh_.Loc("uPointCount"), n);
-    glUniform3fv(mesh_.Loc("uPointPos"), 8, pos);
-    glUniform3fv(mesh_.Loc("uPointColor"), 8, col);
-    glUniform1fv(mesh_.Loc("uPointRange"), 8, range);
+    glUniform1i(mesh_.Loc(Uniform::PointCount), n);
+    glUniform3fv(mesh_.Loc(Uniform::PointPos), 8, pos);
+    glUniform3fv(mesh_.Loc(Uniform::PointColor), 8, col);
+    glUniform1fv(mesh_.Loc(Uniform::PointRange), 8, range);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadowTex_);
     glActiveTexture(GL_TEXTURE0);
@@ -455,9 +466,9 @@ void GLBackend::DrawParticles(const FramePlan& plan, RenderStats& stats) {
     if (plan.particleBatches.empty()) return;
     Mat4 viewProj = plan.projection * plan.view;
     glUseProgram(particle_.id);
-    glUniformMatrix4fv(particle_.Loc("uViewProj"), 1, GL_FALSE, viewProj.m);
-    glUniform3f(particle_.Loc("uCamRight"), plan.cameraRight.x, plan.cameraRight.y, plan.cameraRight.z);
-    glUniform3f(particle_.Loc("uCamUp"), plan.cameraUp.x, plan.cameraUp.y, plan.cameraUp.z);
+    glUniformMatrix4fv(particle_.Loc(Uniform::ViewProj), 1, GL_FALSE, viewProj.m);
+    glUniform3f(particle_.Loc(Uniform::CamRight), plan.cameraRight.x, plan.cameraRight.y, plan.cameraRight.z);
+    glUniform3f(particle_.Loc(Uniform::CamUp), plan.cameraUp.x, plan.cameraUp.y, plan.cameraUp.z);
     glBindVertexArray(particleVao_);
     glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(plan.particles.size() * sizeof(float)),
@@ -518,7 +529,7 @@ void GLBackend::DrawSprites(const std::vector<SpriteVertex>& vertices, const Mat
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glUseProgram(sprite_.id);
-    glUniformMatrix4fv(sprite_.Loc("uMatrix"), 1, GL_FALSE, matrix.m);
+    glUniformMatrix4fv(sprite_.Loc(Uniform::Matrix), 1, GL_FALSE, matrix.m);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, atlasTex_);
     glBindVertexArray(spriteVao_);

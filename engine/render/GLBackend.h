@@ -44,9 +44,42 @@ class GLBackend {
         unsigned vao = 0, vbo = 0, ebo = 0;
         int indexCount = 0;
     };
+    // Every uniform the shaders use; each program finds its own once, when it is built.
+    enum class Uniform {
+        ViewProj,
+        LightViewProj,
+        Up,
+        Unlit,
+        Top,
+        Texture,
+        TanHalf,
+        SunDirection,
+        SunColor,
+        Shadows,
+        ShadowTexel,
+        ShadowMap,
+        Right,
+        PointRange,
+        PointPos,
+        PointCount,
+        PointColor,
+        Matrix,
+        Horizon,
+        Ground,
+        Forward,
+        FogColor,
+        Fog,
+        CameraPos,
+        CamUp,
+        CamRight,
+        Atlas,
+        Ambient,
+        Count
+    };
     struct Program {
         unsigned id = 0;
-        int Loc(const char* name) const;
+        int locations[static_cast<int>(Uniform::Count)] = {};
+        int Loc(Uniform u) const { return locations[static_cast<int>(u)]; }
     };
     // A mesh filter's own mesh, uploaded again when its version moved; dropped when unused for a while.
     struct OwnMesh {
