@@ -219,6 +219,8 @@ void BM_LoadOverParse(benchmark::State& state, SceneCase c) {
 BENCHMARK_CAPTURE(BM_LoadOverParse, plain5k, SceneCase{Generated, "Plain5k"})->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_LoadOverParse, menu, SceneCase{ProjectAssets, "Menu", true})
     ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LoadOverParse, final_scene, SceneCase{ProjectAssets, "FinalScene", true})
+    ->Unit(benchmark::kMillisecond);
 
 // The child's part: one first load, then its read and parse (the median of five).
 int FirstLoadChild(const char* assets, const char* scene, bool game) {
@@ -261,6 +263,10 @@ BENCHMARK_CAPTURE(BM_FirstLoadOverParse, menu, SceneCase{ProjectAssets, "Menu", 
     ->Iterations(5)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FirstLoadOverParse, final_scene, SceneCase{ProjectAssets, "FinalScene", true})
+    ->Iterations(5)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 // The state hash of a loaded scene: what a run pays at its end when asked for the hash (and only then).
 void BM_StateHash(benchmark::State& state, SceneCase c) {
@@ -294,6 +300,10 @@ BENCHMARK_CAPTURE(BM_Unload, physics5k, SceneCase{Generated, "Physics5k"})
     ->Iterations(5)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Unload, physics20k, SceneCase{Generated, "Physics20k"})
+    ->UseManualTime()
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Unload, final_scene, SceneCase{ProjectAssets, "FinalScene", true})
     ->UseManualTime()
     ->Iterations(5)
     ->Unit(benchmark::kMillisecond);
