@@ -1,11 +1,13 @@
 // Physics steps of a level loaded from a scene file, through our engine and through Bullet driven
 // directly on a twin of the engine's Bullet objects: the same shapes, poses, masses and flags; kinematic
 // objects follow the poses the engine gave them; a body on wheel colliders becomes Bullet's ray-cast
-// vehicle with the same wheels and inputs. A case names an assets folder and a scene, so a real level is
-// one more registered case. The case here is the synthetic level of bench_physics (ground, ramp, wall,
+// vehicle with the same wheels and inputs. A case names an assets folder and a scene, and for a level of
+// the game's FinalScene its number. The cases: the synthetic level of bench_physics (ground, ramp, wall,
 // rings, platforms, pendulums, spheres, a car) with 3,000 static props nested three deep, written as a
-// scene file. Each prints mean, p99 and maximum step time for both and their ratio, for the whole frame
-// and for the physics step alone.
+// scene file; and the real FinalScene at level 15, with the game's services, started by its HUD as the
+// game starts it, the vehicle driven along the level. Each prints mean, p99 and maximum step time for
+// both and their ratio, for the whole frame and for the physics step alone.
+// Goals: engine ÷ raw at most 1.15 at the mean and 1.25 at p99 for the physics step.
 #include <BulletDynamics/Vehicle/btRaycastVehicle.h>
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
@@ -21,6 +23,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "app/Cli.h"
+#include "app/GameSetup.h"
 #include "bench/BenchStats.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Registry.h"
@@ -29,6 +33,9 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/WheelCollider.h"
 #include "engine/scene/SceneManager.h"
+#include "game/level/CheckVehilcestatusnow.h"
+#include "game/menus/Levelselection.h"
+#include "game/player/PlayercontrolUI.h"
 
 namespace {
 
@@ -484,6 +491,7 @@ struct StepMark : System {
 struct SceneCase {
     std::function<std::filesystem::path()> assets;
     std::string scene;
+    int level = 0;  // a level of the game's FinalScene: the game's services, the HUD starts it
     int steps = 3000;
     int settleFrames = 2;  // frames run before measuring: the load's first syncs
 };
@@ -492,21 +500,72 @@ double Micros(Clock::time_point a, Clock::time_point b) {
     return std::chrono::duration<double, std::micro>(b - a).count();
 }
 
+std::filesystem::path ProjectAssets() {
+    return std::filesystem::path(SD_SOURCE_DIR) / "assets";
+}
+
+// A data folder for a game run, removed with it.
+struct DataDir {
+    std::filesystem::path dir;
+    DataDir() {
+        std::random_device rd;
+        dir = std::filesystem::temp_directory_path() / ("sdbench-physics-data-" + std::to_string(rd()));
+        std::filesystem::create_directories(dir);
+    }
+    ~DataDir() {
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+};
+
+// Loads the case's scene with the marks around the physics world's step; for a level, the game's way:
+// its services, the level number, the HUD's start a second after its first frame, the vehicle driven.
+bool Prepare(Engine& engine, const SceneCase& c, StepMark& before, StepMark& after, const DataDir& data,
+             std::string& error) {
+    engine.AddSystem(&before);
+    if (c.level > 0) {
+        app::Options o;
+        o.headless = true;
+        o.assetsDir = c.assets();
+        o.dataDir = data.dir;
+        app::InstallServices(engine, o);
+    } else {
+        SceneManager::Install(engine, c.assets());
+        PhysicsWorld::Install(engine).SetSubSteps(kSubSteps);
+    }
+    engine.AddSystem(&after);
+    if (c.level > 0) Levelselection::Currentlevel = c.level;
+    if (!engine.Get<SceneManager>()->LoadSceneNow(c.scene)) {
+        error = "the scene " + c.scene + " does not load";
+        return false;
+    }
+    if (c.level > 0) {
+        PlayercontrolUI::_CheckVehilceref.reset();
+        for (int i = 0; i < 600 && !PlayercontrolUI::_CheckVehilceref; ++i)
+            engine.Frame(1.0f / 60);
+        if (!PlayercontrolUI::_CheckVehilceref) {
+            error = "level " + std::to_string(c.level) + " started no vehicle";
+            return false;
+        }
+        engine.input().SetAxis("Vertical", 1);
+    }
+    engine.RunFrames(c.settleFrames, kStep);
+    return true;
+}
+
 void BM_PhysicsScene(benchmark::State& state, SceneCase c) {
     RegisterBenchComponents();
+    if (c.level > 0) app::RegisterComponentTypes();
     for (auto _ : state) {
+        DataDir data;
         Engine engine(EngineConfig{.seed = 1, .logToStderr = false});
-        auto& scenes = SceneManager::Install(engine, c.assets());
         StepMark before, after;
-        engine.AddSystem(&before);
-        PhysicsWorld& physics = PhysicsWorld::Install(engine);
-        physics.SetSubSteps(kSubSteps);
-        engine.AddSystem(&after);
-        if (!scenes.LoadSceneNow(c.scene)) {
-            state.SkipWithError(("the scene " + c.scene + " does not load").c_str());
+        std::string error;
+        if (!Prepare(engine, c, before, after, data, error)) {
+            state.SkipWithError(error.c_str());
             return;
         }
-        engine.RunFrames(c.settleFrames, kStep);
+        PhysicsWorld& physics = *engine.Get<PhysicsWorld>();
         Twin twin(physics.bullet());
         twin.Follow(engine, physics);
         std::vector<double> frame, step, raw;
@@ -521,7 +580,8 @@ void BM_PhysicsScene(benchmark::State& state, SceneCase c) {
             twin.Step();
             raw.push_back(Micros(t2, Clock::now()));
         }
-        std::string name = c.scene + ", " + std::to_string(c.steps) + " steps";
+        std::string name = (c.level > 0 ? c.scene + " level " + std::to_string(c.level) : c.scene) + ", " +
+                           std::to_string(c.steps) + " steps";
         bench::Stats rawStats = bench::Summarise(raw), stepStats = bench::Summarise(step);
         bench::Report(state, (name + ": the whole frame").c_str(), bench::Summarise(frame), rawStats, kStep);
         std::printf("  physics step alone: mean %.1f us  p99 %.1f us;  engine / raw: mean %.3f  p99 %.3f\n",
@@ -529,11 +589,15 @@ void BM_PhysicsScene(benchmark::State& state, SceneCase c) {
                     stepStats.p99 / rawStats.p99);
         state.counters["step_ratio_mean"] = stepStats.mean / rawStats.mean;
         state.counters["step_ratio_p99"] = stepStats.p99 / rawStats.p99;
+        state.counters["bodies"] = static_cast<double>(physics.bullet().getNumCollisionObjects());
         engine.DestroySceneObjects();
     }
 }
 
 BENCHMARK_CAPTURE(BM_PhysicsScene, props3000_nested3, SceneCase{PropsAssets, "PropsLevel"})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PhysicsScene, final_scene_level15, SceneCase{ProjectAssets, "FinalScene", 15})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 

@@ -196,7 +196,8 @@ def layer(prefab, name, below, above):
 
 def base_tree():
     return obj("Vehicle", tag="Player", comps=[
-        comp("Rigidbody", mass=1200, angularDrag=0.05),
+        # Drawn between physics steps, so the body moves as smoothly as the chase camera behind it.
+        comp("Rigidbody", mass=1200, angularDrag=0.05, interpolation="Interpolate"),
         comp("CheckVehilcestatusnow", Playerpos="Seat", Dropposition="Drop", Followobj="Follow",
              Campos="Follow/Campos", CamposLong="Follow/CamposLong", CamposTop="Follow/CamposTop",
              Colliderobj="GetIn", Lookobject="Look"),

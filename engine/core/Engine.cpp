@@ -761,8 +761,8 @@ void Engine::Frame(float realDeltaSeconds) {
     //     input's down/up checks cover every change since the last step
     //  4. starts of components made during the steps; Update calls; systems' update (tweens, animators)
     //  5. timed calls, then routines
-    //  6. LateUpdate calls; systems' late update (audio)
-    //  7. render
+    //  6. drawn poses shown (interpolated bodies); LateUpdate calls; systems' late update (audio)
+    //  7. render; exact poses back
     //  8. end of frame: destroys, end-of-frame tasks (scene switch), systems' end of frame
     float real = std::clamp(realDeltaSeconds, 0.0f, Time::kMaximumDeltaTime);
     time_.frameCount_++;
@@ -804,12 +804,14 @@ void Engine::Frame(float realDeltaSeconds) {
     RunTimers();
     RunRoutines();
 
+    BeginDrawnPoses();
     RunPhase(2, "LateUpdate", &Component::LateUpdate);
     for (System* s : systems_)
         s->LateUpdate();
 
     for (System* s : systems_)
         s->Render();
+    EndDrawnPoses();
 
     ProcessDestroys();
     auto tasks = std::move(endOfFrame_);
@@ -820,6 +822,16 @@ void Engine::Frame(float realDeltaSeconds) {
     for (System* s : systems_)
         s->EndOfFrame();
     Compact();
+}
+
+void Engine::BeginDrawnPoses() {
+    for (System* s : systems_)
+        s->BeginDrawnPoses();
+}
+
+void Engine::EndDrawnPoses() {
+    for (System* s : systems_)
+        s->EndDrawnPoses();
 }
 
 void Engine::RunFrames(int frames, float frameSeconds) {

@@ -31,6 +31,10 @@ class System {
     virtual void LateUpdate() {}
     virtual void Render() {}
     virtual void EndOfFrame() {}
+    // Around the late updates and the render: what is drawn may differ from the exact state that
+    // physics and game logic see (interpolated poses), and goes back to it at the end.
+    virtual void BeginDrawnPoses() {}
+    virtual void EndDrawnPoses() {}
 };
 
 struct EngineConfig {
@@ -118,6 +122,9 @@ class Engine {
     void RunFrames(int frames, float frameSeconds = 1.0f / 60.0f);
     void RunFor(float seconds, float frameSeconds = 1.0f / 60.0f);
     void RunAtEndOfFrame(std::function<void()> task) { endOfFrame_.push_back(std::move(task)); }
+    // The drawn poses outside the frame loop, for a picture taken between frames.
+    void BeginDrawnPoses();
+    void EndDrawnPoses();
 
     // Used by Component.
     void ScheduleInvoke(Component& c, std::string_view name, float delay, float interval);

@@ -23,6 +23,11 @@ class Time {
     float timeSinceLevelLoad() const { return static_cast<float>(time_ - levelLoadTime_); }
     std::uint64_t frameCount() const { return frameCount_; }
     bool inFixedStep() const { return inFixedStep_; }
+    // How far scaled time has gone past the last physics step, in steps (0 … 1).
+    float stepFraction() const {
+        double f = accumulator_ / kFixedDeltaTime;
+        return static_cast<float>(f < 0 ? 0 : f > 1 ? 1 : f);
+    }
 
   private:
     friend class Engine;

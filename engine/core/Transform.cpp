@@ -1,5 +1,7 @@
 #include "engine/core/Transform.h"
 
+#include <cmath>
+
 #include "engine/core/Engine.h"
 #include "engine/core/Object.h"
 
@@ -164,6 +166,13 @@ void Transform::SetPositionAndRotation(Vec3 p, Quat q) {
     Transform* par = parent();
     localPosition_ = par ? par->InverseTransformPoint(p) : p;
     localRotation_ = (par ? par->rotation().Inverse() * q : q).Normalized();
+    Changed();
+}
+
+void Transform::SetLocalPositionAndRotation(Vec3 p, Quat q) {
+    localPosition_ = p;
+    float norm = q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w;
+    localRotation_ = std::abs(norm - 1.0f) < 1e-6f ? q : q.Normalized();
     Changed();
 }
 

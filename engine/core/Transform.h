@@ -59,6 +59,8 @@ class Transform {
         localScale_ = s;
         Changed();
     }
+    // Both at once; a rotation of unit length is kept as it is, bit for bit.
+    void SetLocalPositionAndRotation(Vec3 p, Quat q);
     Vec3 localEulerAngles() const { return localRotation_.EulerAngles(); }
     void SetLocalEulerAngles(Vec3 deg) {
         localRotation_ = Quat::Euler(deg);

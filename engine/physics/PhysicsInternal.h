@@ -128,6 +128,14 @@ struct BodyState {
     btTransform from = btTransform::getIdentity(), to = btTransform::getIdentity();
     btVector3 localAngularMask{1, 1, 1};
     bool movedLastSync = true;  // a kinematic body that moved, or was placed, at the last sync
+    // Interpolation: the object's world pose when the last step began and when it ended; while a drawn
+    // pose is shown, the exact local pose to put back and the drawn one that was set.
+    Vec3 stepFromPosition{}, stepToPosition{};
+    Quat stepFromRotation{}, stepToRotation{};
+    bool stepped = false;
+    bool drawn = false;
+    Vec3 exactLocalPosition{}, drawnLocalPosition{};
+    Quat exactLocalRotation{}, drawnLocalRotation{};
     // The wheels' weight shares and what they were worked out from; buffers kept between steps.
     std::vector<float> sprungKey, sprungKeyNow;
     std::vector<btVector3> sprungAt;
@@ -230,6 +238,10 @@ struct PhysicsWorld::Impl {
     void CollectContacts();
     void WriteBack();
     void PoseWheelVisuals();
+    void NoteStepStart(physics_detail::BodyState& bs);
+    void NoteStepEnd(physics_detail::BodyState& bs);
+    void ShowDrawnPoses();
+    void ShowExactPose(physics_detail::BodyState& bs);
     void DeliverEvents();
     bool Resting(const physics_detail::ColliderState& cs) const;
     void Dispatch(const std::vector<physics_detail::PendingEvent>& events);

@@ -41,6 +41,9 @@ enum class CollisionDetectionMode {
     ContinuousSpeculative = 3
 };
 
+// What is drawn of a body between physics steps: its last step's pose, or a pose between its last two.
+enum class RigidbodyInterpolation { None = 0, Interpolate = 1 };
+
 // Whether a query reports trigger colliders.
 enum class QueryTriggerInteraction { UseGlobal = 0, Ignore = 1, Collide = 2 };
 

@@ -124,6 +124,8 @@ void PhysicsWorld::RegisterComponents() {
          {"Continuous", CollisionDetectionMode::Continuous},
          {"ContinuousDynamic", CollisionDetectionMode::ContinuousDynamic},
          {"ContinuousSpeculative", CollisionDetectionMode::ContinuousSpeculative}});
+    RegisterEnum<RigidbodyInterpolation>(
+        {{"None", RigidbodyInterpolation::None}, {"Interpolate", RigidbodyInterpolation::Interpolate}});
     Register<Rigidbody>("Rigidbody")
         .Field("mass", &Rigidbody::mass)
         .Field("drag", &Rigidbody::drag)
@@ -136,7 +138,8 @@ void PhysicsWorld::RegisterComponents() {
         .Field("velocity", &Rigidbody::velocity)
         .Field("angularVelocity", &Rigidbody::angularVelocity)
         .Field("maxAngularVelocity", &Rigidbody::maxAngularVelocity)
-        .Field("collisionDetectionMode", &Rigidbody::collisionDetectionMode);
+        .Field("collisionDetectionMode", &Rigidbody::collisionDetectionMode)
+        .Field("interpolation", &Rigidbody::interpolation);
     Register<Collider>("Collider")
         .Field("isTrigger", &Collider::isTrigger)
         .Field("friction", &Collider::friction)
@@ -284,6 +287,7 @@ void PhysicsWorld::RemoveBody(Rigidbody& rb) {
     BodyState* bs = rb.slot_.state;
     if (!bs) return;
     auto& im = *impl_;
+    im.ShowExactPose(*bs);  // a body leaving while drawn keeps its exact pose
     // Its colliders become static (or join a body above) at the next sync.
     for (auto* list : {&bs->solids, &bs->triggers, &bs->wheels}) {
         for (ColliderState* cs : *list) {

@@ -66,6 +66,9 @@ class PhysicsWorld : public System {
     void PhysicsStep(float stepSeconds) override;
     // Removed colliders leave Bullet together, once the frame's destroys are through.
     void EndOfFrame() override;
+    // Interpolating bodies show a pose between their last two steps' until the frame is drawn.
+    void BeginDrawnPoses() override;
+    void EndDrawnPoses() override;
 
     // Used by the components.
     void AddBody(Rigidbody& body);

@@ -112,6 +112,8 @@ void PhysicsWorld::Impl::WriteBack() {
     }
     for (ColliderState* cs : controllers)
         if (cs->object) cs->pose = cs->to;
+    for (auto& up : bodies)
+        if (up->inWorld && up->rb->interpolation != RigidbodyInterpolation::None) NoteStepEnd(*up);
     PoseWheelVisuals();
 }
 

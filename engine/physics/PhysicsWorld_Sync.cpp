@@ -516,6 +516,7 @@ void PhysicsWorld::Impl::Sync() {
             }
         }
         ApplyBodyFields(bs);
+        if (rb.interpolation != RigidbodyInterpolation::None) NoteStepStart(bs);
         if (!bs.wheels.empty()) ComputeSprungMasses(bs);
     }
     // Statics, triggers and controllers follow their transforms.

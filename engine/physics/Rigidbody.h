@@ -23,6 +23,10 @@ class Rigidbody : public Component {
     Vec3 angularVelocity{};           // radians a second
     float maxAngularVelocity = 7.0f;  // radians a second; the usual engine default
     CollisionDetectionMode collisionDetectionMode = CollisionDetectionMode::Continuous;
+    // Interpolate: late updates and the render see a pose between the last two steps' poses, one step
+    // behind, so that motion looks even when frames and steps do not line up. Physics and the other
+    // phases always see the exact pose.
+    RigidbodyInterpolation interpolation = RigidbodyInterpolation::None;
 
     void AddForce(Vec3 force, ForceMode mode = ForceMode::Force);
     void AddRelativeForce(Vec3 force, ForceMode mode = ForceMode::Force);

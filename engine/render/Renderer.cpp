@@ -389,7 +389,10 @@ bool Renderer::Screenshot(const std::string& path, std::string* error) {
         if (error) *error = "no renderer is running (headless runs draw pictures only when started to)";
         return false;
     }
+    // Between frames: drawn as the frame was, interpolated bodies included.
+    engine_.BeginDrawnPoses();
     DrawFrame();
+    engine_.EndDrawnPoses();
     std::vector<std::uint8_t> rgba;
     int w = 0, h = 0;
     if (!ReadPixels(rgba, w, h)) {
