@@ -1,8 +1,11 @@
 // Resident memory over scene cycles of the real game, headless: a cycle loads each scene of its list in
 // turn (a scene that moves on by itself, as the splash does, is followed) and runs it for a few seconds.
 // Prints the resident size after the first cycle and after the last, their ratio (goal: ≤ 1.01 after 20
-// cycles), the growth a cycle and the peak. A cycle is one argument of a registered case.
+// cycles), the growth a cycle and the peak (goal with FinalScene in the cycle: ≤ 150 MB). A cycle is one
+// argument of a registered case; each case runs in a process of its own (--benchmark_filter), since the
+// peak is the process's.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -26,6 +29,12 @@ double ResidentBytes() {
     double size = 0, resident = 0;
     statm >> size >> resident;
     return resident * static_cast<double>(sysconf(_SC_PAGESIZE));
+}
+
+// What the allocator hands out: growth here is memory kept, growth of RSS alone is the heap's layout.
+double HeapInUseBytes() {
+    struct mallinfo2 info = mallinfo2();
+    return static_cast<double>(info.uordblks + info.hblkhd);
 }
 
 double PeakBytes() {
@@ -54,7 +63,7 @@ void BM_SceneCycles(benchmark::State& state, Cycle cycle) {
             o.dataDir = data;
             app::InstallServices(engine, o);
             auto& scenes = *engine.Get<eng::SceneManager>();
-            std::vector<double> after;
+            std::vector<double> after, heap;
             for (int i = 0; i < cycle.cycles; ++i) {
                 for (const std::string& name : cycle.scenes) {
                     if (scenes.activeSceneName() != name && !scenes.LoadSceneNow(name)) {
@@ -64,6 +73,7 @@ void BM_SceneCycles(benchmark::State& state, Cycle cycle) {
                     engine.RunFor(cycle.secondsEach);
                 }
                 after.push_back(ResidentBytes());
+                heap.push_back(HeapInUseBytes());
             }
             engine.DestroySceneObjects();
             double ratio = after.back() / after.front();
@@ -73,6 +83,10 @@ void BM_SceneCycles(benchmark::State& state, Cycle cycle) {
                 "%.1f MB\n",
                 after.front() / 1e6, cycle.cycles, after.back() / 1e6, ratio, perCycle / 1e3,
                 PeakBytes() / 1e6);
+            std::printf("heap in use after cycle 1: %.2f MB, after cycle %d: %.2f MB\n", heap.front() / 1e6,
+                        cycle.cycles, heap.back() / 1e6);
+            state.counters["heap_first_MB"] = heap.front() / 1e6;
+            state.counters["heap_last_MB"] = heap.back() / 1e6;
             state.counters["rss_first_MB"] = after.front() / 1e6;
             state.counters["rss_last_MB"] = after.back() / 1e6;
             state.counters["rss_ratio"] = ratio;
@@ -85,6 +99,10 @@ void BM_SceneCycles(benchmark::State& state, Cycle cycle) {
 }
 
 BENCHMARK_CAPTURE(BM_SceneCycles, splash_menu, Cycle{{"Splash", "Menu"}})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+// The menu and a level in play: FinalScene starts the level a second after it loads and spawns the car.
+BENCHMARK_CAPTURE(BM_SceneCycles, menu_final_scene, Cycle{{"Menu", "FinalScene"}})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 

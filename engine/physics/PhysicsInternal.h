@@ -134,8 +134,8 @@ struct BodyState {
     Quat stepFromRotation{}, stepToRotation{};
     bool stepped = false;
     bool drawn = false;
-    Vec3 exactLocalPosition{}, drawnLocalPosition{};
-    Quat exactLocalRotation{}, drawnLocalRotation{};
+    Vec3 exactLocalPosition{}, drawnLocalPosition{}, drawnPosition{};
+    Quat exactLocalRotation{}, drawnLocalRotation{}, drawnRotation{};
     // The wheels' weight shares and what they were worked out from; buffers kept between steps.
     std::vector<float> sprungKey, sprungKeyNow;
     std::vector<btVector3> sprungAt;

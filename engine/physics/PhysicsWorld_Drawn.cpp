@@ -35,8 +35,9 @@ void PhysicsWorld::Impl::ShowDrawnPoses() {
         if (bs.stepFromPosition == bs.stepToPosition && bs.stepFromRotation == bs.stepToRotation) continue;
         bs.exactLocalPosition = t.localPosition();
         bs.exactLocalRotation = t.localRotation();
-        t.SetPositionAndRotation(Lerp(bs.stepFromPosition, bs.stepToPosition, f),
-                                 Slerp(bs.stepFromRotation, bs.stepToRotation, f));
+        bs.drawnPosition = Lerp(bs.stepFromPosition, bs.stepToPosition, f);
+        bs.drawnRotation = Slerp(bs.stepFromRotation, bs.stepToRotation, f);
+        t.SetPositionAndRotation(bs.drawnPosition, bs.drawnRotation);
         bs.drawnLocalPosition = t.localPosition();
         bs.drawnLocalRotation = t.localRotation();
         bs.drawn = true;

@@ -75,6 +75,7 @@ void Rigidbody::MoveRotation(Quat q) {
 }
 
 Vec3 Rigidbody::position() const {
+    if (slot_.state && slot_.state->drawn) return slot_.state->drawnPosition;
     if (slot_.state && slot_.state->body) {
         const btTransform& f = slot_.state->body->getWorldTransform();
         return FromBt(f.getOrigin()) - FromBt(f.getRotation()) * centerOfMass;
@@ -83,6 +84,7 @@ Vec3 Rigidbody::position() const {
 }
 
 Quat Rigidbody::rotation() const {
+    if (slot_.state && slot_.state->drawn) return slot_.state->drawnRotation;
     if (slot_.state && slot_.state->body) return FromBt(slot_.state->body->getWorldTransform().getRotation());
     return transform().rotation();
 }

@@ -24,8 +24,8 @@ class Rigidbody : public Component {
     float maxAngularVelocity = 7.0f;  // radians a second; the usual engine default
     CollisionDetectionMode collisionDetectionMode = CollisionDetectionMode::Continuous;
     // Interpolate: late updates and the render see a pose between the last two steps' poses, one step
-    // behind, so that motion looks even when frames and steps do not line up. Physics and the other
-    // phases always see the exact pose.
+    // behind, in the transform and in position() / rotation(), so that motion looks even when frames
+    // and steps do not line up. Physics and the other phases always see the exact pose.
     RigidbodyInterpolation interpolation = RigidbodyInterpolation::None;
 
     void AddForce(Vec3 force, ForceMode mode = ForceMode::Force);
@@ -36,7 +36,8 @@ class Rigidbody : public Component {
     void MovePosition(Vec3 position);
     void MoveRotation(Quat rotation);
 
-    // The body's pose as the world last stepped it (the object's pose until the first step).
+    // The body's pose as the world last stepped it (the object's pose until the first step); while an
+    // interpolated body is drawn (late updates, render), its drawn pose.
     Vec3 position() const;
     Quat rotation() const;
     Vec3 worldCenterOfMass() const;

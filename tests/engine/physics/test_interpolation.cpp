@@ -10,11 +10,18 @@ namespace {
 
 constexpr float kFrame = 1.0f / 60;
 
-// Notes where its object is in each frame's update (exact) and late update (drawn).
+// Notes where its object is in each frame's update (exact) and late update (drawn), by its transform
+// and by its body.
 struct PoseProbe : Component {
-    std::vector<Vec3> updates, lates;
-    void Update() override { updates.push_back(transform().position()); }
-    void LateUpdate() override { lates.push_back(transform().position()); }
+    std::vector<Vec3> updates, lates, bodyUpdates, bodyLates;
+    void Update() override {
+        updates.push_back(transform().position());
+        bodyUpdates.push_back(GetComponent<Rigidbody>()->position());
+    }
+    void LateUpdate() override {
+        lates.push_back(transform().position());
+        bodyLates.push_back(GetComponent<Rigidbody>()->position());
+    }
 };
 
 // A world without gravity and a box gliding along x at `speed` with nothing to slow it.
@@ -56,6 +63,9 @@ TEST(Interpolation, ConstantSpeedIsDrawnEvenlyAt60FramesASecond) {
         still += std::abs(gap) < 1e-4f;
     }
     EXPECT_GE(still, 18);
+    // The body tells the same pose as the transform in each phase (a camera may follow either).
+    EXPECT_EQ(g.probe->bodyLates, g.probe->lates);
+    EXPECT_EQ(g.probe->bodyUpdates, g.probe->updates);
     // Between frames the exact pose is back; drawn at most one step behind it.
     EXPECT_EQ(g.rb->transform().position(), g.rb->position());
     float behind = g.probe->updates.back().x - g.probe->lates.back().x;
@@ -129,19 +139,16 @@ TEST(Interpolation, TeleportsAreDrawnWhereTheGamePutTheBody) {
 TEST(Interpolation, ABodyDisabledWhileDrawnKeepsItsExactPose) {
     struct Disabler : Component {
         int frame = 0;
-        Vec3 exact;
         void LateUpdate() override {
-            if (++frame != 20) return;
-            auto* rb = GetComponent<Rigidbody>();
-            exact = rb->position();
-            rb->SetEnabled(false);
+            if (++frame == 20) GetComponent<Rigidbody>()->SetEnabled(false);
         }
     };
     Glide g(6, RigidbodyInterpolation::Interpolate);
-    auto* d = g.rb->object().AddComponent<Disabler>();
+    g.rb->object().AddComponent<Disabler>();
     g.Frames(25);
-    EXPECT_NE(g.probe->lates[18].x, d->exact.x);  // it was drawn elsewhere that frame
-    EXPECT_EQ(g.rb->transform().position(), d->exact);
+    const Vec3 exact = g.probe->updates[19];
+    EXPECT_NE(g.probe->lates[19].x, exact.x);  // drawn elsewhere in that frame
+    EXPECT_EQ(g.rb->transform().position(), exact);
 }
 
 }  // namespace
