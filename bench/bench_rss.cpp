@@ -43,8 +43,15 @@ double PeakBytes() {
     return static_cast<double>(usage.ru_maxrss) * 1024.0;
 }
 
+// A scene of a cycle, loaded as the game loads it: at the end of a frame, or in the background (the
+// garage's way into FinalScene).
+struct Visit {
+    std::string scene;
+    bool background = false;
+};
+
 struct Cycle {
-    std::vector<std::string> scenes;
+    std::vector<Visit> scenes;
     int cycles = 20;
     float secondsEach = 4;
 };
@@ -63,14 +70,25 @@ void BM_SceneCycles(benchmark::State& state, Cycle cycle) {
             o.dataDir = data;
             app::InstallServices(engine, o);
             auto& scenes = *engine.Get<eng::SceneManager>();
+            bool switched = false;
+            scenes.AddLoadedListener([&](const std::string&) { switched = true; });
             std::vector<double> after, heap;
             for (int i = 0; i < cycle.cycles; ++i) {
-                for (const std::string& name : cycle.scenes) {
-                    if (scenes.activeSceneName() != name && !scenes.LoadSceneNow(name)) {
-                        state.SkipWithError(("the scene " + name + " does not load").c_str());
-                        return;
+                for (const Visit& visit : cycle.scenes) {
+                    if (scenes.activeSceneName() != visit.scene) {
+                        switched = false;
+                        if (visit.background)
+                            scenes.LoadSceneAsync(visit.scene);
+                        else
+                            scenes.LoadScene(visit.scene);
+                        engine.RunFor(cycle.secondsEach);
+                        if (!switched) {
+                            state.SkipWithError(("the scene " + visit.scene + " does not load").c_str());
+                            return;
+                        }
+                    } else {
+                        engine.RunFor(cycle.secondsEach);
                     }
-                    engine.RunFor(cycle.secondsEach);
                 }
                 after.push_back(ResidentBytes());
                 heap.push_back(HeapInUseBytes());
@@ -98,11 +116,11 @@ void BM_SceneCycles(benchmark::State& state, Cycle cycle) {
     }
 }
 
-BENCHMARK_CAPTURE(BM_SceneCycles, splash_menu, Cycle{{"Splash", "Menu"}})
+BENCHMARK_CAPTURE(BM_SceneCycles, splash_menu, Cycle{{{"Splash"}, {"Menu"}}})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 // The menu and a level in play: FinalScene starts the level a second after it loads and spawns the car.
-BENCHMARK_CAPTURE(BM_SceneCycles, menu_final_scene, Cycle{{"Menu", "FinalScene"}})
+BENCHMARK_CAPTURE(BM_SceneCycles, menu_final_scene, Cycle{{{"Menu"}, {"FinalScene", true}}})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 

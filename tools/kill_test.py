@@ -1,14 +1,24 @@
 #!/usr/bin/env python3
 """Kills the game with SIGKILL at random moments while it saves, and checks what it leaves on disk.
 
-The program is the e2e build with the DiskChurn component (tests/e2e/disk), which rewrites the progress
-and the partner state and appends to every record file each frame. After every kill the files must be
-whole: prefs.json and partnersdk/state.json complete and consistent, the partner id the one the device
-got first, every record line whole JSON (a torn last line is allowed, and the next start must cut it).
-Every kill is followed by a start (the next run) that must read all of it without setting anything aside.
+Two ways to keep the game saving:
+
+--mode churn (the default): the e2e build with the DiskChurn component (tests/e2e/disk), which rewrites
+the progress and the partner state and appends to every record file each frame. After every kill the
+files must be whole: prefs.json and partnersdk/state.json complete and consistent, the partner id the one
+the device got first, every record line whole JSON (a torn last line is allowed, and the next start must
+cut it).
 
     tools/kill_test.py --program build/ci/tests/e2e/stuntdrive_disk --assets tests/e2e/disk --kills 1000
 
+--mode reward: the real program and its assets. Each run starts a level of FinalScene, lets its complete
+screen pay the level's reward into the stored cash, and is killed at a random moment around that payment.
+After every kill prefs.json must be whole and hold either the cash before the payment with the levels
+unlocked before it, or the cash after it with the levels unlocked after it.
+
+    tools/kill_test.py --mode reward --program build/ci/app/stuntdrive --assets assets --kills 1000
+
+Every kill is followed by a start (the next run) that must read all of it without setting anything aside.
 Prints its figures and exits 1 when any file was found damaged.
 """
 import argparse
@@ -164,15 +174,8 @@ def check_start(stderr, figures, run):
             figures.problem(f"run {run}: {line[:200]}")
 
 
-def main():
-    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("--program", required=True, help="stuntdrive_disk, the build with DiskChurn")
-    parser.add_argument("--assets", required=True, help="a folder with the Churn scene (tests/e2e/disk)")
-    parser.add_argument("--kills", type=int, default=1000)
-    parser.add_argument("--data", help="the data folder to use (emptied first); default: a new one in memory")
-    parser.add_argument("--seed", type=int, default=1, help="seed of the kill moments")
-    args = parser.parse_args()
-
+def data_folder(args):
+    """The folder the runs share, emptied, and a folder beside it for each run's standard error."""
     if args.data:
         data = Path(args.data)
         shutil.rmtree(data, ignore_errors=True)
@@ -180,11 +183,16 @@ def main():
     else:
         base = "/dev/shm" if os.path.isdir("/dev/shm") else None
         data = Path(tempfile.mkdtemp(prefix="sd-kill-", dir=base))
+    logs = data.parent / (data.name + "-stderr")
+    logs.mkdir(exist_ok=True)
+    return data, logs
+
+
+def churn_main(args):
+    data, logs = data_folder(args)
     rng = random.Random(args.seed)
     figures = Figures()
     state = {}
-    logs = data.parent / (data.name + "-stderr")
-    logs.mkdir(exist_ok=True)
 
     # A run let finish shows how long start-up and a stretch of saving take; kills land anywhere in it.
     began = time.monotonic()
@@ -249,6 +257,244 @@ def main():
     failed = figures.failed()
     print("FAILED" if failed else "all files whole")
     return 1 if failed else 0
+
+
+# ---- the level's reward ------------------------------------------------------------------------------
+
+LEVEL = 3
+REWARD = 750
+MARK = '"FinalScene"'  # what the script prints just before the complete screen pays
+
+
+def reward_script(path):
+    """Starts LEVEL in FinalScene with a known reward, prints the mark, opens the complete screen (which
+    pays the reward and the star bonus; no star is collected) and lets the game run on for a moment."""
+    steps = [
+        {"setpref": {"Help": 1}},
+        {"set": "Levelselection", "field": "Currentlevel", "value": LEVEL},
+        {"set": "Levelselection", "field": "Levelreward", "value": REWARD},
+        {"set": "Instantiateplayervehilce", "field": "Selectedvehiclename", "value": "Car1"},
+        {"waitUntil": {"field": "PlayercontrolUI", "name": "_CheckVehilceref", "equals": "Car1"}, "timeout": 5},
+        {"print": "scene"},
+        {"call": "UIcontrols", "method": "Showlevelcomplte"},
+        {"wait": 0.5},
+        {"expect": {"active": {"field": "UIcontrols", "name": "Levelcompleteobj"}, "equals": True}},
+    ]
+    path.write_text(json.dumps({"steps": steps}))
+
+
+class RewardFigures:
+    def __init__(self):
+        self.runs = 0
+        self.kills = 0
+        self.old = 0  # kills that left the cash as it was
+        self.new = 0  # kills after the payment reached the disk
+        self.ended = 0  # runs that were through before their kill came
+        self.inside_save = 0
+        self.damaged = {"torn": 0, "empty": 0, "mixed": 0, "missing": 0}
+        self.set_aside = 0
+        self.unread_starts = 0
+        self.problems = []
+
+    def problem(self, text):
+        if len(self.problems) < 20:
+            self.problems.append(text)
+
+    def failed(self):
+        return bool(sum(self.damaged.values()) or self.set_aside or self.unread_starts or self.problems)
+
+
+def read_progress(data, figures, run):
+    """(cash, levels unlocked) from prefs.json, or None when it is damaged (counted)."""
+    path = data / "prefs.json"
+    if not path.exists():
+        figures.damaged["missing"] += 1
+        figures.problem(f"run {run}: prefs.json vanished")
+        return None
+    text = path.read_bytes()
+    if not text:
+        figures.damaged["empty"] += 1
+        figures.problem(f"run {run}: prefs.json is empty")
+        return None
+    try:
+        doc = json.loads(text)
+        ints = doc["ints"]
+        if doc["format"] != 1 or not isinstance(doc["floats"], dict) or not isinstance(doc["strings"], dict):
+            raise ValueError("not a preferences file")
+        return ints.get("Totalcash", 0), ints.get("Levelsunlocked", 0)
+    except (ValueError, KeyError, TypeError) as e:
+        figures.damaged["torn"] += 1
+        figures.problem(f"run {run}: prefs.json does not parse: {e}")
+        return None
+
+
+def paid(progress):
+    """What a payment makes of the stored progress: the reward added, and beating the newest open level
+    (LEVEL or above) opens one more."""
+    cash, unlocked = progress
+    return cash + REWARD, unlocked + 1 if LEVEL >= unlocked else unlocked
+
+
+def check_reward_folder(data, figures, run, final):
+    for entry in data.iterdir():
+        if ".unreadable-" in entry.name:
+            figures.set_aside += 1
+            figures.problem(f"run {run}: {entry.name} was set aside")
+            entry.unlink()
+        elif entry.name.startswith("prefs.json") and ".tmp" in entry.name:
+            if final:
+                figures.problem(f"run {run}: {entry.name} was left after a clean run")
+            else:
+                figures.inside_save += 1
+
+
+def reward_command(args, data, script, seed):
+    return [args.program, "--headless", "--assets", str(args.assets), "--data-dir", str(data), "--scene",
+            "FinalScene", "--seed", str(seed), "--script", str(script)]
+
+
+def stored_cash(data):
+    try:
+        return json.loads((data / "prefs.json").read_bytes())["ints"].get("Totalcash", 0)
+    except (OSError, ValueError, KeyError, TypeError):
+        return None
+
+
+def reward_run(args, data, script, seed, err, kill_after=None, cash_before=None):
+    """One run; with kill_after, killed that many seconds after its mark. Returns (exit code or None when
+    killed, seconds from the mark until the cash on disk is no longer cash_before, or None; whether the
+    mark came)."""
+    child = subprocess.Popen(reward_command(args, data, script, seed), stdout=subprocess.PIPE, stderr=err,
+                             text=True)
+    marked = False
+    for line in child.stdout:
+        if line.strip() == MARK:
+            marked = True
+            break
+    if not marked:
+        return child.wait(), None, False
+    if kill_after is not None:
+        deadline = time.monotonic() + kill_after
+        while time.monotonic() < deadline:  # a sleep would overshoot a fraction of a millisecond
+            pass
+        killed = child.poll() is None
+        child.send_signal(signal.SIGKILL)
+        code = child.wait()
+        child.stdout.close()
+        return (None if killed else code), None, True
+    # Unkilled: when does the payment reach the disk?
+    began = time.monotonic()
+    reached = None
+    while reached is None:
+        running = child.poll() is None
+        cash = stored_cash(data)
+        if cash is not None and cash != cash_before:
+            reached = time.monotonic() - began
+        elif not running:
+            break
+    child.stdout.read()
+    child.stdout.close()
+    return child.wait(), reached, True
+
+
+def reward_main(args):
+    data, logs = data_folder(args)
+    script = logs / "reward.json"
+    reward_script(script)
+    rng = random.Random(args.seed)
+    figures = RewardFigures()
+    err_path = logs / "stderr.txt"
+
+    # A first start writes the preferences; a run let finish shows when the payment reaches the disk.
+    subprocess.run([args.program, "--headless", "--assets", str(args.assets), "--data-dir", str(data),
+                    "--scene", "Menu", "--frames", "5"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                   timeout=120)
+    progress = read_progress(data, figures, 0)
+    if progress is None:
+        print("the first start left no readable prefs.json")
+        return 1
+    times = []
+    for run in range(3):
+        with open(err_path, "w") as err:
+            code, reached, marked = reward_run(args, data, script, 1, err, cash_before=progress[0])
+        figures.runs += 1
+        if code != 0 or not marked or reached is None:
+            print(f"a measuring run exited with {code} (paid: {reached is not None}):\n"
+                  f"{err_path.read_text(errors='replace')[-2000:]}")
+            return 1
+        times.append(reached)
+        progress = paid(progress)
+        if read_progress(data, figures, 0) != progress:
+            figures.problem(f"a measuring run left {read_progress(data, figures, 0)}, not {progress}")
+    # Kills land from the mark to twice the time the payment takes to reach the disk: about half before.
+    window = 2 * sorted(times)[1]
+
+    for run in range(1, args.kills + 1):
+        with open(err_path, "w") as err:
+            code, _, marked = reward_run(args, data, script, run + 1, err, kill_after=rng.uniform(0, window))
+        figures.runs += 1
+        figures.kills += 1
+        if not marked:
+            figures.problem(f"run {run} never reached the payment (exit {code})")
+        elif code is not None:
+            figures.ended += 1
+        check_start(err_path.read_text(errors="replace"), figures, run)
+        check_reward_folder(data, figures, run, final=False)
+        now = read_progress(data, figures, run)
+        if now is None:
+            continue
+        if now == progress:
+            figures.old += 1
+        elif now == paid(progress):
+            figures.new += 1
+            progress = now
+        else:
+            figures.damaged["mixed"] += 1
+            figures.problem(f"run {run}: prefs.json holds {now}, neither {progress} nor {paid(progress)}")
+            progress = now
+
+    # A last run let finish must read the folder as the kills left it and pay once more.
+    with open(err_path, "w") as err:
+        code, _, marked = reward_run(args, data, script, args.kills + 2, err)
+    figures.runs += 1
+    if code != 0 or not marked:
+        figures.problem(f"the last run exited with {code}: {err_path.read_text(errors='replace')[-500:]}")
+    check_start(err_path.read_text(errors="replace"), figures, args.kills + 1)
+    check_reward_folder(data, figures, args.kills + 1, final=True)
+    if read_progress(data, figures, args.kills + 1) != paid(progress):
+        figures.problem(f"the last run left {read_progress(data, figures, args.kills + 1)}, not {paid(progress)}")
+
+    print(f"runs: {figures.runs} ({figures.kills} killed at random within {window * 1000:.1f} ms of the "
+          f"payment's start, three measuring runs and the last run let finish)")
+    print(f"after a kill: the old cash {figures.old} times, the new cash {figures.new} times; runs through "
+          f"before their kill: {figures.ended}")
+    print(f"kills inside a save (a temporary file left): {figures.inside_save}")
+    print("prefs.json: " + ", ".join(f"{kind} {count}" for kind, count in figures.damaged.items()))
+    print(f"starts that could not read a file: {figures.unread_starts}; files set aside: {figures.set_aside}")
+    print(f"cash at the end: {read_progress(data, figures, args.kills + 1)}")
+    for p in figures.problems:
+        print("problem: " + p)
+    if not args.data:
+        shutil.rmtree(data, ignore_errors=True)
+    shutil.rmtree(logs, ignore_errors=True)
+    failed = figures.failed()
+    print("FAILED" if failed else "all files whole")
+    return 1 if failed else 0
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--mode", choices=["churn", "reward"], default="churn",
+                        help="what keeps the game saving (see above)")
+    parser.add_argument("--program", required=True,
+                        help="churn: stuntdrive_disk, the build with DiskChurn; reward: stuntdrive")
+    parser.add_argument("--assets", required=True,
+                        help="churn: a folder with the Churn scene (tests/e2e/disk); reward: the game's assets")
+    parser.add_argument("--kills", type=int, default=1000)
+    parser.add_argument("--data", help="the data folder to use (emptied first); default: a new one in memory")
+    parser.add_argument("--seed", type=int, default=1, help="seed of the kill moments")
+    args = parser.parse_args()
+    return reward_main(args) if args.mode == "reward" else churn_main(args)
 
 
 if __name__ == "__main__":
