@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <cmath>
 #include <ctime>
+#include <string_view>
 
 #include "app/Window.h"
 #include "engine/core/Engine.h"
+#include "engine/input/InputMap.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/UiPass.h"
 
@@ -40,35 +42,30 @@ Devices::~Devices() {
     SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS);
 }
 
-const char* Devices::KeyForButton(int button) {
+Devices::PadAction Devices::ActionFor(int button, bool padPlays) {
     switch (button) {
         case SDL_CONTROLLER_BUTTON_DPAD_UP:
-            return "Up";
+            return {"Up", ""};
         case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
-            return "Down";
+            return {"Down", ""};
         case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
-            return "Left";
+            return {"Left", ""};
         case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
-            return "Right";
-        case SDL_CONTROLLER_BUTTON_A:
-            return "Return";
-        case SDL_CONTROLLER_BUTTON_B:
-            return "Escape";
+            return {"Right", ""};
         case SDL_CONTROLLER_BUTTON_START:
-            return "Pause";  // the keyboard's Pause key: a level's pause popup opens and closes on it
-        default:
-            return "";
-    }
-}
-
-const char* Devices::InputButtonFor(int button) {
-    switch (button) {
+            return {"Pause", ""};  // the keyboard's Pause key: a level's pause popup opens and closes on it
+        case SDL_CONTROLLER_BUTTON_A:
+            return padPlays ? PadAction{"", kJumpButton} : PadAction{"Return", ""};
+        case SDL_CONTROLLER_BUTTON_B:
+            return padPlays ? PadAction{"", kHandBrakeButton} : PadAction{"Escape", ""};
         case SDL_CONTROLLER_BUTTON_X:
-            return kHandBrakeButton;
+            return padPlays ? PadAction{"", kBoostButton} : PadAction{};
+        case SDL_CONTROLLER_BUTTON_Y:
+            return padPlays ? PadAction{"", kGetInOutButton} : PadAction{};
         case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
-            return kBoostButton;
+            return {"", kBoostButton};
         default:
-            return "";
+            return {};
     }
 }
 
@@ -209,26 +206,9 @@ void Devices::Handle(const SDL_Event& e, PollResult& result) {
             RemoveController(e.cdevice.which);
             break;
         case SDL_CONTROLLERBUTTONDOWN:
-        case SDL_CONTROLLERBUTTONUP: {
-            const bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
-            if (const char* name = InputButtonFor(e.cbutton.button); *name) {
-                in.SetButton(name, down);
-                auto& held = heldInputButtons_[e.cbutton.which];
-                std::erase(held, name);
-                if (down) held.emplace_back(name);
-            }
-            const char* key = KeyForButton(e.cbutton.button);
-            if (!*key) break;
-            auto& held = heldButtons_[e.cbutton.which];
-            if (down) {
-                in.KeyDown(key);
-                held.emplace_back(key);
-            } else {
-                in.KeyUp(key);
-                if (auto it = std::find(held.begin(), held.end(), key); it != held.end()) held.erase(it);
-            }
+        case SDL_CONTROLLERBUTTONUP:
+            PadButton(e.cbutton.which, e.cbutton.button, e.type == SDL_CONTROLLERBUTTONDOWN);
             break;
-        }
         case SDL_CONTROLLERAXISMOTION:
             ControllerAxis(e.caxis.axis, e.caxis.value);
             break;
@@ -257,17 +237,50 @@ void Devices::RemoveController(std::int32_t id) {
     auto it = controllers_.find(id);
     if (it == controllers_.end()) return;
     Input& in = engine_.input();
-    for (const std::string& key : heldButtons_[id])
-        in.KeyUp(key);
-    heldButtons_.erase(id);
-    for (const std::string& name : heldInputButtons_[id])
-        in.SetButton(name, false);
-    heldInputButtons_.erase(id);
+    if (auto held = held_.find(id); held != held_.end()) {
+        std::map<int, PadAction> actions = std::move(held->second);
+        held_.erase(held);
+        for (const auto& [button, action] : actions)
+            Release(action);
+    }
     for (const char* axis : {"Horizontal", "Vertical", kThrottleAxis, kBrakeAxis})
         in.SetAxis(axis, 0);
     SDL_GameControllerClose(it->second);
     controllers_.erase(it);
     engine_.log().Info("Game controller disconnected");
+}
+
+void Devices::PadButton(std::int32_t controller, int button, bool down) {
+    auto& held = held_[controller];
+    if (down) {
+        if (held.count(button)) return;
+        const PadAction action = ActionFor(button, engine_.input().padPlays);
+        if (!*action.key && !*action.button) return;
+        held[button] = action;
+        if (*action.key) engine_.input().KeyDown(action.key);
+        if (*action.button) engine_.input().SetButton(action.button, true);
+        return;
+    }
+    auto it = held.find(button);
+    if (it == held.end()) return;
+    const PadAction action = it->second;
+    held.erase(it);
+    Release(action);
+}
+
+// Let go, unless another held button (on this controller or another) does the same.
+void Devices::Release(const PadAction& action) {
+    if (StillHeld(action)) return;
+    if (*action.key) engine_.input().KeyUp(action.key);
+    if (*action.button) engine_.input().SetButton(action.button, false);
+}
+
+bool Devices::StillHeld(const PadAction& action) const {
+    for (const auto& [id, actions] : held_)
+        for (const auto& [button, other] : actions)
+            if (std::string_view(other.key) == action.key && std::string_view(other.button) == action.button)
+                return true;
+    return false;
 }
 
 void Devices::ControllerAxis(int axis, std::int16_t raw) {

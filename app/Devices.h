@@ -2,7 +2,6 @@
 #include <cstdint>
 #include <map>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/input/VehicleInput.h"
@@ -57,11 +56,14 @@ class Devices {
     int controllerCount() const { return static_cast<int>(controllers_.size()); }
     // The path the last F12 press wrote, empty when none or it failed.
     const std::string& lastScreenshot() const { return lastScreenshot_; }
-    // The key name a controller button gives, empty when the button is not used.
-    static const char* KeyForButton(int sdlButton);
-    // The input button name a controller button holds (X the hand brake, the right shoulder boost), empty
-    // when none.
-    static const char* InputButtonFor(int sdlButton);
+    // What a controller button does: the key it presses (SDL's key name) or the input button it holds
+    // (the names of engine/input/InputMap.h and VehicleInput.h); both empty when it does nothing. In play
+    // (Input::padPlays) the face buttons play, elsewhere A and B work the focus as Enter and Back.
+    struct PadAction {
+        const char* key = "";
+        const char* button = "";
+    };
+    static PadAction ActionFor(int sdlButton, bool padPlays);
 
   private:
     void AddController(int deviceIndex);
@@ -77,8 +79,13 @@ class Devices {
     Settings settings_;
     bool focused_ = true;
     std::map<std::int32_t, SDL_GameController*> controllers_;
-    // Keys and input buttons each controller holds, released when it goes.
-    std::map<std::int32_t, std::vector<std::string>> heldButtons_, heldInputButtons_;
+    void PadButton(std::int32_t controller, int button, bool down);
+    void Release(const PadAction& action);
+    bool StillHeld(const PadAction& action) const;
+
+    // What each controller's held buttons did when they went down, undone as they come up (the mode
+    // may change in between) or when the controller goes.
+    std::map<std::int32_t, std::map<int, PadAction>> held_;
     std::map<std::pair<std::int64_t, std::int64_t>, int> fingers_;
     std::string lastScreenshot_;
     int screenshotCount_ = 0;

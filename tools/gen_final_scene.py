@@ -3,15 +3,17 @@
 (one a level, see tools/finalscene/levels.py for their format) and the level count of
 assets/data/levels.json. The scene holds every level as an inactive root under LevelContainer, the
 world the levels share, the main camera, the level's music, the HUD and result screens
-(tools/finalscene/hud.py) and the vehicles' control canvases. --check (a test) fails while the checked-in
-scene differs from what it makes; a course that cannot be built is reported with its file and JSON path."""
+(tools/finalscene/hud.py), and the character with the on-foot and vehicle control panels
+(tools/finalscene/onfoot.py, which also writes the character's template assets/prefabs/Character.json).
+--check (a test) fails while the checked-in scene differs from what it makes; a course that cannot be
+built is reported with its file and JSON path."""
 import math
 import pathlib
 import random
 import sys
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
-from finalscene import hud, levels  # noqa: E402
+from finalscene import hud, levels, onfoot  # noqa: E402
 from scenegen import generate, load_data  # noqa: E402
 from scenegen.world import box_collider, comp, look, obj, scene  # noqa: E402
 
@@ -83,7 +85,8 @@ def build():
     objects = [
         obj("MainCamera", pos=(0, 4, -8), rot=(12, 0, 0),
             comps=[comp("Camera", fieldOfView=60, nearClipPlane=0.3, farClipPlane=1500, clearFlags="Sky", **SKY),
-                   comp("Camfollow")]),
+                   # On foot it keeps 3 m above and 4 m behind the character.
+                   comp("Camfollow", Playercharheight=3, PlayercharDistance=4)]),
         # EnableContent starts before LevelContainer, which calls it: the order of the file is the order.
         obj("Content", comps=[comp("EnableContent", MObj="Environment", LObj="Lighting")]),
         lighting(),
@@ -93,13 +96,15 @@ def build():
         obj("Music", comps=[comp("AudioSource", clip="LevelMusic", loop=True, playOnAwake=False, volume=0.6)]),
         obj("Ambience", comps=[comp("AudioSource", clip="Ambience", loop=True, playOnAwake=False, volume=0.45)]),
         star_burst(),
-        hud.player_controls(),
-        hud.car_controls(),
-        hud.bike_controls(),
+        onfoot.character(),
+        onfoot.player_controls(),
+        onfoot.car_controls(),
+        onfoot.bike_controls(),
         hud.hud("StarBurst"),
+        onfoot.controls_help(),
         hud.results(),
     ]
-    return {OUT: scene(objects)}
+    return {OUT: scene(objects), **onfoot.outputs()}
 
 
 def main():

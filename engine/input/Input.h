@@ -84,6 +84,11 @@ class Input {
     // Text typed since the last frame.
     const std::string& inputString() const { return text_; }
 
+    // While set, a game controller's face buttons play (A jump, B hand brake, X boost, Y get in or out)
+    // instead of working the focus (A Enter, B Back). The level sets it while nothing but play is on
+    // screen; the devices read it at each press.
+    bool padPlays = false;
+
     // Keyboard smoothing, per second.
     float sensitivity = 3.0f;
     float gravity = 3.0f;

@@ -7,6 +7,7 @@
 #include "engine/ui/GraphicRaycaster.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
+#include "engine/ui/Joystick.h"
 #include "engine/ui/Modal.h"
 #include "engine/ui/Scrollbar.h"
 #include "engine/ui/Slider.h"
@@ -121,6 +122,7 @@ void RegisterUiTypes() {
         .Field("parts", &Modal::parts)
         .Field("firstSelected", &Modal::firstSelected)
         .Field("backButton", &Modal::backButton);
+    RegisterJoystick();
 }
 
 SD_REGISTRATION(UiTypesAtStartUp) {

@@ -5,6 +5,7 @@
 #include "engine/core/Registry.h"
 #include "engine/math/Mathf.h"
 #include "game/level/CheckVehilcestatusnow.h"
+#include "game/player/Charactercontrol.h"
 #include "game/player/PlayercontrolUI.h"
 
 using namespace eng;
@@ -20,6 +21,10 @@ void Camfollow::Start() {
 }
 
 void Camfollow::LateUpdate() {
+    if (FollowingPlayer && Playerobj) {
+        LateUpdateMeChar();
+        return;
+    }
     const float dt = time().deltaTime();
     CarryFollowObject(dt);
     if (Camview == 0) Cam();
@@ -104,6 +109,10 @@ void Camfollow::MakeDefaulttime() {
     Camview = 0;
 }
 
+void Camfollow::FollowPlayerNow() {
+    if (Charactercontrol* character = Charactercontrol::Obj.get()) Playerobj = character->Lookobj;
+}
+
 void Camfollow::LateUpdateMeChar() {
     Object* player = Playerobj.get();
     if (!player) return;
@@ -131,10 +140,12 @@ SD_REGISTRATION(RegisterCamfollow) {
         .Field("PlayercharDistance", &Camfollow::PlayercharDistance)
         .Field("playercharXvalue", &Camfollow::playercharXvalue)
         .Field("Newpos", &Camfollow::Newpos)
+        .Field("FollowingPlayer", &Camfollow::FollowingPlayer)
         .Op("Changecameranow", &Camfollow::Changecameranow)
         .Op("MakeDefaultcam", &Camfollow::MakeDefaultcam)
         .Op("FinishCam", &Camfollow::FinishCam)
         .Op("MakeDefaulttime", &Camfollow::MakeDefaulttime)
         .Op("Cam", &Camfollow::Cam)
+        .Op("FollowPlayerNow", &Camfollow::FollowPlayerNow)
         .Op("LateUpdateMeChar", &Camfollow::LateUpdateMeChar);
 }

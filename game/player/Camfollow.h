@@ -3,7 +3,8 @@
 #include "engine/physics/Rigidbody.h"
 
 // The gameplay scene's main camera. It chases one of the vehicle's anchors (normal, long or top view),
-// looks at the vehicle's look target, and plays the slow-motion side and finish shots.
+// looks at the vehicle's look target, and plays the slow-motion side and finish shots. While the player
+// walks it keeps a fixed offset from the character instead.
 //   Camview 0 normal, -1 back to normal (one frame), 1 long view, 3 top view, 2 side shot.
 class Camfollow : public eng::Component {
   public:
@@ -25,6 +26,9 @@ class Camfollow : public eng::Component {
     float PlayercharDistance = 5;
     float playercharXvalue = 0;
     eng::Vec3 Newpos;
+    // Set while the player walks: the camera keeps its offset from the character instead of chasing a
+    // vehicle's anchors. Getting out sets it; getting in clears it.
+    bool FollowingPlayer = false;
 
     static constexpr float kSideShotScale = 0.15f;
     static constexpr float kSideShotSeconds = 0.75f;
@@ -40,6 +44,7 @@ class Camfollow : public eng::Component {
     void FinishCam();
     void MakeDefaulttime();
     void Cam();
+    void FollowPlayerNow();
     void LateUpdateMeChar();
 
   private:

@@ -9,6 +9,8 @@
 #include "game/player/AIControl.h"
 #include "game/player/Bikecontrolinputcontrol.h"
 #include "game/player/Camfollow.h"
+#include "game/player/Carvehilceinputcontrol.h"
+#include "game/player/Charactercontrol.h"
 
 eng::Ref<PlayercontrolUI> PlayercontrolUI::Obj;
 eng::Ref<CheckVehilcestatusnow> PlayercontrolUI::_CheckVehilceref;
@@ -52,10 +54,14 @@ void PlayercontrolUI::StartGame() {
         cam->Targetobj = record->Campos;
         cam->Lookobj = record->Lookobject;
     }
+    if (Carvehilceinputcontrol::Obj) Carvehilceinputcontrol::Obj->carScript = record->_CarController;
+    // The level begins with the player in the vehicle.
+    if (Charactercontrol* character = Charactercontrol::Obj.get()) character->SeatInVehicle(*record);
 }
 
 void PlayercontrolUI::Showcontrols() {
     log().Info("--- Car Controls Enable");
+    controlsTaken_ = false;
     CheckVehilcestatusnow* record = _CheckVehilceref.get();
     if (!record) return;
     if (eng::Component* car = record->_CarController.get())
@@ -87,6 +93,7 @@ void PlayercontrolUI::Respawn(eng::Component& controller, eng::Object* canvas) {
 }
 
 void PlayercontrolUI::Hidecontrols() {
+    controlsTaken_ = true;
     if (Joystickcontrol) Joystickcontrol->SetActive(false);
 }
 
@@ -94,8 +101,19 @@ SD_REGISTRATION(RegisterPlayercontrolUI) {
     eng::Register<PlayercontrolUI>("PlayercontrolUI")
         .StaticField("Obj", &PlayercontrolUI::Obj)
         .StaticField("_CheckVehilceref", &PlayercontrolUI::_CheckVehilceref)
+        .Field("_currentplayercontroller", &PlayercontrolUI::_currentplayercontroller)
         .Field("Joystickcontrol", &PlayercontrolUI::Joystickcontrol)
+        .Field("GetInButton", &PlayercontrolUI::GetInButton)
+        .Field("GetVehicleButton", &PlayercontrolUI::GetVehicleButton)
+        .Field("JumpButton", &PlayercontrolUI::JumpButton)
+        .Field("Controlshelp", &PlayercontrolUI::Controlshelp)
         .Op("StartGame", &PlayercontrolUI::StartGame)
         .Op("Showcontrols", &PlayercontrolUI::Showcontrols)
-        .Op("Hidecontrols", &PlayercontrolUI::Hidecontrols);
+        .Op("Hidecontrols", &PlayercontrolUI::Hidecontrols)
+        .Op("GetInButtonfun", &PlayercontrolUI::GetInButtonfun)
+        .Op("GetOutButtonfun", &PlayercontrolUI::GetOutButtonfun)
+        .Op("GetVehilcebuttonfunc", &PlayercontrolUI::GetVehilcebuttonfunc)
+        .Op("Jumpfunc", &PlayercontrolUI::Jumpfunc)
+        .Op("ShowControlshelp", &PlayercontrolUI::ShowControlshelp)
+        .Op("HideControlshelp", &PlayercontrolUI::HideControlshelp);
 }

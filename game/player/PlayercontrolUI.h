@@ -1,25 +1,54 @@
 #pragma once
 #include "engine/core/Engine.h"
 
+class Charactercontrol;
 class CheckVehilcestatusnow;
 
 // The in-level control panel. Its class-wide record names the vehicle spawned for the level, and the
 // camera, the HUD and the panels find that vehicle through it. At the level's start it hooks the camera
 // and the vehicle's control canvas to that vehicle, and on a respawn it puts the vehicle back at its last
-// save point.
+// save point. Its buttons work the character: get in, get out, call up a vehicle, jump.
+//
+// The files split it by aspect: PlayercontrolUI.cpp (the level start and the respawn) and
+// PlayercontrolUI_Buttons.cpp (the on-foot buttons, which of them show, and the keys behind them).
 class PlayercontrolUI : public eng::Component {
   public:
     static eng::Ref<PlayercontrolUI> Obj;
     static eng::Ref<CheckVehilcestatusnow> _CheckVehilceref;
-    eng::Ref<eng::Object> Joystickcontrol;  // the character's on-screen joystick
+    eng::Ref<Charactercontrol> _currentplayercontroller;  // the character writes itself here
+    eng::Ref<eng::Object> Joystickcontrol;                // the character's on-screen joystick
+
+    // The on-foot buttons; each shows only while it can act (getting out is the HUD's Getoutofcar).
+    eng::Ref<eng::Object> GetInButton;
+    eng::Ref<eng::Object> GetVehicleButton;
+    eng::Ref<eng::Object> JumpButton;
+    // The pause popup's page of the controls on every device.
+    eng::Ref<eng::Object> Controlshelp;
 
     void Awake() override;
+    void Update() override;
+    void OnDisable() override;
 
     void StartGame();
     void Showcontrols();
     void Hidecontrols();
 
+    void GetInButtonfun();
+    void GetOutButtonfun();
+    void GetVehilcebuttonfunc();
+    void Jumpfunc();
+    void ShowControlshelp();
+    void HideControlshelp();
+
   private:
     // Back to the pose its course rules saved, at rest, with its canvas shown and the camera beside it.
     void Respawn(eng::Component& controller, eng::Object* canvas);
+    // Which buttons show now; the keys and the focus of play.
+    void ShowButtons();
+    void PlayKeys();
+    void FocusPlay();
+    bool InPlay() const;
+
+    // Set when a crash or the finish took the controls away; a respawn gives them back.
+    bool controlsTaken_ = false;
 };

@@ -4,13 +4,11 @@ pause, lives, resume, the no-vehicle notice, the loading covers), and the result
 Layout is on the 1280 x 720 reference canvas, centre origin, y up; the renderer fits the canvas inside the
 TV-safe area, so whatever lies inside ±640 x ±360 stays readable on a TV. Every window is a Modal: it owns
 the keys and the focus while it is up, and those with buttons carry a ring for the arrows and Enter."""
-from scenegen.ui import (BLUE, DARK, GOLD, GREEN, GREY, ORANGE, RED, WHITE, button, call, canvas, full, image,
-                         label, node, push, text)
+from finalscene import onfoot
+from scenegen.ui import BLUE, GOLD, GREEN, GREY, ORANGE, RED, WHITE, call, canvas, full, image, label, node, push, text
 
 H = "HUD"
 R = "Results"
-CONTROLS_CAR = "CarControls"
-CONTROLS_BIKE = "BikeControls"
 STAR_ICONS = 3
 PANEL = (0.07, 0.09, 0.15, 0.92)
 DIM = (0, 0, 0, 0.55)
@@ -122,11 +120,12 @@ def help_popup():
 
 def pause_popup():
     p = H + "/Pause"
-    return window("Pause", p, (520, 440), "PAUSED", GOLD, [
-        push("ResumeButton", (0, 70), (360, 76), "RESUME", [hud_call("Hidepausepopup")], GREEN, caption_size=32),
-        push("RespawnButton", (0, -20), (360, 76), "BACK TO SAVE POINT",
+    return window("Pause", p, (520, 520), "PAUSED", GOLD, [
+        push("ResumeButton", (0, 110), (360, 76), "RESUME", [hud_call("Hidepausepopup")], GREEN, caption_size=32),
+        push("RespawnButton", (0, 20), (360, 76), "BACK TO SAVE POINT",
              [hud_call("Hidepausepopup"), hud_call("ShowLivesPage")], BLUE, caption_size=28),
-        push("MenuButton", (0, -110), (360, 76), "MENU", [hud_call("ShowMenu")], GREY, caption_size=32),
+        onfoot.pause_controls_button((0, -70)),
+        push("MenuButton", (0, -160), (360, 76), "MENU", [hud_call("ShowMenu")], GREY, caption_size=32),
     ], first=p + "/Window/ResumeButton")
 
 
@@ -196,7 +195,7 @@ def hud(starburst):
              children=[label("SAVE POINT REACHED", 32)]),
         node("OutOfHealth", (0, 110), (560, 90), active=False, comps=[image((0.6, 0.08, 0.08, 0.9), raycast=False)],
              children=[label("OUT OF HEALTH!", 48)]),
-        push("GetOutButton", (560, 130), (150, 64), "GET OUT", [], DARK, active=False, caption_size=24),
+        onfoot.get_out_button(),
         help_popup(),
         pause_popup(),
         lives_page(),
@@ -249,57 +248,4 @@ def results():
         result_screen("LevelComplete", "LevelComplete", "LEVEL COMPLETE!", GOLD, "NextBtn", "Nextbuttonclicked", GREEN),
         # The fail screen has already set its came-from flag: every way out opens the garage.
         result_screen("LevelFail", "LevelFail", "LEVEL FAILED", RED, "RetryBtn", "ShowMenu", ORANGE),
-    ])
-
-
-# ---- the vehicles' control canvases ---------------------------------------------------------------------
-
-HOLD = (1, 1, 1, 0.28)
-
-
-def hold(name, pos, size, caption, events=None):
-    f = {} if events is None else {"onPress": [events[0]], "onRelease": [events[1]]}
-    return node(name, pos, size, comps=[image(HOLD, "round"), {"type": "PressEvents", "fields": f}],
-                children=[label(caption, 30, (1, 1, 1, 0.9))])
-
-
-def car_controls():
-    c = CONTROLS_CAR
-    return canvas(c, sorting_order=1, comps=[
-        {"type": "Carvehilceinputcontrol", "fields": {}},
-        {"type": "CarTouchControls", "fields": {
-            "steerLeft": c + "/Left", "steerRight": c + "/Right", "throttle": c + "/Gas", "brake": c + "/Brake",
-            "handBrake": c + "/HandBrake", "boost": c + "/Boost"}},
-    ], children=[
-        hold("Left", (-540, -255), (130, 130), "<"),
-        hold("Right", (-390, -255), (130, 130), ">"),
-        hold("Brake", (390, -255), (130, 130), "BRAKE"),
-        hold("Gas", (540, -245), (130, 150), "GAS"),
-        hold("HandBrake", (390, -100), (130, 80), "HAND"),
-        hold("Boost", (540, -85), (130, 80), "NITRO"),
-    ])
-
-
-def bike_controls():
-    c = CONTROLS_BIKE
-
-    def op(name, down, up):
-        return (call(c, "Bikecontrolinputcontrol", name, down), call(c, "Bikecontrolinputcontrol", name, up))
-
-    return canvas(c, sorting_order=1, comps=[{"type": "Bikecontrolinputcontrol", "fields": {}}], children=[
-        hold("Left", (-540, -255), (130, 130), "<", op("BikeSteer", -1.0, 0.0)),
-        hold("Right", (-390, -255), (130, 130), ">", op("BikeSteer", 1.0, 0.0)),
-        hold("Brake", (390, -255), (130, 130), "BRAKE", op("BikeAccelBack", 1.0, 0.0)),
-        hold("Gas", (540, -245), (130, 150), "GAS", op("BikeAccelForward", 1.0, 0.0)),
-        hold("HandBrake", (390, -100), (130, 80), "HAND", op("BikeHandBrake", True, False)),
-        hold("Boost", (540, -85), (130, 80), "NITRO", op("BikeShift", True, False)),
-    ])
-
-
-def player_controls():
-    """The on-foot panel: PlayercontrolUI and the character's joystick, which the level hides at its start."""
-    return canvas("PlayerControls", sorting_order=1, comps=[
-        {"type": "PlayercontrolUI", "fields": {"Joystickcontrol": "PlayerControls/Joystick"}},
-    ], children=[
-        node("Joystick", (-470, -200), (220, 220), comps=[image(HOLD, "circle", raycast=False)]),
     ])

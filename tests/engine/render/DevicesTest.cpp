@@ -8,9 +8,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <string>
 
 #include "app/Devices.h"
 #include "app/Window.h"
+#include "engine/input/InputMap.h"
 #include "engine/render/Renderer.h"
 #include "tests/support/EngineFixture.h"
 
@@ -63,26 +65,72 @@ class DevicesTest : public EngineFixture {
     int deviceIndex = -1;
 };
 
-TEST_F(DevicesTest, ControllerButtonsAndSticksMapToKeysAndAxes) {
+TEST_F(DevicesTest, ControllerButtonsWorkTheFocusOverWindowsAndPlayInALevel) {
     Attach();
+    // The level's input map: a key pressed, or an input button held; over windows and menus (not
+    // playing) A and B are Enter and Back, in play the face buttons jump, brake, boost and get in or out.
     struct Case {
         SDL_GameControllerButton button;
+        bool plays;
         const char* key;
+        const char* held;
     };
-    const Case buttons[] = {
-        {SDL_CONTROLLER_BUTTON_DPAD_UP, "Up"},     {SDL_CONTROLLER_BUTTON_DPAD_DOWN, "Down"},
-        {SDL_CONTROLLER_BUTTON_DPAD_LEFT, "Left"}, {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, "Right"},
-        {SDL_CONTROLLER_BUTTON_A, "Return"},       {SDL_CONTROLLER_BUTTON_B, "Escape"},
-        {SDL_CONTROLLER_BUTTON_START, "Pause"}};
-    for (const Case& c : buttons) {
-        SCOPED_TRACE(c.key);
+    const Case cases[] = {
+        {SDL_CONTROLLER_BUTTON_DPAD_UP, false, "Up", nullptr},
+        {SDL_CONTROLLER_BUTTON_DPAD_DOWN, true, "Down", nullptr},
+        {SDL_CONTROLLER_BUTTON_DPAD_LEFT, false, "Left", nullptr},
+        {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, true, "Right", nullptr},
+        {SDL_CONTROLLER_BUTTON_START, false, "Pause", nullptr},
+        {SDL_CONTROLLER_BUTTON_START, true, "Pause", nullptr},
+        {SDL_CONTROLLER_BUTTON_A, false, "Return", nullptr},
+        {SDL_CONTROLLER_BUTTON_B, false, "Escape", nullptr},
+        {SDL_CONTROLLER_BUTTON_A, true, nullptr, kJumpButton},
+        {SDL_CONTROLLER_BUTTON_B, true, nullptr, kHandBrakeButton},
+        {SDL_CONTROLLER_BUTTON_X, true, nullptr, kBoostButton},
+        {SDL_CONTROLLER_BUTTON_Y, true, nullptr, kGetInOutButton},
+        {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, false, nullptr, kBoostButton},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key ? c.key : c.held) + (c.plays ? " in play" : " over a window"));
+        input().padPlays = c.plays;
         Button(c.button, true);
-        EXPECT_TRUE(input().GetKeyDown(c.key));
-        EXPECT_TRUE(input().GetKey(c.key));
+        if (c.key) {
+            EXPECT_TRUE(input().GetKeyDown(c.key));
+        } else {
+            EXPECT_TRUE(input().GetButtonDown(c.held));
+            EXPECT_FALSE(input().GetKeyDown("Return") || input().GetKeyDown("Escape"));
+        }
         Button(c.button, false);
-        EXPECT_TRUE(input().GetKeyUp(c.key));
-        EXPECT_FALSE(input().GetKey(c.key));
+        EXPECT_FALSE(c.key ? input().GetKey(c.key) : input().GetButton(c.held));
     }
+    // Over a window X and Y do nothing.
+    input().padPlays = false;
+    Button(SDL_CONTROLLER_BUTTON_Y, true);
+    EXPECT_FALSE(input().GetButton(kGetInOutButton));
+    EXPECT_FALSE(input().anyKeyDown());
+    Button(SDL_CONTROLLER_BUTTON_Y, false);
+
+    // What a press did is undone at its release, whatever the mode became in between: Enter that
+    // opened play is let go, and the jump held as a window opened does not stay held.
+    Button(SDL_CONTROLLER_BUTTON_A, true);
+    input().padPlays = true;
+    Button(SDL_CONTROLLER_BUTTON_A, false);
+    EXPECT_TRUE(input().GetKeyUp("Return"));
+    EXPECT_FALSE(input().GetButton(kJumpButton));
+    Button(SDL_CONTROLLER_BUTTON_A, true);
+    input().padPlays = false;
+    Button(SDL_CONTROLLER_BUTTON_A, false);
+    EXPECT_FALSE(input().GetButton(kJumpButton));
+    EXPECT_FALSE(input().GetKey("Return"));
+    // Two buttons that boost: letting go of one keeps the boost.
+    input().padPlays = true;
+    Button(SDL_CONTROLLER_BUTTON_X, true);
+    Button(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, true);
+    Button(SDL_CONTROLLER_BUTTON_X, false);
+    EXPECT_TRUE(input().GetButton(kBoostButton));
+    Button(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, false);
+    EXPECT_FALSE(input().GetButton(kBoostButton));
+
     struct AxisCase {
         SDL_GameControllerAxis axis;
         Sint16 value;
@@ -102,21 +150,10 @@ TEST_F(DevicesTest, ControllerButtonsAndSticksMapToKeysAndAxes) {
         Axis(c.axis, c.value);
         EXPECT_NEAR(input().GetAxisRaw(c.name), c.expected, 0.01f);
     }
-    // Driving buttons hold input buttons; the one mapping reads them with the sticks and triggers.
-    const Case held[] = {{SDL_CONTROLLER_BUTTON_X, kHandBrakeButton},
-                         {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, kBoostButton}};
-    for (const Case& c : held) {
-        SCOPED_TRACE(c.key);
-        Button(c.button, true);
-        EXPECT_TRUE(input().GetButtonDown(c.key));
-        EXPECT_TRUE(input().GetButton(c.key));
-        Button(c.button, false);
-        EXPECT_TRUE(input().GetButtonUp(c.key));
-        EXPECT_FALSE(input().GetButton(c.key));
-    }
+    // The one driving map reads the stick, the triggers and the held buttons.
     Axis(SDL_CONTROLLER_AXIS_LEFTX, -32768);
     Axis(SDL_CONTROLLER_AXIS_TRIGGERLEFT, SDL_JOYSTICK_AXIS_MIN);  // let go
-    Button(SDL_CONTROLLER_BUTTON_X, true);
+    Button(SDL_CONTROLLER_BUTTON_B, true);
     VehicleInput drive = ReadVehicleInput(input());
     EXPECT_NEAR(drive.steer, -1, 0.01f);
     EXPECT_NEAR(drive.throttle, 1, 0.01f);
@@ -126,8 +163,9 @@ TEST_F(DevicesTest, ControllerButtonsAndSticksMapToKeysAndAxes) {
 
 TEST_F(DevicesTest, UnpluggingReleasesWhatTheControllerHeld) {
     Attach();
+    input().padPlays = true;
     Button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT, true);
-    Button(SDL_CONTROLLER_BUTTON_X, true);
+    Button(SDL_CONTROLLER_BUTTON_B, true);
     Axis(SDL_CONTROLLER_AXIS_LEFTX, 32767);
     ASSERT_TRUE(input().GetKey("Right"));
     ASSERT_TRUE(input().GetButton(kHandBrakeButton));
@@ -141,6 +179,7 @@ TEST_F(DevicesTest, UnpluggingReleasesWhatTheControllerHeld) {
     EXPECT_FALSE(input().GetButton(kHandBrakeButton));
     EXPECT_EQ(input().GetAxisRaw("Horizontal"), 0);
     // Plugged in again, it works again.
+    input().padPlays = false;
     Attach();
     Button(SDL_CONTROLLER_BUTTON_A, true);
     EXPECT_TRUE(input().GetKeyDown("Return"));

@@ -1,0 +1,126 @@
+#pragma once
+// The player's character on foot: every physics step it reads the on-screen joystick, faces the stick's
+// direction as seen from the camera, walks or runs along the course's walking axis, jumps, falls and
+// stops in front of obstacles. Its triggers pick up stars, mark save points, offer vehicles, start the
+// camera's side shot and turn the walking axis. It also gets into and out of vehicles.
+//
+// The files split it by aspect: Charactercontrol.cpp (waking, the physics step, jumping, the hands),
+// Charactercontrol_Triggers.cpp (what it walks into) and Charactercontrol_Vehicle.cpp (in and out).
+#include <vector>
+
+#include "engine/anim/Animator.h"
+#include "engine/core/Engine.h"
+#include "engine/physics/PhysicsTypes.h"
+#include "game/player/Directionenum.h"
+
+namespace eng {
+class CapsuleCollider;
+class CharacterController;
+class Collider;
+class Joystick;
+class MeshRenderer;
+class TextMesh;
+}  // namespace eng
+class CheckVehilcestatusnow;
+class GetVehicle;
+
+class Charactercontrol : public eng::Component, public eng::AnimatorIKReceiver {
+  public:
+    static eng::Ref<Charactercontrol> Obj;
+    // The vehicle whose get-in trigger the character stands in, and then rides.
+    static eng::Ref<CheckVehilcestatusnow> _CheckVehilceref;
+
+    static constexpr int kMotorbikeWheelLayer = 11;
+    static constexpr int kCharacterLayer = 12;
+    static constexpr int kGetInLayer = 13;
+    static constexpr float kObstacleProbe = 0.5f;
+    static constexpr float kGroundProbe = 3;
+    static constexpr float kCarSeconds = 1;
+    static constexpr float kBikeSeconds = 2;
+    // Sizes on foot, in the character's own units.
+    static constexpr float kControllerRadius = 2;
+    static constexpr float kControllerHeight = 20;
+    static constexpr float kCapsuleRadius = 2.75f;
+    static constexpr float kCapsuleHeight = 20;
+
+    float Walkspeed = 2;
+    float Runspeed = 5;
+    eng::Ref<eng::Joystick> _Virtualjoystick;
+    eng::Ref<eng::Animator> _Thisanim;
+    eng::Ref<eng::Object> Raycastobj;
+    eng::Ref<eng::Object> Lookobj;
+    eng::Ref<eng::CapsuleCollider> Thiscollider;
+    bool PlayerInsidevehicle = false;
+    bool Enterintovehicle = false;
+    eng::Ref<eng::MeshRenderer> Charactermesh;
+    eng::Ref<eng::MeshRenderer> Jacketmesh;
+    int _Currentvehicle = 0;  // 0 on foot, 1 car, 2 motorbike
+    int _Maskval = 0;
+    Directionenum _Directionenum = Directionenum::forward;
+    eng::Ref<eng::TextMesh> Playername;
+    eng::Vec3 Rotaionvalue;
+    float Yrot = 0;
+    float Movexval = 0;
+    float Moveyval = 0;
+    float applyspeed = 0;
+    float animXval = 0;
+    float animYval = 0;
+    eng::RaycastHit hit;
+    eng::Ref<eng::CharacterController> controller;
+    eng::Vec3 moveDirection;
+    float jumpSpeed = 3.5f;
+    float gravity = 5;
+    int Xvalue = 1;
+    int Zvalue = 1;
+    eng::Ref<GetVehicle> _Getvehicleref;
+    bool ikActive = false;
+    eng::Ref<eng::Object> Lefthandpos;
+    eng::Ref<eng::Object> Righthandpos;
+
+    // ---- engine calls
+    void Awake() override;
+    void Start() override;
+    void FixedUpdate() override;
+    void OnTriggerEnter(eng::Collider& other) override;
+    void OnTriggerExit(eng::Collider& other) override;
+    void OnAnimatorIK(eng::Animator& animator, int layerIndex) override;
+
+    // ---- on foot
+    void JumpNow();
+    void GetVehicleNow();
+    void Resetcharacternow();
+
+    // ---- in and out (Charactercontrol_Vehicle.cpp)
+    void GetInVehiclenow();
+    void EnableCarnow();
+    void EnableBikenow();
+    void GetOutFromVehilcenow();
+    // The level begins with the player riding: seats the character in its vehicle at once.
+    void SeatInVehicle(CheckVehilcestatusnow& vehicle);
+
+    bool OnFoot() const { return !PlayerInsidevehicle && !Enterintovehicle; }
+
+  private:
+    bool Stopped() const;
+    void Probe();
+    eng::Vec3 AxisMove() const;
+    bool Ray(eng::Vec3 direction, float length);
+
+    void TriggerRules(eng::Collider& other);
+    void Star(eng::Object& star);
+    void Walkingaxis(Directionenum axis, float distance, float xValue);
+
+    void ShowBody(bool show);
+    void SizeColliders(float controllerRadius, float controllerHeight, float capsuleRadius,
+                       float capsuleHeight);
+    void RideAlong(CheckVehilcestatusnow& vehicle);
+    void HookCamera(CheckVehilcestatusnow& vehicle);
+    void NameLabel(eng::Vec3 localPosition, eng::Vec3 localAngles, int fontSize);
+
+    // Each trigger is met once, though both of the character's colliders report it.
+    struct Inside {
+        eng::Ref<eng::Collider> trigger;
+        int count = 0;
+    };
+    std::vector<Inside> inside_;
+};

@@ -1,0 +1,130 @@
+// The on-foot buttons: what each does, which of them show, and the keys and controller buttons behind
+// them. With no window up the focus sits on the play button most likely wanted (get in, get out, call
+// the vehicle, jump), so a TV remote's Enter presses it.
+#include "engine/input/InputMap.h"
+#include "engine/kits/CarController.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Modal.h"
+#include "game/level/CheckVehilcestatusnow.h"
+#include "game/level/GetVehicle.h"
+#include "game/level/UIcontrols.h"
+#include "game/player/AIControl.h"
+#include "game/player/Charactercontrol.h"
+#include "game/player/PlayercontrolUI.h"
+
+namespace {
+
+void Show(eng::Object* o, bool show) {
+    if (o && o->activeSelf() != show) o->SetActive(show);
+}
+
+bool Shown(const eng::Object* o) {
+    return o && o->activeInHierarchy();
+}
+
+eng::Object* GetOutButton() {
+    UIcontrols* hud = UIcontrols::Obj.get();
+    return hud ? hud->Getoutofcar.get() : nullptr;
+}
+
+}  // namespace
+
+void PlayercontrolUI::GetInButtonfun() {
+    if (Charactercontrol* c = _currentplayercontroller.get()) c->GetInVehiclenow();
+}
+
+void PlayercontrolUI::GetOutButtonfun() {
+    eng::Object* out = GetOutButton();
+    if (Shown(out)) {
+        if (CheckVehilcestatusnow* vehicle = Charactercontrol::_CheckVehilceref.get()) {
+            for (eng::Component* controller : {static_cast<eng::Component*>(vehicle->_CarController.get()),
+                                               static_cast<eng::Component*>(vehicle->_Bikecontrolref.get())})
+                if (auto* body = controller ? controller->GetComponent<eng::Rigidbody>() : nullptr)
+                    body->isKinematic = false;
+        }
+        out->SetActive(false);
+    }
+    if (Charactercontrol* c = _currentplayercontroller.get()) c->GetOutFromVehilcenow();
+}
+
+void PlayercontrolUI::GetVehilcebuttonfunc() {
+    if (Charactercontrol* c = _currentplayercontroller.get()) c->GetVehicleNow();
+}
+
+void PlayercontrolUI::Jumpfunc() {
+    if (Charactercontrol* c = _currentplayercontroller.get()) c->JumpNow();
+}
+
+void PlayercontrolUI::ShowControlshelp() {
+    if (Controlshelp) Controlshelp->SetActive(true);
+}
+
+void PlayercontrolUI::HideControlshelp() {
+    if (Controlshelp) Controlshelp->SetActive(false);
+}
+
+void PlayercontrolUI::Update() {
+    ShowButtons();
+    auto* ui = engine().Get<eng::EventSystem>();
+    const bool windowUp = ui && ui->TopModal();
+    // A controller's A and B play only while play alone is on screen; over a window they work it.
+    input().padPlays = InPlay() && !windowUp;
+    if (!InPlay() || windowUp || (ui && ui->ModalChangedThisFrame())) return;
+    PlayKeys();
+    FocusPlay();
+}
+
+void PlayercontrolUI::OnDisable() {
+    input().padPlays = false;
+}
+
+// Between the level's start and its end, with the controls not taken away by a crash or the finish.
+bool PlayercontrolUI::InPlay() const {
+    const UIcontrols* hud = UIcontrols::Obj.get();
+    if (hud && (hud->Resultshown || hud->Finishreached)) return false;
+    return _CheckVehilceref && _currentplayercontroller && !controlsTaken_;
+}
+
+void PlayercontrolUI::ShowButtons() {
+    const Charactercontrol* c = _currentplayercontroller.get();
+    const bool live = InPlay();
+    const bool onFoot = live && c->OnFoot();
+    const GetVehicle* offer = onFoot ? c->_Getvehicleref.get() : nullptr;
+    Show(Joystickcontrol.get(), onFoot);
+    Show(JumpButton.get(), onFoot);
+    Show(GetInButton.get(), onFoot && Charactercontrol::_CheckVehilceref);
+    Show(GetVehicleButton.get(), offer && offer->Vehilceobj);
+    Show(GetOutButton(), live && c->PlayerInsidevehicle);
+}
+
+void PlayercontrolUI::PlayKeys() {
+    const eng::Input& in = input();
+    if (eng::GetInOutWentDown(in)) {
+        if (Shown(GetInButton.get()))
+            GetInButtonfun();
+        else if (Shown(GetOutButton()))
+            GetOutButtonfun();
+        return;
+    }
+    if (!eng::EnterWentDown(in)) return;
+    auto* ui = engine().Get<eng::EventSystem>();
+    eng::Object* focused = ui ? ui->currentSelectedGameObject() : nullptr;
+    for (eng::Object* b : {GetInButton.get(), GetOutButton(), GetVehicleButton.get(), JumpButton.get()})
+        if (b && b == focused && Shown(b))
+            if (auto* button = b->GetComponent<eng::Button>()) {
+                button->Press();
+                return;
+            }
+}
+
+void PlayercontrolUI::FocusPlay() {
+    auto* ui = engine().Get<eng::EventSystem>();
+    if (!ui) return;
+    for (eng::Object* b : {GetInButton.get(), GetOutButton(), GetVehicleButton.get(), JumpButton.get()})
+        if (Shown(b) && eng::CanTakeFocus(b)) {
+            if (ui->currentSelectedGameObject() != b) ui->SetSelectedGameObject(b);
+            return;
+        }
+}
