@@ -4,16 +4,28 @@
 
 namespace eng {
 
+namespace {
+// The map's keys, resolved once.
+struct MapKeys {
+    KeyCode t = Input::Code("T"), e = Input::Code("E");
+    KeyCode enter = Input::Code("Return"), keypadEnter = Input::Code("Keypad Enter");
+};
+const MapKeys& Keys() {
+    static const MapKeys keys;
+    return keys;
+}
+}  // namespace
+
 bool JumpWentDown(const Input& input) {
-    return input.GetKeyDown("T") || input.GetButtonDown(kJumpButton);
+    return input.GetKeyDown(Keys().t) || input.GetButtonDown(kJumpButton);
 }
 
 bool GetInOutWentDown(const Input& input) {
-    return input.GetKeyDown("E") || input.GetButtonDown(kGetInOutButton);
+    return input.GetKeyDown(Keys().e) || input.GetButtonDown(kGetInOutButton);
 }
 
 bool EnterWentDown(const Input& input) {
-    return input.GetKeyDown("Return") || input.GetKeyDown("Keypad Enter");
+    return input.GetKeyDown(Keys().enter) || input.GetKeyDown(Keys().keypadEnter);
 }
 
 }  // namespace eng
