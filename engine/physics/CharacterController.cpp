@@ -108,10 +108,14 @@ int PhysicsWorld::Impl::MoveController(CharacterController& cc, Vec3 delta) {
         remaining = rest - n * rest.dot(n);
         if (remaining.dot(horizontal) <= 0) break;  // never slide back the way we came
     }
-    // Down: the fall of the move plus the step taken; probe a little further to feel the ground.
+    // Down: the fall of the move plus the step taken; probe a little further to feel the ground. A move
+    // that climbs (a jump) only comes back down its step: it left the ground, and must not be pulled back
+    // onto it by the probe.
     const float fall = std::max(0.0f, -delta.y) + stepTaken;
     bool grounded = false;
-    {
+    if (rise > 0) {
+        if (stepTaken > 0) sweeper.Sweep(pos, btVector3(0, -stepTaken, 0), n);
+    } else {
         btVector3 before = pos;
         if (sweeper.Sweep(pos, btVector3(0, -std::max(fall, 1e-5f), 0), n, skin)) {
             if (n.y() > cosSlope) {

@@ -112,8 +112,9 @@ def character_template():
         comp("Characterlimbs", **limbs),
     ], children=[
         model,
-        # Ahead of the capsule at knee height, so neither probe starts inside the character itself.
-        obj("Raycastobj", pos=_u(0, 0.7, 0.26)),
+        # At knee height just ahead of the middle: the probes go through the character's own capsule, and
+        # their half a metre of reach still lets it step up to a vehicle's side, into its get-in volume.
+        obj("Raycastobj", pos=_u(0, 0.7, 0.05)),
         obj("Lookobj", pos=_u(0, 1.35, 0)),
         obj("Lefthandpos", pos=_u(-0.28, 1.05, 0.4)),
         obj("Righthandpos", pos=_u(0.28, 1.05, 0.4)),

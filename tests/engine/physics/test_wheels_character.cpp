@@ -287,6 +287,30 @@ TEST_F(CharacterTest, StepsOverLowObstaclesAndResizesAtOnce) {
     EXPECT_LT(cc->transform().position().z, 9.3f);
 }
 
+TEST_F(CharacterTest, AJumpLeavesTheGroundAndLandsAgain) {
+    Ground();
+    Walker({0, 0, 0});
+    Walk({0, 0, 0}, 10);
+    ASSERT_TRUE(cc->isGrounded());
+    // Up at 3.5 m/s under 5 m/s², standing and running: off the ground from the first step.
+    for (Vec3 run : {Vec3{}, Vec3{0, 0, 5}}) {
+        SCOPED_TRACE(run.z);
+        float up = 3.5f, peak = 0;
+        int airborne = 0;
+        for (int i = 0; i < 100; ++i) {
+            cc->Move(Vec3{run.x, up, run.z} * 0.02f);
+            Frames(1);
+            up = cc->isGrounded() ? -0.1f : up - 5 * 0.02f;
+            airborne += !cc->isGrounded();
+            peak = std::max(peak, cc->transform().position().y - 1);
+        }
+        EXPECT_NEAR(peak, 3.5f * 3.5f / (2 * 5), 0.15f);
+        EXPECT_GT(airborne, 60);
+        EXPECT_TRUE(cc->isGrounded());
+        EXPECT_NEAR(cc->transform().position().y, 1, 0.1f);
+    }
+}
+
 TEST_F(CharacterTest, DisabledControllerDoesNotMove) {
     Ground();
     Walker({0, 0, 0});
