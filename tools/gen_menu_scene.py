@@ -244,9 +244,29 @@ def modal(parts=(), first=None, back=None):
 popup["components"].append(modal([W + "/Backdrop", W + "/Window"], first=W + "/Window/WatchButton", back=W + "/CloseBtn"))
 
 # ---- keyboard and TV remote: each page's ring of its own buttons, Escape (Back) on its back control --------
+def ring_index(page, name):
+    """Where a button stands in its page's ring: the page's buttons in drawing order."""
+    order = []
+
+    def walk(o):
+        if any(c["type"] == "Button" for c in o.get("components", [])):
+            order.append(o["name"])
+        for child in o.get("children", []):
+            walk(child)
+
+    walk(page)
+    return order.index(name)
+
+
+# The garage opens with the focus on its play control (on Buy when the vehicle shown is locked), each time
+# it shows: a remote's first Enter plays.
+for child in garage["children"]:
+    if child["name"] == "Playbtn":
+        child["components"].append({"type": "PlayButtonAutoFocus", "fields": {}})
+
 navigable(main_menu)
 navigable(level_selection, L + "/BackButton")
-navigable(garage, G + "/BackButton")
+navigable(garage, G + "/BackButton", currentIndex=ring_index(garage, "Playbtn"))
 navigable(settings, S + "/BackButton")
 navigable(popup)
 

@@ -147,7 +147,9 @@ def main():
         run.key("Return")
         run.wait_for("Play", "--- MenuPage ShowUpgradePage")
         time.sleep(2.0)  # the page change and its fade (0.9 s), with room for a slow machine
-        run.key("Left")  # the garage's ring wraps round to the free-vehicle control
+        # The garage opens on Play; past Back (Buy and the lock are hidden) to the free-vehicle control.
+        run.key("Right")
+        run.key("Right")
         run.key("Return")
         run.wait_for("free vehicle", "Unlock Data ")
         # Behind the popup nothing moves; Back waits for its close control; Watch keeps the focus.

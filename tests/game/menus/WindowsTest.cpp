@@ -59,8 +59,10 @@ class MenuWindows : public MenuScene {
         Key("Return");
         RunSeconds(1.2f);
         ASSERT_TRUE(Active("Canvas/Garage"));
-        ASSERT_EQ(Selected(), "Prevbtn");
-        Key("Left");  // the ring wraps round to the last control
+        ASSERT_EQ(Selected(), "Playbtn") << "the garage opens on its play control";
+        Key("Right");  // past the hidden Buy and lock
+        ASSERT_EQ(Selected(), "BackButton");
+        Key("Right");
         ASSERT_EQ(Selected(), "FreeVehicleButton");
     }
 };
