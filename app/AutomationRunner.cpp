@@ -167,6 +167,16 @@ bool AutomationRunner::Run(const Step& step) {
             pending_ = Pending{2, 0, {}, nullptr};
             return true;
         }
+        // A held finger: down, moved and lifted by steps of their own, with frames run between them.
+        case StepKind::TouchDown:
+            input.TouchDown(step.finger, {step.x, step.y});
+            return true;
+        case StepKind::TouchMove:
+            input.TouchMove(step.finger, {step.x, step.y});
+            return true;
+        case StepKind::TouchUp:
+            input.TouchUp(step.finger, {step.x, step.y});
+            return true;
         case StepKind::Click:
             return Click(step);
         case StepKind::Call:

@@ -27,6 +27,12 @@ const char* StepKindName(StepKind kind) {
             return "axis";
         case StepKind::Touch:
             return "touch";
+        case StepKind::TouchDown:
+            return "touchdown";
+        case StepKind::TouchMove:
+            return "touchmove";
+        case StepKind::TouchUp:
+            return "touchup";
         case StepKind::Click:
             return "click";
         case StepKind::Call:
@@ -126,6 +132,9 @@ Step ParseStep(const Json& s, std::size_t index, Context& context) {
                                                              {"keyup", StepKind::KeyUp},
                                                              {"axis", StepKind::Axis},
                                                              {"touch", StepKind::Touch},
+                                                             {"touchdown", StepKind::TouchDown},
+                                                             {"touchmove", StepKind::TouchMove},
+                                                             {"touchup", StepKind::TouchUp},
                                                              {"click", StepKind::Click},
                                                              {"call", StepKind::Call},
                                                              {"set", StepKind::Set},
@@ -147,11 +156,10 @@ Step ParseStep(const Json& s, std::size_t index, Context& context) {
         step.kind = kind;
     }
     if (!kindKey)
-        Fail(
-            path,
-            "unknown step: expected one of wait, frames, key, keydown, keyup, axis, touch, click, call, set, "
-            "setpref, expect, waitUntil, mark, print, screenshot",
-            s);
+        Fail(path,
+             "unknown step: expected one of wait, frames, key, keydown, keyup, axis, touch, touchdown, "
+             "touchmove, touchup, click, call, set, setpref, expect, waitUntil, mark, print, screenshot",
+             s);
     const std::string at = Key(path, kindKey);
     const Json& v = s[kindKey];
     switch (step.kind) {
@@ -190,6 +198,21 @@ Step ParseStep(const Json& s, std::size_t index, Context& context) {
                 Fail(at, "expected a screen position [x, y] in pixels", v);
             step.x = static_cast<float>(Number(v[0], at + "[0]"));
             step.y = static_cast<float>(Number(v[1], at + "[1]"));
+            break;
+        case StepKind::TouchDown:
+        case StepKind::TouchMove:
+        case StepKind::TouchUp:
+            OnlyKeys(s, path, {kindKey, "finger"});
+            if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number())
+                Fail(at, "expected a screen position [x, y] in pixels", v);
+            step.x = static_cast<float>(Number(v[0], at + "[0]"));
+            step.y = static_cast<float>(Number(v[1], at + "[1]"));
+            if (auto it = s.find("finger"); it != s.end()) {
+                if (!it->is_number_integer() || it->get<long long>() < 10 || it->get<long long>() > 99)
+                    Fail(Key(path, "finger"), "expected a finger number from 10 to 99 (taps use 0 to 9)",
+                         *it);
+                step.finger = it->get<int>();
+            }
             break;
         case StepKind::Click:
             OnlyKeys(s, path, {"click"});

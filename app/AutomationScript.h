@@ -25,6 +25,9 @@ enum class StepKind {
     KeyUp,
     Axis,
     Touch,
+    TouchDown,
+    TouchMove,
+    TouchUp,
     Click,
     Call,
     Set,
@@ -100,7 +103,8 @@ struct Step {
     std::string member;     // call: method; set: field
     std::string component;  // call, set: component type when the target is an object path
     Json value;             // set: the value; call: the argument (null: none); axis: the number
-    float x = 0, y = 0;     // touch
+    float x = 0, y = 0;     // touch, touchdown, touchmove, touchup
+    int finger = 10;        // touchdown, touchmove, touchup: the held finger (taps use 0 to 9)
     std::vector<std::pair<std::string, Json>> prefs;  // setpref, in the script's order
     Expectation expect;                               // expect, waitUntil
     Query print;                                      // print

@@ -10,6 +10,7 @@ TEST(AutomationScript, EveryStepKindParses) {
     const char* text = R"({"steps": [
         {"wait": 2.5}, {"frames": 3}, {"key": "Return"}, {"keydown": "T"}, {"keyup": "T"},
         {"axis": "Horizontal", "value": 1, "for": 2.0}, {"touch": [10, 20.5]},
+        {"touchdown": [5, 6]}, {"touchmove": [7, 8], "finger": 12}, {"touchup": [7, 8], "finger": 12},
         {"click": "Canvas/MainMenu/PlayButton"},
         {"call": "Upgradepage", "method": "Nextclicked", "arg": 3},
         {"set": "Camfollow", "field": "dontfollownow", "value": true},
@@ -29,30 +30,34 @@ TEST(AutomationScript, EveryStepKindParses) {
     Script s;
     std::string error;
     ASSERT_TRUE(ParseScript(std::string_view(text), s, error)) << error;
-    const StepKind kinds[] = {StepKind::Wait,  StepKind::Frames, StepKind::Key,     StepKind::KeyDown,
-                              StepKind::KeyUp, StepKind::Axis,   StepKind::Touch,   StepKind::Click,
-                              StepKind::Call,  StepKind::Set,    StepKind::SetPref, StepKind::Expect};
-    ASSERT_EQ(s.steps.size(), 26u);
+    const StepKind kinds[] = {StepKind::Wait,      StepKind::Frames,  StepKind::Key,   StepKind::KeyDown,
+                              StepKind::KeyUp,     StepKind::Axis,    StepKind::Touch, StepKind::TouchDown,
+                              StepKind::TouchMove, StepKind::TouchUp, StepKind::Click, StepKind::Call,
+                              StepKind::Set,       StepKind::SetPref, StepKind::Expect};
+    ASSERT_EQ(s.steps.size(), 29u);
     for (std::size_t i = 0; i < std::size(kinds); ++i)
         EXPECT_EQ(s.steps[i].kind, kinds[i]) << i;
     EXPECT_DOUBLE_EQ(s.steps[0].seconds, 2.5);
     EXPECT_EQ(s.steps[1].frames, 3);
     EXPECT_TRUE(s.steps[5].hasFor);
     EXPECT_FLOAT_EQ(s.steps[6].y, 20.5f);
-    EXPECT_EQ(s.steps[8].member, "Nextclicked");
-    EXPECT_EQ(s.steps[8].value, 3);
-    ASSERT_EQ(s.steps[10].prefs.size(), 3u);
-    EXPECT_EQ(s.steps[11].expect.level, "error");
-    EXPECT_EQ(s.steps[14].expect.query.name, "CarHealth");
-    EXPECT_EQ(s.steps[14].expect.tolerance, 1e-6);
-    EXPECT_EQ(s.steps[17].expect.equals, 0.3);
-    EXPECT_TRUE(s.steps[20].expect.query.targetIsNull);
-    EXPECT_FALSE(s.steps[21].expect.seen);
-    EXPECT_EQ(s.steps[22].expect.max, 5.0);
-    EXPECT_EQ(s.steps[23].kind, StepKind::Print);
-    EXPECT_EQ(s.steps[24].print.kind, QueryKind::Scene);
-    EXPECT_EQ(s.steps[25].target, "garage.png");
-    EXPECT_EQ(s.steps[25].index, 25u);
+    EXPECT_EQ(s.steps[7].finger, 10) << "a held finger of its own unless one is named";
+    EXPECT_EQ(s.steps[8].finger, 12);
+    EXPECT_FLOAT_EQ(s.steps[9].x, 7);
+    EXPECT_EQ(s.steps[11].member, "Nextclicked");
+    EXPECT_EQ(s.steps[11].value, 3);
+    ASSERT_EQ(s.steps[13].prefs.size(), 3u);
+    EXPECT_EQ(s.steps[14].expect.level, "error");
+    EXPECT_EQ(s.steps[17].expect.query.name, "CarHealth");
+    EXPECT_EQ(s.steps[17].expect.tolerance, 1e-6);
+    EXPECT_EQ(s.steps[20].expect.equals, 0.3);
+    EXPECT_TRUE(s.steps[23].expect.query.targetIsNull);
+    EXPECT_FALSE(s.steps[24].expect.seen);
+    EXPECT_EQ(s.steps[25].expect.max, 5.0);
+    EXPECT_EQ(s.steps[26].kind, StepKind::Print);
+    EXPECT_EQ(s.steps[27].print.kind, QueryKind::Scene);
+    EXPECT_EQ(s.steps[28].target, "garage.png");
+    EXPECT_EQ(s.steps[28].index, 28u);
 }
 
 TEST(AutomationScript, FaultsNameTheirJsonPath) {
@@ -81,6 +86,9 @@ TEST(AutomationScript, FaultsNameTheirJsonPath) {
         {R"({"steps": [{"axis": "Horizontal", "value": 1, "for": -2}]})",
          "$.steps[0].for: expected a number of seconds"},
         {R"({"steps": [{"touch": [1]}]})", "$.steps[0].touch: expected a screen position [x, y]"},
+        {R"({"steps": [{"touchdown": [1, 2], "finger": 3}]})",
+         "$.steps[0].finger: expected a finger number from 10 to 99 (taps use 0 to 9), found 3"},
+        {R"({"steps": [{"touchup": "here"}]})", "$.steps[0].touchup: expected a screen position [x, y]"},
         {R"({"steps": [{"click": 3}]})",
          "$.steps[0].click: expected the path of a button object, or a reference {\"field\": owner, "
          "\"name\": "
