@@ -58,6 +58,16 @@ WheelComponent AIControl::SetWheelComponent(Object* wheel, Object* axle, bool dr
     return w;
 }
 
+// Switched off (the rider got off): the engine no longer drives the wheels, and they hold the bike as they
+// do when the throttle is shut, so it does not ride off on the torque it was last given.
+void AIControl::OnDisable() {
+    for (WheelComponent& w : wheels)
+        if (WheelCollider* col = w.collider.get()) {
+            col->motorTorque = 0;
+            col->brakeTorque = 3000;
+        }
+}
+
 // The physics step, as a recipe. Each stage reads what the ones before it left.
 void AIControl::FixedUpdate() {
     Rigidbody* rb = myRigidbody.get();

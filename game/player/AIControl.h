@@ -151,6 +151,7 @@ class AIControl : public eng::Component {
     static constexpr int kPlayerWheelLayer = 11;
 
     void Awake() override;
+    void OnDisable() override;
     void FixedUpdate() override;
     void Update() override;
     void OnCollisionEnter(const eng::Collision& collision) override;

@@ -68,17 +68,19 @@ Characterlimbs::Pose Characterlimbs::PoseOf(std::string_view state, float t) {
         p.x[LegLL] = p.x[LegLR] = 35;
         p.x[Head] = -10;
     } else if (state == "GetOnBike") {
-        // The right leg swings over the seat, then the rider sits with the hands on the bars.
+        // Put at the seat, the body drops until the standing foot is on the ground; the right leg swings
+        // over, and the rider sits with the hands on the bars.
         const float over = std::sin(eng::kPi * eng::Clamp01(t / 0.6f));
         const float sit = Smooth(0.35f, 0.9f, t);
-        p.x[LegUR] = kForward * (70 * over + 75 * sit);
+        p.x[LegUR] = kForward * (70 * over + 80 * sit);
         p.z[LegUR] = 45 * over;
-        p.x[LegUL] = kForward * 75 * sit;
-        p.x[LegLL] = p.x[LegLR] = 85 * sit + 20 * over;
-        p.x[ArmUL] = p.x[ArmUR] = kForward * 60 * sit;
-        p.x[ArmLL] = p.x[ArmLR] = kForward * 25 * sit;
-        p.x[Torso] = 15 * sit;
-        p.bob = -0.35f * sit + 0.15f * over;
+        p.x[LegUL] = kForward * 80 * sit;
+        p.x[LegLL] = 5 + 85 * sit;
+        p.x[LegLR] = 20 * over + 90 * sit;
+        p.x[ArmUL] = p.x[ArmUR] = kForward * (20 + 40 * sit);
+        p.x[ArmLL] = p.x[ArmLR] = kForward * 25;
+        p.x[Torso] = 5 + 15 * sit;
+        p.bob = -0.85f;
     } else {  // Idle: breathing, the arms at the sides
         p.x[Torso] = 2 + 1.5f * s;
         p.x[Head] = -1.5f * s;

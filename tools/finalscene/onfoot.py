@@ -262,7 +262,7 @@ def controls_help():
             if key:
                 lines.append(node(f"Key{j}", (0, y + 12), (width - 24, 26), comps=[text(key, 22, GOLD, "MiddleLeft")]))
             # A line without a key goes on from the one above.
-            lines.append(node(f"Does{j}", (0, y - 12 if key else y + 30), (width - 24, 24),
+            lines.append(node(f"Does{j}", (0, y - 12 if key else y + 17), (width - 24, 24),
                               comps=[text(does, 19, WHITE, "MiddleLeft")]))
         columns.append(node(title.title().replace(" ", ""), (x, -25), (width, 450),
                             comps=[image((0.12, 0.15, 0.25, 0.95), raycast=False)], children=[

@@ -100,6 +100,23 @@ TEST_F(GetInOut, TheLevelBeginsRidingAndGettingOutLeavesTheCharacterAtTheDropPoi
     }
 }
 
+TEST_F(GetInOut, AMotorbikeLeftWithItsThrottleOpenStaysWhereItWasLeft) {
+    for (float throttle : {1.0f, -1.0f}) {
+        SCOPED_TRACE(throttle);
+        Start(1, "Bike1");
+        AIControl& bike = *record()._Bikecontrolref;
+        bike.accelFwd = throttle > 0 ? throttle : 0;
+        bike.accelBack = throttle < 0 ? throttle : 0;
+        RunSeconds(1.5f);
+        Key("E");
+        ASSERT_TRUE(me().OnFoot());
+        RunSeconds(3);
+        const Vec3 parked = vehicleRoot().transform().position();
+        RunSeconds(2);
+        EXPECT_LT(Distance(vehicleRoot().transform().position(), parked), 0.05f) << "no rider, no drive";
+    }
+}
+
 TEST_F(GetInOut, ACarTakesOneSecondAndAMotorbikeTwo) {
     struct Case {
         const char* vehicle;

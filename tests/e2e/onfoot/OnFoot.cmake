@@ -1,0 +1,15 @@
+# The player on foot in the gameplay scene: out of the car by E, a run by the arrows into a star, a jump,
+# the joystick dragged back, in again and driven on; each of the motorbike panel's buttons held by a
+# finger, then off, a walk, a tap on GET IN and the mount, ridden on by keys; the pause popup's controls
+# page by touch and by keys. The runs leave their pictures in their data folders (onfoot_walking.png,
+# onfoot_bike_mount.png, onfoot_controls.png among them).
+set(onfoot_scene --headless --assets ${PROJECT_SOURCE_DIR}/assets --data-dir @DATA@ --scene FinalScene)
+sd_e2e(onfoot_car_walk_star PROGRAM stuntdrive CODE 0
+       ARGS ${onfoot_scene} --script ${CMAKE_CURRENT_LIST_DIR}/car_walk_star.json
+       MAKES_FILE onfoot_walking.png ENV ASAN_OPTIONS=detect_leaks=0)
+sd_e2e(onfoot_bike_controls PROGRAM stuntdrive CODE 0
+       ARGS ${onfoot_scene} --script ${CMAKE_CURRENT_LIST_DIR}/bike_controls.json
+       MAKES_FILE onfoot_bike_mount.png ENV ASAN_OPTIONS=detect_leaks=0)
+sd_e2e(onfoot_controls_page PROGRAM stuntdrive CODE 0
+       ARGS ${onfoot_scene} --script ${CMAKE_CURRENT_LIST_DIR}/controls_page.json
+       MAKES_FILE onfoot_controls.png ENV ASAN_OPTIONS=detect_leaks=0)
