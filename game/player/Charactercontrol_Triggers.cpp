@@ -1,6 +1,7 @@
 // What the character walks into: vehicles to get into or to call up, stars, save points, the crash
 // zones, the camera's side shot and the course's walking axis.
 #include <algorithm>
+#include <string>
 
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/Collider.h"
@@ -81,6 +82,7 @@ void Charactercontrol::Star(eng::Object& star) {
     }
     ++hud->CollectedStars;
     hud->EnableStars(hud->CollectedStars);
+    log().Info("Charactercontrol: star " + std::to_string(hud->CollectedStars) + " picked up on foot");
 }
 
 void Charactercontrol::Walkingaxis(Directionenum axis, float distance, float xValue) {

@@ -45,9 +45,11 @@ void Charactercontrol::GetInVehiclenow() {
     if (eng::CapsuleCollider* capsule = Thiscollider.get()) capsule->SetEnabled(false);
     if (eng::Object* trigger = vehicle->Colliderobj.get()) trigger->SetActive(false);
     if (vehicle->_Currentvehicle != Vehicletype::Car) {
+        log().Info("Charactercontrol: getting onto the motorbike");
         if (eng::Animator* anim = _Thisanim.get()) anim->SetTrigger("GetOnBike");
         Invoke("EnableBikenow", kBikeSeconds);
     } else {
+        log().Info("Charactercontrol: getting into the car");
         Invoke("EnableCarnow", kCarSeconds);
     }
     if (eng::CharacterController* cc = controller.get()) cc->radius = cc->height = 0;
@@ -69,6 +71,7 @@ void Charactercontrol::EnableCarnow() {
     if (Carvehilceinputcontrol::Obj) Carvehilceinputcontrol::Obj->carScript = car;
     ShowCanvas(&UIcontrols::CarCanvas, true);
     NameLabel({0, 25, 23}, {0, -90, 0}, 200);
+    log().Info("Charactercontrol: in the car");
 }
 
 void Charactercontrol::EnableBikenow() {
@@ -96,6 +99,7 @@ void Charactercontrol::EnableBikenow() {
     }
     HookCamera(*vehicle);
     RideAlong(*vehicle);
+    log().Info("Charactercontrol: on the motorbike");
 }
 
 void Charactercontrol::GetOutFromVehilcenow() {
@@ -128,6 +132,7 @@ void Charactercontrol::GetOutFromVehilcenow() {
     PlayerInsidevehicle = false;
     Enterintovehicle = false;
     NameLabel({0, 21, 0}, {0, 0, 0}, 150);
+    log().Info("Charactercontrol: out of the vehicle");
     // On foot the camera keeps to the character, behind it along the walking axis.
     if (Camfollow* cam = Camfollow::Obj.get()) {
         cam->FollowPlayerNow();

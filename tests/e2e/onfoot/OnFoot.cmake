@@ -13,3 +13,12 @@ sd_e2e(onfoot_bike_controls PROGRAM stuntdrive CODE 0
 sd_e2e(onfoot_controls_page PROGRAM stuntdrive CODE 0
        ARGS ${onfoot_scene} --script ${CMAKE_CURRENT_LIST_DIR}/controls_page.json
        MAKES_FILE onfoot_controls.png ENV ASAN_OPTIONS=detect_leaks=0)
+
+# The same walk in a real window under a virtual X server with real X key events; skipped (77) only when
+# the X server cannot start.
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+add_test(NAME e2e_onfoot_real_window
+         COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/real_window.py --program $<TARGET_FILE:stuntdrive>
+                 --assets ${PROJECT_SOURCE_DIR}/assets --data ${CMAKE_CURRENT_BINARY_DIR}/data/onfoot_real_window)
+set_tests_properties(e2e_onfoot_real_window PROPERTIES LABELS e2e TIMEOUT 240 SKIP_RETURN_CODE 77
+                     ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
