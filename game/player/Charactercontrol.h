@@ -1,8 +1,8 @@
 #pragma once
-// The player's character on foot: every physics step it reads the on-screen joystick, faces the stick's
-// direction as seen from the camera, walks or runs along the course's walking axis, jumps, falls and
-// stops in front of obstacles. Its triggers pick up stars, mark save points, offer vehicles, start the
-// camera's side shot and turn the walking axis. It also gets into and out of vehicles.
+// The player's character on foot. Each physics step turns the joystick into a heading (seen from the
+// camera) and a walk or a run along the course's walking axis, with jumps, gravity, a stop at obstacles
+// and a fall animation over drops. What it walks into: stars, save points, vehicles to enter or call up,
+// the camera's side shot, a new walking axis. Getting into and out of vehicles is its work too.
 //
 // The files split it by aspect: Charactercontrol.cpp (waking, the physics step, jumping, the hands),
 // Charactercontrol_Triggers.cpp (what it walks into) and Charactercontrol_Vehicle.cpp (in and out).
@@ -27,7 +27,7 @@ class GetVehicle;
 class Charactercontrol : public eng::Component, public eng::AnimatorIKReceiver {
   public:
     static eng::Ref<Charactercontrol> Obj;
-    // The vehicle whose get-in trigger the character stands in, and then rides.
+    // The vehicle beside the character (its get-in volume entered), and then the one ridden.
     static eng::Ref<CheckVehilcestatusnow> _CheckVehilceref;
 
     static constexpr int kMotorbikeWheelLayer = 11;
