@@ -8,9 +8,7 @@
 // game starts it, the vehicle driven along the level. Each prints mean, p99 and maximum step time for
 // both and their ratio, for the whole frame and for the physics step alone.
 // Goals: engine ÷ raw at most 1.15 at the mean and 1.25 at p99 for the physics step.
-#include <BulletDynamics/Vehicle/btRaycastVehicle.h>
 #include <benchmark/benchmark.h>
-#include <btBulletDynamicsCommon.h>
 
 #include <chrono>
 #include <cmath>
@@ -26,6 +24,7 @@
 #include "app/Cli.h"
 #include "app/GameSetup.h"
 #include "bench/BenchStats.h"
+#include "bench/BulletTwin.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Registry.h"
 #include "engine/physics/MeshCollider.h"
@@ -271,222 +270,9 @@ std::filesystem::path PropsAssets() {
     return assets.dir;
 }
 
-// ---- the raw twin ------------------------------------------------------------------------------------
-
-// Bullet on its own, holding a copy of every object of the engine's Bullet world.
-class Twin {
-  public:
-    explicit Twin(btDiscreteDynamicsWorld& source) : source_(source) {
-        world_.setGravity(source.getGravity());
-        world_.getSolverInfo().m_numIterations = source.getSolverInfo().m_numIterations;
-        world_.setForceUpdateAllAabbs(source.getForceUpdateAllAabbs());
-    }
-    ~Twin() {
-        for (auto& v : vehicles_)
-            world_.removeAction(v.vehicle.get());
-        for (auto& [src, copy] : copies_)
-            Remove(copy);
-    }
-
-    // Untimed: copies objects that appeared, drops those that went, takes the kinematic poses and the
-    // wheels' inputs of the engine's last step.
-    void Follow(Engine& engine, PhysicsWorld& physics) {
-        ++generation_;
-        const auto& array = source_.getCollisionObjectArray();
-        for (int i = 0; i < array.size(); ++i) {
-            const btCollisionObject* o = array[i];
-            Copy& c = copies_[o];
-            // A rebuilt object may come back at the same address: its shape and flags tell.
-            if (c.object && (c.object->getCollisionShape() != o->getCollisionShape() ||
-                             c.object->getCollisionFlags() != o->getCollisionFlags())) {
-                Remove(c);
-                c = Copy{};
-            }
-            if (!c.object) Create(*o, c);
-            c.generation = generation_;
-            if (c.follows) {
-                c.from = c.object->getWorldTransform();
-                c.to = o->getWorldTransform();
-            } else if (o->isStaticObject() && !(o->getWorldTransform() == c.object->getWorldTransform())) {
-                c.from = c.to = o->getWorldTransform();
-                c.moved = true;
-            }
-        }
-        for (auto it = copies_.begin(); it != copies_.end();) {
-            if (it->second.generation == generation_) {
-                ++it;
-                continue;
-            }
-            Remove(it->second);
-            it = copies_.erase(it);
-        }
-        FollowVehicles(engine, physics);
-    }
-
-    // Timed: one game step of sub-steps, kinematic objects moved along their way as the engine does.
-    void Step() {
-        for (auto& [src, c] : copies_)
-            if (c.moved) {
-                c.object->setWorldTransform(c.to);
-                world_.updateSingleAabb(c.object.get());
-                c.moved = false;
-            }
-        const float h = kStep / kSubSteps;
-        for (int s = 0; s < kSubSteps; ++s) {
-            float t = static_cast<float>(s + 1) / kSubSteps;
-            for (Copy* c : following_)
-                if (!(c->from == c->to))
-                    c->object->setWorldTransform(
-                        btTransform(c->from.getRotation().slerp(c->to.getRotation(), t),
-                                    c->from.getOrigin().lerp(c->to.getOrigin(), t)));
-            world_.stepSimulation(h, 0, h);
-        }
-    }
-
-  private:
-    struct Copy {
-        std::unique_ptr<btCollisionObject> object;
-        bool follows = false;  // kinematic: takes the engine's poses
-        bool moved = false;    // a static the engine moved
-        btTransform from = btTransform::getIdentity(), to = btTransform::getIdentity();
-        unsigned generation = 0;
-    };
-    struct Vehicle {
-        const btCollisionObject* chassis;
-        btRigidBody* copy;
-        std::unique_ptr<btRaycastVehicle> vehicle;
-        std::vector<const WheelCollider*> wheels;
-    };
-
-    void Create(const btCollisionObject& o, Copy& c) {
-        if (const btRigidBody* rb = btRigidBody::upcast(&o)) {
-            float mass = rb->getInvMass() > 0 ? 1.0f / rb->getInvMass() : 0.0f;
-            btVector3 inv = rb->getInvInertiaDiagLocal(), inertia(0, 0, 0);
-            for (int i = 0; i < 3; ++i)
-                inertia[i] = inv[i] > 0 ? 1.0f / inv[i] : 0.0f;
-            btRigidBody::btRigidBodyConstructionInfo ci(
-                mass, nullptr, const_cast<btCollisionShape*>(rb->getCollisionShape()), inertia);
-            ci.m_startWorldTransform = rb->getWorldTransform();
-            ci.m_friction = rb->getFriction();
-            ci.m_restitution = rb->getRestitution();
-            auto copy = std::make_unique<btRigidBody>(ci);
-            copy->setCollisionFlags(rb->getCollisionFlags());
-            copy->setFlags(rb->getFlags());
-            copy->setLinearFactor(rb->getLinearFactor());
-            copy->setAngularFactor(rb->getAngularFactor());
-            copy->setLinearVelocity(rb->getLinearVelocity());
-            copy->setAngularVelocity(rb->getAngularVelocity());
-            copy->setSleepingThresholds(rb->getLinearSleepingThreshold(), rb->getAngularSleepingThreshold());
-            copy->setCcdMotionThreshold(rb->getCcdMotionThreshold());
-            copy->setCcdSweptSphereRadius(rb->getCcdSweptSphereRadius());
-            world_.addRigidBody(copy.get());  // Bullet's own filter groups
-            copy->setGravity(rb->getGravity());
-            copy->forceActivationState(rb->getActivationState());
-            c.object = std::move(copy);
-        } else {
-            auto copy = std::make_unique<btCollisionObject>();
-            copy->setCollisionShape(const_cast<btCollisionShape*>(o.getCollisionShape()));
-            copy->setWorldTransform(o.getWorldTransform());
-            copy->setCollisionFlags(o.getCollisionFlags());
-            copy->setFriction(o.getFriction());
-            copy->setRestitution(o.getRestitution());
-            bool fixed = o.isStaticOrKinematicObject();
-            int group = fixed ? btBroadphaseProxy::StaticFilter : btBroadphaseProxy::DefaultFilter;
-            int mask = fixed ? btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter
-                             : btBroadphaseProxy::AllFilter;
-            world_.addCollisionObject(copy.get(), group, mask);
-            copy->forceActivationState(o.getActivationState());
-            c.object = std::move(copy);
-        }
-        c.follows = o.isKinematicObject();
-        c.from = c.to = o.getWorldTransform();
-        if (c.follows) following_.push_back(&c);
-    }
-
-    void Remove(Copy& c) {
-        std::erase(following_, &c);
-        for (auto it = vehicles_.begin(); it != vehicles_.end();)
-            if (it->copy == c.object.get()) {
-                world_.removeAction(it->vehicle.get());
-                it = vehicles_.erase(it);
-            } else {
-                ++it;
-            }
-        if (auto* rb = btRigidBody::upcast(c.object.get()))
-            world_.removeRigidBody(rb);
-        else
-            world_.removeCollisionObject(c.object.get());
-    }
-
-    void FollowVehicles(Engine& engine, PhysicsWorld& physics) {
-        for (Rigidbody* rb : engine.FindObjectsOfType<Rigidbody>()) {
-            auto wheels = rb->object().GetComponentsInChildren<WheelCollider>();
-            const btRigidBody* chassis = physics.BulletBody(*rb);
-            if (wheels.empty() || !chassis || !copies_.count(chassis)) continue;
-            Vehicle* v = nullptr;
-            for (auto& existing : vehicles_)
-                if (existing.chassis == chassis) v = &existing;
-            if (!v) v = &AddVehicle(*chassis, wheels);
-            for (std::size_t i = 0; i < v->wheels.size(); ++i) {
-                const WheelCollider& w = *v->wheels[i];
-                int n = static_cast<int>(i);
-                v->vehicle->applyEngineForce(w.motorTorque / std::max(0.01f, w.radius), n);
-                v->vehicle->setBrake(w.brakeTorque / std::max(0.01f, w.radius), n);
-                v->vehicle->setSteeringValue(-w.steerAngle * kDegToRad, n);
-            }
-        }
-    }
-
-    Vehicle& AddVehicle(const btRigidBody& chassis, const std::vector<WheelCollider*>& wheels) {
-        auto* copy = btRigidBody::upcast(copies_[&chassis].object.get());
-        copy->setActivationState(DISABLE_DEACTIVATION);
-        copy->setDamping(0.26f, 0.05f);  // about the engine side's drag of 0.3 a second
-        if (!raycaster_) raycaster_ = std::make_unique<btDefaultVehicleRaycaster>(&world_);
-        btRaycastVehicle::btVehicleTuning tuning;
-        tuning.m_suspensionStiffness = 35.0f;
-        tuning.m_suspensionDamping = 4.4f;
-        tuning.m_suspensionCompression = 2.3f;
-        tuning.m_frictionSlip = 1.0f;
-        tuning.m_maxSuspensionTravelCm = 30;
-        auto vehicle = std::make_unique<btRaycastVehicle>(tuning, copy, raycaster_.get());
-        vehicle->setCoordinateSystem(0, 1, 2);
-        btTransform toChassis = chassis.getWorldTransform().inverse();
-        std::vector<const WheelCollider*> list;
-        for (const WheelCollider* w : wheels) {
-            const Transform& t = w->transform();
-            Vec3 top = t.TransformPoint(w->center);
-            btVector3 at = toChassis * btVector3(top.x, top.y, top.z);
-            vehicle->addWheel(at, btVector3(0, -1, 0), btVector3(-1, 0, 0), w->suspensionDistance, w->radius,
-                              tuning, at.z() > 0);
-            list.push_back(w);
-        }
-        world_.addAction(vehicle.get());
-        vehicles_.push_back({&chassis, copy, std::move(vehicle), std::move(list)});
-        return vehicles_.back();
-    }
-
-    btDiscreteDynamicsWorld& source_;
-    btDefaultCollisionConfiguration config_;
-    btCollisionDispatcher dispatcher_{&config_};
-    btDbvtBroadphase broadphase_;
-    btSequentialImpulseConstraintSolver solver_;
-    btDiscreteDynamicsWorld world_{&dispatcher_, &broadphase_, &solver_, &config_};
-    std::unordered_map<const btCollisionObject*, Copy> copies_;
-    std::vector<Copy*> following_;
-    std::vector<Vehicle> vehicles_;
-    std::unique_ptr<btVehicleRaycaster> raycaster_;
-    unsigned generation_ = 0;
-};
-
 // ---- the run -------------------------------------------------------------------------------------------
 
-using Clock = std::chrono::steady_clock;
-
-// Notes the time when the frame's physics step reaches it: one before the world, one after.
-struct StepMark : System {
-    Clock::time_point at;
-    void PhysicsStep(float) override { at = Clock::now(); }
-};
+using bench::Clock;
 
 struct SceneCase {
     std::function<std::filesystem::path()> assets;
@@ -520,8 +306,8 @@ struct DataDir {
 
 // Loads the case's scene with the marks around the physics world's step; for a level, the game's way:
 // its services, the level number, the HUD's start a second after its first frame, the vehicle driven.
-bool Prepare(Engine& engine, const SceneCase& c, StepMark& before, StepMark& after, const DataDir& data,
-             std::string& error) {
+bool Prepare(Engine& engine, const SceneCase& c, bench::StepMark& before, bench::StepMark& after,
+             const DataDir& data, std::string& error) {
     engine.AddSystem(&before);
     if (c.level > 0) {
         app::Options o;
@@ -559,14 +345,14 @@ void BM_PhysicsScene(benchmark::State& state, SceneCase c) {
     for (auto _ : state) {
         DataDir data;
         Engine engine(EngineConfig{.seed = 1, .logToStderr = false});
-        StepMark before, after;
+        bench::StepMark before, after;
         std::string error;
         if (!Prepare(engine, c, before, after, data, error)) {
             state.SkipWithError(error.c_str());
             return;
         }
         PhysicsWorld& physics = *engine.Get<PhysicsWorld>();
-        Twin twin(physics.bullet());
+        bench::Twin twin(physics.bullet(), physics.subSteps());
         twin.Follow(engine, physics);
         std::vector<double> frame, step, raw;
         for (int i = 0; i < c.steps; ++i) {
