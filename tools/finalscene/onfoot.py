@@ -116,8 +116,8 @@ def character_template():
         # their half a metre of reach still lets it step up to a vehicle's side, into its get-in volume.
         obj("Raycastobj", pos=_u(0, 0.7, 0.05)),
         obj("Lookobj", pos=_u(0, 1.35, 0)),
-        obj("Lefthandpos", pos=_u(-0.28, 1.05, 0.4)),
-        obj("Righthandpos", pos=_u(0.28, 1.05, 0.4)),
+        obj("Lefthandpos", pos=_u(-0.25, 1.1, 0.35)),  # within the arms' reach
+        obj("Righthandpos", pos=_u(0.25, 1.1, 0.35)),
         obj("Playername", pos=(0, 21, 0), comps=[
             comp("TextMesh", text="PLAYER", fontSize=150, characterSize=0.35, color=[1, 1, 1, 1], bold=True,
                  billboard=True)]),

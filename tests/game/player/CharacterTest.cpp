@@ -319,6 +319,28 @@ TEST_F(Character, TheTriggerTable) {
     EXPECT_TRUE(Menupage::Isfromelevelfail) << "the fail screen opened";
 }
 
+TEST_F(Character, WithIkOnTheHandsReachForTheirTargets) {
+    Stick(0, 0);
+    Frames(2);
+    const Vec3 left = me->Lefthandpos->transform().position();
+    const auto& arm = anim().armPose(eng::AvatarIKGoal::LeftHand);
+    EXPECT_GT((arm.hand - left).Length(), 0.2f) << "off: the arms hang";
+    me->ikActive = true;
+    Frames(2);
+    EXPECT_EQ(anim().GetIKPositionWeight(eng::AvatarIKGoal::LeftHand), 1);
+    EXPECT_LT((anim().armPose(eng::AvatarIKGoal::LeftHand).hand - left).Length(), 0.02f);
+    EXPECT_LT((anim().armPose(eng::AvatarIKGoal::RightHand).hand - me->Righthandpos->transform().position())
+                  .Length(),
+              0.02f);
+    // The drawn forearm points from the elbow to the hand.
+    Object* forearm = engine.Find("Character/Model/Hips/Torso/UpperArmLeft/LowerArmLeft");
+    ASSERT_TRUE(forearm);
+    const auto& pose = anim().armPose(eng::AvatarIKGoal::LeftHand);
+    const Vec3 along = forearm->transform().rotation() * Vec3{0, -1, 0};
+    const Vec3 wanted = (pose.hand - pose.elbow) * (1 / (pose.hand - pose.elbow).Length());
+    EXPECT_GT(along.x * wanted.x + along.y * wanted.y + along.z * wanted.z, 0.99f);
+}
+
 TEST_F(Character, AVehicleOfferShowsItsVehicleOnlyOnceItIsThere) {
     Object* point = engine.CreateObject("PickUp");
     point->tag = "GetVehicle";
