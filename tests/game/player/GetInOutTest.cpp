@@ -68,8 +68,14 @@ TEST_F(GetInOut, TheLevelBeginsRidingAndGettingOutLeavesTheCharacterAtTheDropPoi
         EXPECT_FALSE(Active("PlayerControls/Joystick") || Active("PlayerControls/GetInButton") ||
                      Active("PlayerControls/JumpButton"));
 
+        auto* world = engine.Get<eng::PhysicsWorld>();
+        world->IgnoreLayerCollision(11, 12);
+        me()._Thisanim->SetBool("Fall", true);
         Key("E");
         EXPECT_TRUE(me().OnFoot());
+        EXPECT_FALSE(world->GetIgnoreLayerCollision(11, 12)) << "the bike's wheels meet the character again";
+        EXPECT_FALSE(me()._Thisanim->GetBool("Fall")) << "the animator starts afresh";
+        EXPECT_TRUE(me()._Thisanim->IsInState("Idle"));
         EXPECT_EQ(me()._Currentvehicle, 0);
         EXPECT_EQ(me().object().parent(), nullptr);
         EXPECT_LT(Distance(me().transform().position(), record().Dropposition->transform().position()), 0.1f);
