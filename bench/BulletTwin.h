@@ -1,8 +1,10 @@
 #pragma once
 // Bullet on its own beside the engine, for the physics benchmarks: a twin of every object of the engine's
-// Bullet world (the same shapes, poses, masses and flags), stepped directly. Kinematic objects follow the
-// poses the engine gave them; a body on wheel colliders becomes Bullet's ray-cast vehicle with the same
-// wheels and inputs. And a system that notes the time when the frame's physics step reaches it.
+// Bullet world (the same shapes, poses, masses and flags), stepped directly. Before each step the twin
+// takes the engine's state: kinematic objects the poses the engine gave them, dynamic bodies their poses,
+// velocities and sleep, so both step the same scene; a body on wheel colliders becomes Bullet's ray-cast
+// vehicle with the same wheels and inputs. And a system that notes the time when the frame's physics step
+// reaches it.
 #include <BulletDynamics/Vehicle/btRaycastVehicle.h>
 #include <btBulletDynamicsCommon.h>
 
@@ -59,6 +61,17 @@ class Twin {
             } else if (o->isStaticObject() && !(o->getWorldTransform() == c.object->getWorldTransform())) {
                 c.from = c.to = o->getWorldTransform();
                 c.moved = true;
+            } else if (const btRigidBody* rb = btRigidBody::upcast(o);
+                       rb && !o->isStaticOrKinematicObject()) {
+                // Each step starts where the engine's did, so that both simulate the same contacts
+                // rather than two paths that drift apart on a real course.
+                auto* copy = btRigidBody::upcast(c.object.get());
+                copy->setWorldTransform(rb->getWorldTransform());
+                copy->setInterpolationWorldTransform(rb->getWorldTransform());
+                copy->setLinearVelocity(rb->getLinearVelocity());
+                copy->setAngularVelocity(rb->getAngularVelocity());
+                if (copy->getActivationState() != DISABLE_DEACTIVATION)
+                    copy->forceActivationState(rb->getActivationState());
             }
         }
         for (auto it = copies_.begin(); it != copies_.end();) {

@@ -171,6 +171,14 @@ struct PendingEvent {
     PairKey key{nullptr, nullptr, false};  // of a collision first seen this step
 };
 
+// Gives every pair with a trigger an overlap test instead of a contact manifold (PhysicsWorld_Triggers.cpp).
+class TriggerDispatcher : public btCollisionDispatcher {
+  public:
+    using btCollisionDispatcher::btCollisionDispatcher;
+    btCollisionAlgorithm* findAlgorithm(const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b,
+                                        btPersistentManifold* shared, ebtDispatcherQueryType type) override;
+};
+
 }  // namespace eng::physics_detail
 
 namespace eng {
@@ -181,7 +189,7 @@ struct PhysicsWorld::Impl {
 
     PhysicsWorld& world;
     btDefaultCollisionConfiguration config;
-    btCollisionDispatcher dispatcher{&config};
+    physics_detail::TriggerDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld dynamics{&dispatcher, &broadphase, &solver, &config};
