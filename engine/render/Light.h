@@ -17,7 +17,9 @@ class Light : public Component {
     bool shadows = true;
 };
 
-// Scene-wide lighting: the ambient light and fog. The first live one counts.
+// Scene-wide lighting: the ambient light and fog, and optionally the sky. The first live one counts. A
+// scene whose parts each bring their own look (a level in the gameplay scene) sets `sky`, so that its
+// colours replace those of the camera that clears to the sky.
 class RenderSettings : public Component {
   public:
     Color ambientLight{0.36f, 0.38f, 0.44f, 1};
@@ -25,6 +27,10 @@ class RenderSettings : public Component {
     Color fogColor{0.72f, 0.82f, 0.92f, 1};
     float fogStartDistance = 80;
     float fogEndDistance = 400;
+    bool sky = false;
+    Color skyTopColor{0.28f, 0.5f, 0.85f, 1};
+    Color skyHorizonColor{0.78f, 0.86f, 0.95f, 1};
+    Color skyGroundColor{0.36f, 0.42f, 0.32f, 1};
 };
 
 }  // namespace eng

@@ -6,9 +6,9 @@
 
 namespace eng {
 
-// Textures made in code; each tiles.
-enum class ProceduralTexture { None, Asphalt, Checker, Stripes, Brick, Wood };
-constexpr int kProceduralTextureCount = 6;
+// Textures made in code; each tiles. The last four are grounds a level's world lies on.
+enum class ProceduralTexture { None, Asphalt, Checker, Stripes, Brick, Wood, Grass, Sand, Snow, Rock };
+constexpr int kProceduralTextureCount = 10;
 // The texture's slot in the renderer's table; a value outside the enum (a cast from a number) draws plain.
 constexpr int TextureSlot(ProceduralTexture t) {
     int i = static_cast<int>(t);

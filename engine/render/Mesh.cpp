@@ -6,6 +6,8 @@
 #include <map>
 #include <set>
 
+#include "engine/core/TriangleMesh.h"
+
 namespace eng {
 
 namespace {
@@ -178,6 +180,38 @@ void MeshData::SubdivideLongEdges(float maxEdge, Vec3 scale, std::size_t maxTria
         indices = std::move(out);
     }
     Finish();
+}
+
+MeshData MeshFromTriangles(const TriangleMesh& t) {
+    MeshData m;
+    m.name = "Shape";
+    m.vertices.resize(t.vertices.size());
+    for (std::size_t i = 0; i < t.vertices.size(); ++i) {
+        m.vertices[i].position = t.vertices[i];
+        m.vertices[i].color = Color::White();
+    }
+    for (std::size_t i = 0; i + 2 < t.indices.size(); i += 3) {
+        const std::uint32_t a = t.indices[i], b = t.indices[i + 1], c = t.indices[i + 2];
+        if (a >= t.vertices.size() || b >= t.vertices.size() || c >= t.vertices.size()) continue;
+        // The cross product's length is twice the area, which weights the mean.
+        const Vec3 n = Cross(t.vertices[c] - t.vertices[a], t.vertices[b] - t.vertices[a]);
+        for (std::uint32_t k : {a, b, c})
+            m.vertices[k].normal = m.vertices[k].normal + n;
+        m.indices.insert(m.indices.end(), {a, b, c});
+    }
+    for (std::size_t i = 0; i < m.vertices.size(); ++i) {
+        Vertex& v = m.vertices[i];
+        v.normal = v.normal.SqrLength() > 1e-12f ? v.normal.Normalized() : Vec3::Up();
+        if (i < t.uvs.size()) {
+            v.uv = t.uvs[i];
+            continue;
+        }
+        const Vec3 n{std::fabs(v.normal.x), std::fabs(v.normal.y), std::fabs(v.normal.z)};
+        const Vec3 p = v.position;
+        v.uv = n.y >= n.x && n.y >= n.z ? Vec2{p.x, p.z} : n.x >= n.z ? Vec2{p.z, p.y} : Vec2{p.x, p.y};
+    }
+    m.Finish();
+    return m;
 }
 
 namespace meshes {

@@ -37,6 +37,13 @@ struct MeshData {
     void SubdivideLongEdges(float maxEdge, Vec3 scale = {1, 1, 1}, std::size_t maxTriangles = 100000);
 };
 
+struct TriangleMesh;
+// A drawable mesh from triangles given as data. Each vertex's normal is the area-weighted mean of the
+// faces that use it (so vertices shared between faces shade smoothly, and a hard edge needs its own
+// vertices); a face faces the side from which its corners run anticlockwise. Without uvs each vertex is
+// mapped by the plane its normal faces most, a metre to a unit.
+MeshData MeshFromTriangles(const TriangleMesh& triangles);
+
 namespace meshes {
 // Unit-sized primitives centred on the origin (the plane is 10 × 10 on x and z, facing up; the cylinder
 // and capsule are 2 high with radius 0.5 along y; the torus lies in the x-y plane, facing z, so a vehicle

@@ -13,12 +13,27 @@ std::uint64_t NextKey() {
 }
 }  // namespace
 
-MeshFilter::MeshFilter(const MeshFilter& other) : Component(other), mesh(other.mesh) {
+MeshFilter::MeshFilter(const MeshFilter& other)
+    : Component(other), mesh(other.mesh), shape(other.shape), builtFrom_(other.builtFrom_) {
     if (other.own_) {
         own_ = std::make_unique<MeshData>(*other.own_);
         key_ = NextKey();
         version_ = 1;
     }
+}
+
+void MeshFilter::EnsureShape() const {
+    const bool fromShape = own_ && builtFrom_;
+    if (shape.get() == builtFrom_ || (own_ && !fromShape)) return;
+    if (shape) {
+        own_ = std::make_unique<MeshData>(MeshFromTriangles(*shape));
+        if (!key_) key_ = NextKey();
+    } else {
+        own_.reset();
+        key_ = 0;
+    }
+    builtFrom_ = shape.get();
+    ++version_;
 }
 
 MeshFilter::MeshFilter() = default;
@@ -38,10 +53,13 @@ const MeshData* MeshFilter::sharedMesh() const {
 }
 
 const MeshData* MeshFilter::shownMesh() const {
+    EnsureShape();
     return own_ ? own_.get() : sharedMesh();
 }
 
 MeshData& MeshFilter::EditMesh() {
+    EnsureShape();
+    builtFrom_ = nullptr;  // edited: the shape no longer decides what is shown
     if (!own_) {
         const MeshData* shared = sharedMesh();
         own_ = shared ? std::make_unique<MeshData>(*shared) : std::make_unique<MeshData>();
@@ -61,6 +79,7 @@ void MeshFilter::ReleaseMesh() {
     if (!own_) return;
     own_.reset();
     key_ = 0;
+    builtFrom_ = nullptr;
     ++version_;
 }
 

@@ -21,7 +21,11 @@ void RegisterRenderTypes() {
                                      {"Checker", ProceduralTexture::Checker},
                                      {"Stripes", ProceduralTexture::Stripes},
                                      {"Brick", ProceduralTexture::Brick},
-                                     {"Wood", ProceduralTexture::Wood}});
+                                     {"Wood", ProceduralTexture::Wood},
+                                     {"Grass", ProceduralTexture::Grass},
+                                     {"Sand", ProceduralTexture::Sand},
+                                     {"Snow", ProceduralTexture::Snow},
+                                     {"Rock", ProceduralTexture::Rock}});
     // TextAnchor's names are the UI's.
     RegisterEnum<TextAlignment>(
         {{"Left", TextAlignment::Left}, {"Center", TextAlignment::Center}, {"Right", TextAlignment::Right}});
@@ -53,7 +57,8 @@ void RegisterRenderTypes() {
     Register<MeshFilter>("MeshFilter")
         .Field("mesh", &MeshFilter::mesh,
                Allowed<std::string>{[](const std::string& n) { return MeshLibrary::Shared().IdOf(n) >= 0; },
-                                    "a mesh name: one of " + meshes + " (see MeshLibrary)"});
+                                    "a mesh name: one of " + meshes + " (see MeshLibrary)"})
+        .Field("shape", &MeshFilter::shape);
     Register<MeshRenderer>("MeshRenderer")
         .Field("material", &MeshRenderer::material)
         .Field("castShadows", &MeshRenderer::castShadows)
@@ -69,7 +74,11 @@ void RegisterRenderTypes() {
         .Field("fog", &RenderSettings::fog)
         .Field("fogColor", &RenderSettings::fogColor)
         .Field("fogStartDistance", &RenderSettings::fogStartDistance)
-        .Field("fogEndDistance", &RenderSettings::fogEndDistance);
+        .Field("fogEndDistance", &RenderSettings::fogEndDistance)
+        .Field("sky", &RenderSettings::sky)
+        .Field("skyTopColor", &RenderSettings::skyTopColor)
+        .Field("skyHorizonColor", &RenderSettings::skyHorizonColor)
+        .Field("skyGroundColor", &RenderSettings::skyGroundColor);
     Register<ParticleSystem>("ParticleSystem")
         .Field("playOnAwake", &ParticleSystem::playOnAwake)
         .Field("looping", &ParticleSystem::looping)

@@ -186,6 +186,11 @@ FramePlan Renderer::BuildPlan(const Camera& camera, float aspect) {
     plan.fogColor = rs.fogColor;
     plan.fogStart = rs.fogStartDistance;
     plan.fogEnd = rs.fogEndDistance;
+    if (rs.sky) {
+        plan.skyTop = rs.skyTopColor;
+        plan.skyHorizon = rs.skyHorizonColor;
+        plan.skyGround = rs.skyGroundColor;
+    }
 
     // Renderers: cull against the view volume, then group by mesh and surface into instanced batches.
     Plane planes[6];

@@ -33,6 +33,9 @@ struct Rgb {
 Rgb Mix(Rgb a, Rgb b, float t) {
     return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
 }
+Rgb operator+(Rgb a, Rgb b) {
+    return {a.r + b.r, a.g + b.g, a.b + b.b};
+}
 
 Rgb Pixel(ProceduralTexture kind, float u, float v, int size) {
     switch (kind) {
@@ -68,6 +71,34 @@ Rgb Pixel(ProceduralTexture kind, float u, float v, int size) {
             float ring = 0.5f + 0.5f * std::sin(grain * 3.14159f);
             float n = Noise(u * 64, v * 8, 64, 8);
             return Mix({0.45f, 0.28f, 0.14f}, {0.68f, 0.48f, 0.27f}, ring * 0.7f + n * 0.3f);
+        }
+        case ProceduralTexture::Grass: {
+            // Patches of light and dark turf with fine blades over them.
+            float patch = Noise(u * 8, v * 8, 8, 11);
+            float blade = Hash(static_cast<int>(u * size), static_cast<int>(v * size), 12);
+            Rgb c = Mix({0.28f, 0.5f, 0.2f}, {0.45f, 0.66f, 0.27f}, patch);
+            return Mix(c, {0.6f, 0.72f, 0.36f}, blade > 0.9f ? 0.5f : 0.0f);
+        }
+        case ProceduralTexture::Sand: {
+            // Wind ripples across fine grain.
+            float ripple = 0.5f + 0.5f * std::sin((v * 24 + Noise(u * 6, v * 6, 6, 13) * 3) * 3.14159f);
+            float grain = Hash(static_cast<int>(u * size), static_cast<int>(v * size), 14);
+            float g = 0.9f + 0.06f * ripple + 0.06f * (grain - 0.5f);
+            return {0.86f * g, 0.74f * g, 0.52f * g};
+        }
+        case ProceduralTexture::Snow: {
+            float drift = Noise(u * 8, v * 8, 8, 15) * 0.6f + Noise(u * 32, v * 32, 32, 16) * 0.4f;
+            float sparkle =
+                Hash(static_cast<int>(u * size), static_cast<int>(v * size), 17) > 0.97f ? 0.05f : 0;
+            return Mix({0.8f, 0.85f, 0.93f}, {0.97f, 0.98f, 1.0f}, drift) + Rgb{sparkle, sparkle, sparkle};
+        }
+        case ProceduralTexture::Rock: {
+            // Cracked stone: cells of slightly different grey with dark seams between them.
+            float n = Noise(u * 6, v * 6, 6, 18);
+            float fine = Noise(u * 48, v * 48, 48, 19);
+            float seam = std::fabs(Noise(u * 12, v * 12, 12, 20) - 0.5f) < 0.03f ? 0.6f : 1.0f;
+            float g = (0.42f + 0.18f * n + 0.08f * fine) * seam;
+            return {g * 1.02f, g, g * 0.95f};
         }
         case ProceduralTexture::None:
         default:

@@ -48,6 +48,9 @@ TEST_F(MeshField, ABrokenMeshIsRefusedNamingTheFault) {
         {"no indices", Json::parse(R"({"vertices": []})"), "expected an object of vertices and indices"},
         {"a vertex of two numbers", Json::parse(R"({"vertices": [[0,0]], "indices": []})"),
          "$.mesh.vertices[0]: expected an array of 3 numbers"},
+        {"uvs short of the vertices",
+         Json::parse(R"({"vertices": [[0,0,0],[1,0,0],[0,0,1]], "indices": [0,1,2], "uvs": [[0,0]]})"),
+         "$.mesh.uvs: expected one uv a vertex (3)"},
     };
     for (const Case& c : cases) {
         auto* mesh = engine.CreateObject(c.name)->AddComponent<MeshCollider>();

@@ -127,6 +127,72 @@ TEST_F(RenderPlan, OwnMeshIsDrawnAloneAndCopiedWithItsObject) {
     EXPECT_EQ(p.batches[0].count, 3u);
 }
 
+// Triangles written in a scene file: drawn alone, lit from their faces, rebuilt when the shape changes.
+TEST_F(RenderPlan, AShapeFromTheSceneFileIsDrawnLitByItsFaces) {
+    // A tent: two slopes sharing the ridge (1, 2), and one loose triangle beside it facing down.
+    const Json tent = Json::parse(R"({
+      "vertices": [[-1,0,0], [0,1,0], [0,1,2], [-1,0,2], [1,0,0], [1,0,2], [3,0,0], [4,0,0], [3,0,1]],
+      "indices": [0,1,2, 0,2,3, 1,4,2, 4,5,2, 6,8,7]})");
+    Object* o = &AddMesh(engine, "Tent", "Box", {0, 0, 5}, {}, {1, 1, 1}, Color::White())->object();
+    auto* filter = o->GetComponent<MeshFilter>();
+    FieldIO io;
+    ASSERT_TRUE(FindField(filter->type(), "shape")->set(filter, tent, io)) << io.errors.front();
+    const MeshData* shown = filter->ownMesh();
+    ASSERT_NE(shown, nullptr);
+    ASSERT_EQ(shown->vertices.size(), 9u);
+    EXPECT_EQ(shown->indices.size(), 15u);
+    auto near = [](Vec3 a, Vec3 b) { return (a - b).Length() < 1e-4f; };
+    const float k = std::sqrt(0.5f);
+    EXPECT_TRUE(near(shown->vertices[0].normal, {-k, k, 0}));  // the left slope alone
+    EXPECT_TRUE(near(shown->vertices[4].normal, {k, k, 0}));   // the right slope alone
+    EXPECT_TRUE(near(shown->vertices[1].normal, {0, 1, 0}));   // the shared ridge: between them
+    EXPECT_TRUE(near(shown->vertices[6].normal, {0, -1, 0}));  // clockwise seen from above
+    // Mapped by the plane each vertex faces most, a metre a unit.
+    EXPECT_FLOAT_EQ(shown->vertices[5].uv.x, 1);
+    EXPECT_FLOAT_EQ(shown->vertices[5].uv.y, 2);
+    EXPECT_FLOAT_EQ(shown->boundsMax.x, 4);
+
+    FramePlan p = Plan();
+    ASSERT_EQ(p.batches.size(), 1u);
+    EXPECT_EQ(p.batches[0].ownMesh, shown);
+
+    // A new shape is drawn instead (with its own uvs), and without one the named mesh is back.
+    const std::uint64_t before = filter->ownMeshVersion();
+    ASSERT_TRUE(FindField(filter->type(), "shape")
+                    ->set(filter, Json::parse(R"({"vertices": [[0,0,0],[0,0,1],[1,0,0]], "indices": [0,1,2],
+                                          "uvs": [[0,0],[0,5],[2,0]]})"),
+                          io));
+    ASSERT_NE(filter->ownMesh(), nullptr);
+    EXPECT_GT(filter->ownMeshVersion(), before);
+    EXPECT_EQ(filter->ownMesh()->vertices.size(), 3u);
+    EXPECT_FLOAT_EQ(filter->ownMesh()->vertices[1].uv.y, 5);
+    Object* copy = engine.Instantiate(*o);
+    ASSERT_NE(copy->GetComponent<MeshFilter>()->ownMesh(), nullptr);
+    EXPECT_EQ(copy->GetComponent<MeshFilter>()->ownMesh()->vertices.size(), 3u);
+    filter->shape = nullptr;
+    EXPECT_EQ(filter->ownMesh(), nullptr);
+    EXPECT_EQ(filter->shownMesh(), filter->sharedMesh());
+}
+
+// A level's own sky, fog and ambient light come from its settings, over the camera's sky.
+TEST_F(RenderPlan, SettingsWithASkyReplaceTheCamerasSky) {
+    camera->skyTopColor = {0, 0, 1, 1};
+    EXPECT_EQ(Plan().skyTop, (Color{0, 0, 1, 1}));
+    auto* look = engine.CreateObject("Look")->AddComponent<RenderSettings>();
+    look->fog = true;
+    look->fogColor = {0.5f, 0.4f, 0.3f, 1};
+    FramePlan p = Plan();
+    EXPECT_TRUE(p.fog);
+    EXPECT_EQ(p.fogColor, (Color{0.5f, 0.4f, 0.3f, 1}));
+    EXPECT_EQ(p.skyTop, (Color{0, 0, 1, 1}));  // no sky of its own: the camera's
+    look->sky = true;
+    look->skyTopColor = {1, 0.5f, 0, 1};
+    look->skyHorizonColor = {1, 0.8f, 0.6f, 1};
+    p = Plan();
+    EXPECT_EQ(p.skyTop, (Color{1, 0.5f, 0, 1}));
+    EXPECT_EQ(p.skyHorizon, (Color{1, 0.8f, 0.6f, 1}));
+}
+
 TEST_F(RenderPlan, QualityLevelsSwitchShadowsAndParticles) {
     Object* sun = engine.CreateObject("Sun");
     sun->transform().SetEulerAngles({50, 0, 0});
@@ -284,11 +350,34 @@ TEST(MeshLibraryTest, SubdividingKeepsTheShapeAndLeavesNoCrack) {
     EXPECT_EQ(openEdges(huge), 0);
 }
 
+// Every texture is its own, and its edges meet: the change across the seam is no bigger than the biggest
+// change between two neighbouring rows (or columns) inside.
 TEST(ProceduralTextureTest, TexturesDifferAndTile) {
-    auto checker = MakeProceduralTexture(ProceduralTexture::Checker, 64);
-    auto brick = MakeProceduralTexture(ProceduralTexture::Brick, 64);
-    ASSERT_EQ(checker.size(), 64u * 64 * 4);
-    EXPECT_NE(checker, brick);
+    const int n = 64;
+    std::vector<std::vector<std::uint8_t>> all;
+    for (int k = 1; k < kProceduralTextureCount; ++k)
+        all.push_back(MakeProceduralTexture(static_cast<ProceduralTexture>(k), n));
+    for (std::size_t a = 0; a < all.size(); ++a) {
+        ASSERT_EQ(all[a].size(), std::size_t(n) * n * 4);
+        for (std::size_t b = a + 1; b < all.size(); ++b)
+            EXPECT_NE(all[a], all[b]) << a + 1 << " and " << b + 1;
+        auto at = [&](int x, int y, int c) { return static_cast<int>(all[a][(y * n + x) * 4 + c]); };
+        // Summed change between column x and column x2 (across == false), or between rows.
+        auto change = [&](int i, int i2, bool rows) {
+            long sum = 0;
+            for (int j = 0; j < n; ++j)
+                for (int c = 0; c < 3; ++c)
+                    sum += rows ? std::abs(at(j, i, c) - at(j, i2, c)) : std::abs(at(i, j, c) - at(i2, j, c));
+            return sum;
+        };
+        for (bool rows : {false, true}) {
+            long biggest = 0;
+            for (int i = 0; i + 1 < n; ++i)
+                biggest = std::max(biggest, change(i, i + 1, rows));
+            EXPECT_LE(change(n - 1, 0, rows), biggest)
+                << "texture " << a + 1 << (rows ? " rows" : " columns");
+        }
+    }
     EXPECT_EQ(MakeProceduralTexture(ProceduralTexture::None, 1),
               (std::vector<std::uint8_t>{255, 255, 255, 255}));
 }
