@@ -73,6 +73,24 @@ std::string PositiveSeconds(const std::string& s) {
 
 }  // namespace
 
+bool ParseLevels(const std::string& text, std::vector<int>& out, std::string& error) {
+    out.clear();
+    if (text == "all") {
+        for (int n = 1; n <= kLevelCount; ++n)
+            out.push_back(n);
+        return true;
+    }
+    int n = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
+    if (text.empty() || ec != std::errc() || end != text.data() + text.size() || n < 1 || n > kLevelCount ||
+        text.find_first_not_of("0123456789") != std::string::npos) {
+        error = fmt::format("expected a level from 1 to {} or \"all\", got \"{}\"", kLevelCount, text);
+        return false;
+    }
+    out.push_back(n);
+    return true;
+}
+
 std::filesystem::path DefaultAssetsDir(const char* argv0) {
     namespace fs = std::filesystem;
     std::error_code ec;
@@ -126,6 +144,29 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, Options& 
     cli.add_flag("--print-state-hash", o.printStateHash, "Print a hash of the scene's state at the end");
     cli.add_flag("--diagnostics", o.diagnostics,
                  "Show the log viewer and frame-rate overlay from the start (F3 toggles it)");
+    auto* autoplay =
+        cli.add_flag("--autoplay", o.autoplay,
+                     "The autopilot plays levels from the menu on, one line a level; exit 0 only "
+                     "if it finished every one");
+    std::string levels = "all";
+    auto* level = cli.add_option("--level", levels, "With --autoplay: a level number or \"all\" (default)")
+                      ->check([](const std::string& s) {
+                          std::vector<int> out;
+                          std::string error;
+                          return ParseLevels(s, out, error) ? std::string() : error;
+                      });
+    auto* vehicle = cli.add_option("--vehicle", o.autoplayVehicle,
+                                   "With --autoplay: the vehicle chosen in the garage (default Car1)");
+    auto* shots = cli.add_option(
+        "--shots", o.shotsDir, "With --autoplay: a folder for pictures every few seconds and of each result");
+    auto* every = cli.add_option("--shots-every", o.shotSeconds,
+                                 "With --shots: seconds of play between two pictures (default 5)")
+                      ->check(PositiveSeconds);
+    every->needs(shots);
+    level->needs(autoplay);
+    vehicle->needs(autoplay);
+    shots->needs(autoplay);
+    autoplay->excludes("--script");
 
     try {
         cli.parse(argc, argv);
@@ -144,6 +185,10 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, Options& 
         if (opt == windowed) o.fullscreen = false;
     }
     if (!size.empty()) ParseScreenSize(size, o.screenWidth, o.screenHeight);
+    if (o.autoplay) {
+        std::string error;
+        ParseLevels(levels, o.autoplayLevels, error);
+    }
     if (o.assetsDir.empty()) o.assetsDir = DefaultAssetsDir(argc > 0 ? argv[0] : nullptr);
     return std::nullopt;
 }

@@ -5,6 +5,7 @@
 #include <iosfwd>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace app {
 
@@ -23,7 +24,16 @@ struct Options {
     std::optional<long long> frames;
     bool printStateHash = false;
     bool diagnostics = false;  // the diagnostics overlay shown from the start
+    // --autoplay: the autopilot plays these levels with this vehicle, pictures into shotsDir if given.
+    bool autoplay = false;
+    std::vector<int> autoplayLevels;
+    std::string autoplayVehicle = "Car1";
+    std::filesystem::path shotsDir;
+    double shotSeconds = 5;
 };
+
+// The levels the game has (the level selection's tiles, the gameplay scene's level roots).
+constexpr int kLevelCount = 15;
 
 // Parses the command line. Returns the exit code when the program should stop here: 0 after --help or
 // --version (written to `out`), 2 after an unknown option or a bad value (the error and the usage written
@@ -33,6 +43,9 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, Options& 
 
 // The project's assets folder: beside the executable (installed), or in the source tree it was built from.
 std::filesystem::path DefaultAssetsDir(const char* argv0);
+
+// --level: "7" → {7}, "all" → 1 … kLevelCount. False with `error` for anything else.
+bool ParseLevels(const std::string& text, std::vector<int>& out, std::string& error);
 
 // "1280x720" → 1280, 720; false for anything else (sizes 1 … 16384).
 bool ParseScreenSize(const std::string& text, int& width, int& height);

@@ -1,8 +1,10 @@
 #include "app/Headless.h"
 
+#include <cstdlib>
 #include <ostream>
 
 #include "app/AutomationRunner.h"
+#include "app/Autoplay.h"
 #include "app/GameSetup.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/DataFolder.h"
@@ -40,6 +42,9 @@ GameRun::~GameRun() {
     // objects while its context lives.
     if (engine_) engine_->DestroySceneObjects();
     window_.reset();
+    engine_.reset();  // its log file lies in the folder removed below
+    std::error_code ec;
+    if (!ownDataDir_.empty()) fs::remove_all(ownDataDir_, ec);
 }
 
 int GameRun::Start(Script& script, bool& hasScript) {
@@ -52,6 +57,11 @@ int GameRun::Start(Script& script, bool& hasScript) {
         }
     }
     std::error_code ec;
+    if (options_.dataDir.empty() && options_.autoplay) {
+        // The autopilot opens every level and vehicle: it plays in a folder of its own, never the player's.
+        std::string pattern = (fs::temp_directory_path(ec) / "stuntdrive-autoplay-XXXXXX").string();
+        if (char* made = mkdtemp(pattern.data())) options_.dataDir = ownDataDir_ = made;
+    }
     if (options_.dataDir.empty()) options_.dataDir = eng::DefaultDataFolder();
     options_.dataDir = fs::absolute(options_.dataDir, ec);
     std::string error;
@@ -71,8 +81,16 @@ int GameRun::Start(Script& script, bool& hasScript) {
     if (classWide_) classWide_->Restore();
     InstallServices(*engine_, options_);
 
-    // A window, or for a headless script that takes pictures, an offscreen context.
-    bool pictures = false;
+    if (!options_.shotsDir.empty()) {
+        options_.shotsDir = fs::absolute(options_.shotsDir, ec);
+        fs::create_directories(options_.shotsDir, ec);
+        if (!fs::is_directory(options_.shotsDir)) {
+            err_ << "stuntdrive: --shots: cannot make the folder " << options_.shotsDir << "\n";
+            return 2;
+        }
+    }
+    // A window, or for a headless run that takes pictures, an offscreen context.
+    bool pictures = !options_.shotsDir.empty();
     for (const auto& s : script.steps)
         pictures = pictures || s.kind == StepKind::Screenshot;
     std::string renderer = "none (headless, simulated clock)";
@@ -129,7 +147,16 @@ int GameRun::Run() {
     if (int code = Start(script, hasScript)) return code;
     std::unique_ptr<AutomationRunner> runner;
     if (hasScript) runner = std::make_unique<AutomationRunner>(*engine_, std::move(script), out_, err_);
-    Loop(runner.get());
+    std::unique_ptr<AutoplayRunner> autoplay;
+    if (options_.autoplay) {
+        AutoplaySettings settings;
+        settings.levels = options_.autoplayLevels;
+        settings.vehicle = options_.autoplayVehicle;
+        settings.shotsDir = options_.shotsDir;
+        settings.shotSeconds = options_.shotSeconds;
+        autoplay = std::make_unique<AutoplayRunner>(*engine_, std::move(settings), out_, err_);
+    }
+    Loop(runner.get(), autoplay.get());
 
     eng::Engine& engine = *engine_;
     if (auto* prefs = engine.Get<eng::Preferences>()) prefs->Save();
@@ -137,6 +164,7 @@ int GameRun::Run() {
         out_ << "state-hash " << HashHex(stateHash()) << "\n";
         out_.flush();
     }
+    if (autoplay) return autoplay->exitCode();
     return runner ? runner->exitCode() : 0;
 }
 
@@ -154,7 +182,7 @@ std::string GameRun::LengthReached() const {
     return {};
 }
 
-int GameRun::Loop(AutomationRunner* runner) {
+int GameRun::Loop(AutomationRunner* runner, AutoplayRunner* autoplay) {
     eng::Engine& engine = *engine_;
     const bool wallClock = !options_.headless && window_;
     // With no script and no length, the run lasts until the game quits (or its window closes).
@@ -164,6 +192,7 @@ int GameRun::Loop(AutomationRunner* runner) {
             WindowPoll poll = PollWindow(*window_, engine);
             if (poll.quit) {
                 if (runner) runner->Stop("the window was closed");
+                if (autoplay) autoplay->Stop("the window was closed");
                 break;
             }
             if (poll.paused) {
@@ -173,8 +202,10 @@ int GameRun::Loop(AutomationRunner* runner) {
             frameSeconds = poll.frameSeconds;
         }
         if (runner && runner->BeforeFrame() != AutomationRunner::State::Running) break;
+        if (autoplay && autoplay->BeforeFrame() != AutoplayRunner::State::Running) break;
         if (std::string why = LengthReached(); !why.empty()) {
             if (runner) runner->Stop(why);
+            if (autoplay) autoplay->Stop(why);
             break;
         }
         engine.Frame(frameSeconds);
@@ -183,6 +214,7 @@ int GameRun::Loop(AutomationRunner* runner) {
         if (wallClock) PresentWindow(*window_, engine);
         if (engine.app().quitRequested()) {
             if (runner) runner->Stop("the game quit");
+            if (autoplay) autoplay->Stop("the game quit");
             break;
         }
     }

@@ -17,6 +17,7 @@
 namespace app {
 
 class AutomationRunner;
+class AutoplayRunner;
 struct WindowRun;
 
 class GameRun {
@@ -44,7 +45,7 @@ class GameRun {
   private:
     int Start(Script& script, bool& hasScript);
     int StartScene();
-    int Loop(AutomationRunner* runner);
+    int Loop(AutomationRunner* runner, AutoplayRunner* autoplay);
     std::string LengthReached() const;
 
     Options options_;
@@ -58,6 +59,7 @@ class GameRun {
     std::shared_ptr<WindowRun> window_;  // a window, or an offscreen context for screenshots
     std::uint64_t frames_ = 0;
     std::optional<std::uint64_t> stateHash_;
+    std::filesystem::path ownDataDir_;  // a folder made for this run alone, removed after it
 };
 
 // Kept for the tests and tools that name the headless run.

@@ -7,68 +7,35 @@ world the levels share, the main camera, the level's music, the HUD and result s
 (tools/finalscene/onfoot.py, which also writes the character's template assets/prefabs/Character.json).
 --check (a test) fails while the checked-in scene differs from what it makes; a course that cannot be
 built is reported with its file and JSON path."""
-import math
 import pathlib
-import random
 import sys
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 from finalscene import hud, levels, onfoot  # noqa: E402
-from scenegen import generate, load_data  # noqa: E402
-from scenegen.world import box_collider, comp, look, obj, scene  # noqa: E402
+from scenegen import Compact, generate, load_data  # noqa: E402
+from scenegen.world import comp, obj, scene  # noqa: E402
 
 OUT = "assets/scenes/FinalScene.json"
 LEVEL_COUNT = len(load_data("levels.json", "levels"))
-GRASS = (0.47, 0.7, 0.33, 1)
 SKY = {"skyTopColor": [0.28, 0.5, 0.85, 1], "skyHorizonColor": [0.78, 0.86, 0.95, 1],
        "skyGroundColor": [0.36, 0.42, 0.32, 1]}
 
 
 def lighting():
-    """One of the two groups every level shares (EnableContent's LObj): the sun and the air."""
+    """One of the two groups every level shares (EnableContent's LObj): the air while no level is up. It
+    comes after the levels in the file, so an active level's own look (its sun, sky and fog) counts first."""
     return obj("Lighting", active=False, children=[
-        obj("Sun", rot=(48, -35, 0), comps=[comp("Light", type="Directional", intensity=1.15, shadows=True)]),
         obj("Air", comps=[comp("RenderSettings", ambientLight=[0.45, 0.48, 0.55, 1], fog=True,
                                fogColor=[0.78, 0.86, 0.95, 1], fogStartDistance=250, fogEndDistance=900)]),
     ])
 
 
 def environment():
-    """The other shared group (EnableContent's MObj): the ground every course lies on, hills and trees far
-    off the roads, and a crash floor far below in case anything falls through the world."""
-    rng = random.Random(15)
-    hills = []
-    for i in range(14):
-        a = i / 14 * 6.2832 + rng.uniform(-0.15, 0.15)
-        d = rng.uniform(520, 700)
-        s = rng.uniform(140, 260)
-        hills.append(obj(f"Hill{i}", pos=(d * _sin(a), -s * 0.12, d * _cos(a)), scale=(s, s * 0.35, s),
-                         comps=look("Sphere", (0.3 + rng.uniform(-0.04, 0.04), 0.47, 0.24, 1), shadows=False)))
-    trees = []
-    for i in range(40):
-        a = rng.uniform(0, 6.2832)
-        d = rng.uniform(260, 480)
-        h = rng.uniform(6, 11)
-        trees.append(obj(f"Tree{i}", pos=(d * _sin(a), 0, d * _cos(a)), children=[
-            obj("Trunk", pos=(0, h * 0.3, 0), scale=(0.8, h * 0.3, 0.8), comps=look("Cylinder", (0.4, 0.28, 0.16, 1))),
-            obj("Crown", pos=(0, h * 0.75, 0), scale=(h * 0.5, h * 0.6, h * 0.5),
-                comps=look("Sphere", (0.2, 0.45 + rng.uniform(-0.05, 0.05), 0.18, 1))),
-        ]))
+    """The other shared group (EnableContent's MObj): a crash floor far below every course, in case
+    anything falls through the world. Each level brings its own ground and scenery."""
     return obj("Environment", active=False, children=[
-        obj("Ground", pos=(0, -0.52, 0), scale=(3000, 1, 3000),
-            comps=[*look("Box", GRASS, "Asphalt", (300, 300)), box_collider(friction=0.8)]),
-        obj("Hills", children=hills),
-        obj("Trees", children=trees),
         {"prefab": "prefabs/course/OutOfBounds", "transform": {"position": [0, -40, 0]}},
     ])
-
-
-def _sin(a):
-    return round(math.sin(a), 6)
-
-
-def _cos(a):
-    return round(math.cos(a), 6)
 
 
 def star_burst():
@@ -89,10 +56,12 @@ def build():
                    comp("Camfollow", Playercharheight=3, PlayercharDistance=4)]),
         # EnableContent starts before LevelContainer, which calls it: the order of the file is the order.
         obj("Content", comps=[comp("EnableContent", MObj="Environment", LObj="Lighting")]),
-        lighting(),
-        environment(),
         obj("Levels", comps=[comp("LevelContainer", AllLevels=[f"Levels/Level{n}" for n in range(1, LEVEL_COUNT + 1)])],
             children=roots),
+        lighting(),
+        environment(),
+        # Drives the player's vehicle along the level's route when the program switches it on.
+        obj("Autopilot", comps=[comp("Autopilot")]),
         obj("Music", comps=[comp("AudioSource", clip="LevelMusic", loop=True, playOnAwake=False, volume=0.6)]),
         obj("Ambience", comps=[comp("AudioSource", clip="Ambience", loop=True, playOnAwake=False, volume=0.45)]),
         star_burst(),
@@ -104,7 +73,7 @@ def build():
         onfoot.controls_help(),
         hud.results(),
     ]
-    return {OUT: scene(objects), **onfoot.outputs()}
+    return {OUT: Compact(scene(objects)), **onfoot.outputs()}
 
 
 def main():

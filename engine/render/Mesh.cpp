@@ -276,6 +276,32 @@ MeshData Cylinder(int segments) {
     return m;
 }
 
+MeshData Cone(int segments) {
+    MeshData m;
+    m.name = "Cone";
+    // The slant faces out and up: its normal leans by the ratio of radius to height.
+    const float rise = 0.5f / 2.0f;
+    Grid(m, 1, segments, [&](float u, float v) {
+        float a = u * 2 * kPi;
+        Vec3 n = Vec3{std::cos(a), rise, std::sin(a)}.Normalized();
+        float r = 0.5f * (1 - v);
+        return Vertex{{std::cos(a) * r, v * 2 - 1, std::sin(a) * r}, n, {}, {}};
+    });
+    auto centre = static_cast<std::uint32_t>(m.vertices.size());
+    m.vertices.push_back({{0, -1, 0}, {0, -1, 0}, {0.5f, 0.5f}, Color::White()});
+    for (int i = 0; i <= segments; ++i) {
+        float a = static_cast<float>(i) / segments * 2 * kPi;
+        m.vertices.push_back({{std::cos(a) * 0.5f, -1, std::sin(a) * 0.5f},
+                              {0, -1, 0},
+                              {0.5f + std::cos(a) * 0.5f, 0.5f + std::sin(a) * 0.5f},
+                              Color::White()});
+    }
+    for (int i = 0; i < segments; ++i)
+        m.indices.insert(m.indices.end(), {centre, centre + 1 + i, centre + 2 + i});
+    m.Finish();
+    return m;
+}
+
 MeshData Sphere(int rings, int segments) {
     MeshData m;
     m.name = "Sphere";
@@ -407,9 +433,9 @@ MeshLibrary& MeshLibrary::Shared() {
 }
 
 const std::vector<std::string>& MeshLibrary::Names() {
-    static const std::vector<std::string> names = {"Box",     "Wedge",     "Cylinder", "Sphere",
-                                                   "Capsule", "Plane",     "Torus",    "Quad",
-                                                   "Car",     "Motorbike", "Character"};
+    static const std::vector<std::string> names = {"Box",     "Wedge",     "Cylinder",  "Sphere",
+                                                   "Capsule", "Plane",     "Torus",     "Quad",
+                                                   "Car",     "Motorbike", "Character", "Cone"};
     return names;
 }
 
@@ -429,6 +455,7 @@ MeshLibrary::MeshLibrary() {
     add(meshes::Car());
     add(meshes::Motorbike());
     add(meshes::Character());
+    add(meshes::Cone());
     byName_["Cube"] = byName_["Box"];
     byName_["Ramp"] = byName_["Wedge"];
     byName_["Ring"] = byName_["Torus"];

@@ -52,6 +52,8 @@ MeshData Box();
 // A ramp: 1 × 1 × 1, its floor at y = -0.5, rising from z = -0.5 up to full height at z = 0.5.
 MeshData Wedge();
 MeshData Cylinder(int segments = 24);
+// 2 high along y like the cylinder, its base (radius 0.5) at y = -1 and its tip at y = 1.
+MeshData Cone(int segments = 24);
 MeshData Sphere(int rings = 12, int segments = 24);
 MeshData Capsule(int rings = 6, int segments = 20);
 MeshData Plane(int cells = 10);
@@ -65,7 +67,7 @@ MeshData Character();
 }  // namespace meshes
 
 // Every mesh by name: "Box", "Cube" (the same), "Wedge", "Ramp", "Cylinder", "Sphere", "Capsule", "Plane",
-// "Torus", "Ring", "Quad", "Car", "Motorbike", "Bike", "Character". Built once, on first use.
+// "Torus", "Ring", "Quad", "Car", "Motorbike", "Bike", "Character", "Cone". Built once, on first use.
 class MeshLibrary {
   public:
     static MeshLibrary& Shared();

@@ -41,6 +41,9 @@ void CheckTrigger::SaveVehicleposition(eng::Transform& point) {
 }
 
 void CheckTrigger::OnTriggerEnter(eng::Collider& other) {
+    // A volume switched off earlier in this step (a star taken as another of the vehicle's colliders
+    // touched it) acts no more.
+    if (!other.object().activeInHierarchy()) return;
     std::erase_if(inside_, [](const Inside& i) { return !i.trigger; });
     auto it =
         std::find_if(inside_.begin(), inside_.end(), [&](const Inside& i) { return i.trigger == &other; });

@@ -149,6 +149,8 @@ class AIControl : public eng::Component {
     bool deviceInput = false;
 
     static constexpr int kPlayerWheelLayer = 11;
+    // The pull down (N) each wheel in the air adds, so a jump comes down fast and nose first.
+    static constexpr float kAirPull = 10000;
 
     void Awake() override;
     void OnDisable() override;

@@ -143,7 +143,7 @@ void AIControl::WheelGround(int j, WheelComponent& w, float dt) {
         // In the air the bike is pulled down hard, with its weight high, so it lands nose first.
         rb->centerOfMass = {0, 0.2f, 0};
         rb->angularDrag = 1;
-        rb->AddForce({0, -10000, 0});
+        rb->AddForce({0, -kAirPull, 0});
     }
 }
 

@@ -3,6 +3,7 @@ value} and hands it to generate(), which writes the files or, with --check, only
 import argparse
 import json
 import pathlib
+import re
 import sys
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent.parent
@@ -14,8 +15,19 @@ def load_data(name, key=None):
     return value[key] if key else value
 
 
+class Compact(dict):
+    """A file whose arrays of numbers are written on one line each: a scene full of generated meshes
+    stays a fraction of the size, and still reads (and diffs) one object a line."""
+
+
+_NUMBERS = re.compile(r"\[\s*(-?[0-9][0-9.eE+-]*(?:,\s*-?[0-9][0-9.eE+-]*)*)\s*\]")
+
+
 def dump(value):
-    return json.dumps(value, indent=1, ensure_ascii=False) + "\n"
+    text = json.dumps(value, indent=1, ensure_ascii=False)
+    if isinstance(value, Compact):
+        text = _NUMBERS.sub(lambda m: "[" + ", ".join(re.split(r",\s*", m.group(1))) + "]", text)
+    return text + "\n"
 
 
 def stale_files(root, outputs, owned_dirs):

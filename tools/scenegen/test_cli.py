@@ -8,7 +8,7 @@ import tempfile
 import unittest
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent.parent))
-from scenegen.cli import dump, generate  # noqa: E402
+from scenegen.cli import Compact, dump, generate  # noqa: E402
 
 OUTPUTS = {"assets/scenes/A.json": {"format": 1, "objects": []},
            "assets/Vehicles/Car1.json": {"format": 1, "object": {"name": "Car1"}}}
@@ -56,6 +56,17 @@ class Cli(unittest.TestCase):
         self.assertEqual(self.run_gen(owned=["assets/Vehicles"])[0], 0)
         self.assertFalse((self.root / "assets/Vehicles/Old.json").exists())
         self.assertEqual(json.loads((self.root / "assets/Vehicles/Car1.json").read_text())["object"]["name"], "Car1")
+
+
+class CompactTest(unittest.TestCase):
+    def test_a_compact_file_puts_each_array_of_numbers_on_one_line_and_reads_the_same(self):
+        value = {"format": 1, "mesh": {"vertices": [[0, 1.5, -2], [3e-05, 4, 5]], "indices": [0, 1, 2]},
+                 "names": ["a", "b"], "empty": []}
+        text = dump(Compact(value))
+        self.assertIn('[0, 1.5, -2]', text)
+        self.assertIn('"indices": [0, 1, 2]', text)
+        self.assertEqual(json.loads(text), value)
+        self.assertNotIn('[0, 1.5, -2]', dump(value), "other files keep one value a line")
 
 
 if __name__ == "__main__":

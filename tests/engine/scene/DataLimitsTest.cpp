@@ -43,12 +43,12 @@ TEST_F(DataLimits, ValuesOutsideWhatExistsAreRefusedNamingFilePathAndRange) {
         const char* message;  // after the file name
     } cases[] = {
         {"MeshRenderer",
-         {{"material", {{"texture", 7}}}},
+         {{"material", {{"texture", 10}}}},
          "$.object.components[0].fields.material.texture: expected one of None, Asphalt, Checker, Stripes, "
-         "Brick, Wood or a number 0 … 5, found 7"},
-        {"MeshRenderer", {{"material", {{"texture", -1}}}}, "or a number 0 … 5, found -1"},
+         "Brick, Wood, Grass, Sand, Snow, Rock or a number 0 … 9, found 10"},
+        {"MeshRenderer", {{"material", {{"texture", -1}}}}, "or a number 0 … 9, found -1"},
         {"MeshFilter",
-         {{"mesh", "Cone"}},
+         {{"mesh", "Pyramid"}},
          "$.object.components[0].fields.mesh: expected a mesh name: one of Box, Wedge"},
         {"Light",
          {{"type", 2}},

@@ -340,4 +340,19 @@ TEST_F(Course, ATriggerMetByTheBodyAndTheGetInVolumeCountsOnce) {
     EXPECT_EQ(rings, 2) << "each pass counts";
 }
 
+// The star switches itself off as the first of the vehicle's colliders takes it; another one meeting it
+// in the same step must not take it again.
+TEST_F(Course, AStarMetByTwoOfTheVehiclesCollidersAtOnceIsTakenOnce) {
+    Object* getIn = engine.CreateObject("GetIn", vehicle);
+    auto* volume = getIn->AddComponent<eng::BoxCollider>();
+    volume->isTrigger = true;
+    volume->size = {2.5f, 1, 4};  // as long as the body: both reach the star together
+    eng::Collider& star = Trigger("Star", "Star");
+    star.transform().SetPosition({0, 0.5f, 15});
+    body->velocity = {0, 0, 25};
+    RunSeconds(2);
+    EXPECT_GT(vehicle->transform().position().z, 30) << "it went through";
+    EXPECT_EQ(hud->CollectedStars, 1);
+}
+
 }  // namespace

@@ -1,0 +1,333 @@
+#include "app/Autoplay.h"
+
+#include <fmt/format.h>
+
+#include <cmath>
+#include <ostream>
+
+#include "app/AutomationTargets.h"
+#include "engine/platform/Preferences.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/ui/Button.h"
+
+namespace app {
+
+using eng::Json;
+
+namespace {
+constexpr double kPageSeconds = 0.7;    // a menu page's slide in or out
+constexpr double kResultSeconds = 1.6;  // the result screen's entrance
+constexpr int kVehicleCount = 35;
+}  // namespace
+
+std::string OutcomeLine(const LevelOutcome& o, const std::string& vehicle) {
+    std::string line = fmt::format("level {} \"{}\" {}: ", o.level, o.name, vehicle);
+    line += o.finished ? fmt::format("finished in {:.1f} s", o.playSeconds)
+                       : fmt::format("failed after {:.1f} s ({})", o.playSeconds, o.why);
+    line += fmt::format(", {}/{} stars, {} respawn{}", o.stars, o.starsThere, o.respawns,
+                        o.respawns == 1 ? "" : "s");
+    line += o.health >= 0 ? fmt::format(", {:.0f}% health", o.health * 100) : ", no health to lose";
+    if (o.realSeconds > 0)
+        line += fmt::format(" [{:.2f} s to run, {:.0f}x]", o.realSeconds, o.playSeconds / o.realSeconds);
+    return line;
+}
+
+AutoplayRunner::AutoplayRunner(eng::Engine& engine, AutoplaySettings settings, std::ostream& out,
+                               std::ostream& err)
+    : engine_(engine), settings_(std::move(settings)), out_(out), err_(err) {}
+
+// ---- the game, through names ----------------------------------------------------------------------------
+
+bool AutoplayRunner::Active(const std::string& path) const {
+    const eng::Object* o = engine_.Find(path, true);
+    return o && o->activeInHierarchy();
+}
+
+bool AutoplayRunner::Press(const std::string& path, std::string* error) {
+    eng::Object* o = engine_.Find(path, true);
+    auto* button = o && o->activeInHierarchy() ? o->GetComponent<eng::Button>() : nullptr;
+    if (!button || !button->IsInteractable()) {
+        if (error) *error = "\"" + path + "\" cannot be pressed now";
+        return false;
+    }
+    button->Press();
+    return true;
+}
+
+Json AutoplayRunner::Read(const std::string& type, const std::string& field) const {
+    MemberTarget target;
+    std::string error;
+    Json value;
+    auto& engine = const_cast<eng::Engine&>(engine_);
+    if (!ResolveField(engine, ObjectName{type, {}, {}, {}}, {}, field, target, error)) return nullptr;
+    if (!ReadField(engine, target, value, error)) return nullptr;
+    return value;
+}
+
+bool AutoplayRunner::Write(const std::string& type, const std::string& field, const Json& value) {
+    MemberTarget target;
+    std::string error;
+    if (!ResolveField(engine_, ObjectName{type, {}, {}, {}}, {}, field, target, error) ||
+        !WriteField(engine_, target, value, "autoplay", error)) {
+        Fail("cannot set " + type + "." + field + ": " + error);
+        return false;
+    }
+    return true;
+}
+
+std::string AutoplayRunner::SceneName() const {
+    auto* scenes = engine_.Get<eng::SceneManager>();
+    return scenes ? scenes->activeSceneName() : std::string();
+}
+
+void AutoplayRunner::Shot(const std::string& name) {
+    if (settings_.shotsDir.empty()) return;
+    auto* renderer = engine_.Get<eng::Renderer>();
+    std::string error;
+    const std::filesystem::path file = settings_.shotsDir / (name + ".png");
+    if (!renderer || !renderer->Screenshot(file.string(), &error))
+        err_ << "autoplay: no picture " << file.string() << ": " << (error.empty() ? "no renderer" : error)
+             << "\n";
+}
+
+// ---- the steps ------------------------------------------------------------------------------------------
+
+void AutoplayRunner::Then(std::function<bool()> done, double timeoutSeconds, std::string what) {
+    if (steps_.empty()) deadline_ = engine_.time().unscaledTimeExact() + timeoutSeconds;
+    steps_.push_back({std::move(done), timeoutSeconds, std::move(what), ++nextId_});
+}
+
+void AutoplayRunner::Wait(double seconds) {
+    waitUntil_ = engine_.time().unscaledTimeExact() + seconds;
+}
+
+void AutoplayRunner::Fail(const std::string& why) {
+    err_ << "autoplay: " << why << "\n";
+    err_.flush();
+    state_ = State::Failed;
+    steps_.clear();
+}
+
+void AutoplayRunner::Stop(const std::string& why) {
+    if (state_ != State::Running) return;
+    if (current_ < settings_.levels.size()) Fail(why + " before every level was played");
+}
+
+AutoplayRunner::State AutoplayRunner::BeforeFrame() {
+    if (state_ != State::Running) return state_;
+    if (!prepared_) {
+        prepared_ = true;
+        // Every level and vehicle open and the first level's help already seen: the player the autopilot
+        // stands in for knows the game. The run's data folder is its own, so no real player's is touched.
+        if (auto* prefs = engine_.Get<eng::Preferences>()) {
+            prefs->SetInt("Levelsunlocked", 15);
+            prefs->SetString("Vehiclesunlocked", std::string(kVehicleCount, '1'));
+            prefs->SetInt("Help", 1);
+        }
+        if (!Write("Autopilot", "On", true)) return state_;
+        Menu();
+    }
+    DeclineOffers();
+    while (state_ == State::Running && !steps_.empty()) {
+        const double now = engine_.time().unscaledTimeExact();
+        if (now < waitUntil_) return state_;
+        // A step may add steps or clear them all (the run is over): it runs from a copy.
+        const Step step = steps_.front();
+        if (!step.done()) {
+            if (state_ == State::Running && now > deadline_) Fail("gave up waiting for " + step.what);
+            return state_;
+        }
+        if (steps_.empty() || steps_.front().id != step.id) continue;
+        steps_.pop_front();
+        if (!steps_.empty()) deadline_ = engine_.time().unscaledTimeExact() + steps_.front().timeoutSeconds;
+    }
+    return state_;
+}
+
+// The partner's consent form may come up at any time: the autopilot is not the one to say yes for the
+// player, so it answers no, as a player may.
+void AutoplayRunner::DeclineOffers() {
+    const eng::TypeInfo* decline = eng::Types().Find("DeclineButton");
+    eng::Component* shown = decline ? engine_.FindComponent(*decline, false) : nullptr;
+    if (!shown) return;
+    if (auto* button = shown->GetComponent<eng::Button>(); button && button->IsInteractable())
+        button->Press();
+}
+
+// The menu, from the splash or back from a result: the consent window once, then on to the garage (the
+// menu itself opens it when coming back from a level).
+void AutoplayRunner::Menu() {
+    Then(
+        [this] {
+            if (SceneName() != "Menu") return false;
+            if (Active("ConsentWindow/Window/LetsGoButton")) {
+                Press("ConsentWindow/Window/LetsGoButton");
+                Wait(0.3);
+                return false;
+            }
+            if (Active("Canvas/Garage")) return true;
+            if (Press("Canvas/MainMenu/PlayButton")) Wait(kPageSeconds);
+            return false;
+        },
+        30, "the menu and its garage");
+    Garage();
+}
+
+// The garage steps to the vehicle with its arrows, then its PLAY button opens the level selection.
+void AutoplayRunner::Garage() {
+    Then(
+        [this] {
+            const Json names = Read("Upgradepage", "Vehiclenames");
+            const Json current = Read("Upgradepage", "currentvehicle");
+            if (!names.is_array() || !current.is_number_integer()) return false;
+            int wanted = -1;
+            for (std::size_t i = 0; i < names.size(); ++i)
+                if (names[i].is_string() && names[i].get<std::string>() == settings_.vehicle)
+                    wanted = static_cast<int>(i);
+            if (wanted < 0) {
+                Fail("the garage has no vehicle \"" + settings_.vehicle + "\"");
+                return false;
+            }
+            const int at = current.get<int>();
+            if (at != wanted) {
+                const int n = static_cast<int>(names.size());
+                Press((wanted - at + n) % n <= n / 2 ? "Canvas/Garage/Nextbtn" : "Canvas/Garage/Prevbtn");
+                Wait(0.35);
+                return false;
+            }
+            std::string error;
+            if (!Press("Canvas/Garage/Playbtn", &error)) {
+                Fail("the garage will not start " + settings_.vehicle + ": " + error);
+                return false;
+            }
+            Wait(kPageSeconds);
+            return true;
+        },
+        40, "the garage to show " + settings_.vehicle);
+    Selection();
+}
+
+// The level's tile on the level selection page starts it; then the gameplay scene loads and the level
+// spawns the vehicle.
+void AutoplayRunner::Selection() {
+    const int level = settings_.levels[current_];
+    Then(
+        [this, level] {
+            if (!Active("Canvas/LevelSelection")) return false;
+            std::string error;
+            if (!Press(fmt::format("Canvas/LevelSelection/Tiles/Content/Level{}", level), &error)) {
+                Fail("the level selection will not start level " + std::to_string(level) + ": " + error);
+                return false;
+            }
+            return true;
+        },
+        10, "the level selection page");
+    Then([this] { return SceneName() == "FinalScene"; }, 30, "the gameplay scene to load");
+    Then(
+        [this, level] {
+            const Json vehicle = Read("PlayercontrolUI", "_CheckVehilceref");
+            if (!vehicle.is_string() || vehicle.get<std::string>().empty()) return false;
+            levelStartTime_ = engine_.time().unscaledTimeExact();
+            levelStartWall_ = std::chrono::steady_clock::now();
+            nextShot_ = 0;
+            nextQuarter_ = 1;
+            const Json name = Read("AutopilotRoute", "levelName");
+            out_ << fmt::format("level {} \"{}\" with {}: driving\n", level,
+                                name.is_string() ? name.get<std::string>() : "", settings_.vehicle);
+            out_.flush();
+            return true;
+        },
+        30, "the level to start");
+    Then([this] { return Drive(); }, settings_.levelTimeoutSeconds + 60, "the level's result");
+}
+
+// While the autopilot drives: pictures, progress lines, and the end of the level.
+bool AutoplayRunner::Drive() {
+    const int level = settings_.levels[current_];
+    const double play = Read("Autopilot", "Leveltime").get<double>();
+    if (play >= nextShot_) {
+        Shot(fmt::format("level{:02d}_{}_{:05.1f}s", level, settings_.vehicle, nextShot_));
+        nextShot_ += settings_.shotSeconds;
+    }
+    const double progress = Read("Autopilot", "Progress").get<double>();
+    if (nextQuarter_ < 4 && progress >= nextQuarter_ * 0.25) {
+        out_ << fmt::format("  {:.0f}% of the route after {:.0f} s: {} star(s), {} respawn(s)\n",
+                            progress * 100, play, Read("UIcontrols", "CollectedStars").get<int>(),
+                            Read("Autopilot", "Respawns").get<int>());
+        out_.flush();
+        ++nextQuarter_;
+    }
+    if (Read("UIcontrols", "Resultshown").get<bool>()) {
+        const bool complete = Active("Results/LevelComplete");
+        // The result screen animates in before its picture is taken.
+        Wait(kResultSeconds);
+        Then(
+            [this, complete] {
+                EndLevel(complete, complete ? "" : "the level failed");
+                return true;
+            },
+            5, "the result screen");
+        return true;
+    }
+    if (Read("Autopilot", "Giveup").get<bool>()) {
+        EndLevel(false, Read("Autopilot", "Giveupreason").get<std::string>());
+        return true;
+    }
+    if (engine_.time().unscaledTimeExact() - levelStartTime_ > settings_.levelTimeoutSeconds) {
+        EndLevel(false, fmt::format("not done after {:.0f} s", settings_.levelTimeoutSeconds));
+        return true;
+    }
+    return false;
+}
+
+void AutoplayRunner::EndLevel(bool finished, const std::string& why) {
+    LevelOutcome o;
+    o.level = settings_.levels[current_];
+    const Json name = Read("AutopilotRoute", "levelName");
+    o.name = name.is_string() ? name.get<std::string>() : "";
+    o.finished = finished;
+    o.why = why;
+    if (!finished && why == "the level failed") {
+        const Json doing = Read("Autopilot", "Doing");
+        o.why = fmt::format("the level failed at {:.0f}% of the route, {}",
+                            Read("Autopilot", "Progress").get<double>() * 100,
+                            doing.is_string() ? doing.get<std::string>() : "");
+    }
+    o.playSeconds = Read("Autopilot", "Leveltime").get<double>();
+    o.stars = Read("UIcontrols", "CollectedStars").get<int>();
+    const Json stars = Read("AutopilotRoute", "stars");
+    o.starsThere = stars.is_number_integer() ? stars.get<int>() : 0;
+    o.respawns = Read("Autopilot", "Respawns").get<int>();
+    const Json vehicle = Read("PlayercontrolUI", "_CheckVehilceref");
+    const bool bike = vehicle.is_string() && vehicle.get<std::string>().find("Bike") != std::string::npos;
+    o.health = bike ? -1 : Read("UIcontrols", "CarHealth").get<double>();
+    o.realSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - levelStartWall_).count();
+    Shot(fmt::format("level{:02d}_{}_result", o.level, settings_.vehicle));
+    out_ << OutcomeLine(o, settings_.vehicle) << "\n";
+    out_.flush();
+    outcomes_.push_back(o);
+    ++current_;
+    if (current_ >= settings_.levels.size()) {
+        int done = 0;
+        for (const LevelOutcome& x : outcomes_)
+            done += x.finished ? 1 : 0;
+        out_ << fmt::format("autoplay: {} of {} level(s) finished with {}\n", done, outcomes_.size(),
+                            settings_.vehicle);
+        out_.flush();
+        state_ = done == static_cast<int>(outcomes_.size()) ? State::Passed : State::Failed;
+        steps_.clear();
+        return;
+    }
+    // Back to the menu the way a player goes: the result screen's HOME button.
+    Then(
+        [this] {
+            const Json button =
+                Read(Active("Results/LevelComplete") ? "LevelComplete" : "LevelFail", "HomeBtn");
+            return button.is_string() && Press(button.get<std::string>());
+        },
+        10, "the result screen's HOME button");
+    Menu();
+}
+
+}  // namespace app

@@ -1,0 +1,108 @@
+#pragma once
+// --autoplay: plays levels the way a player reaches them (the main menu, the garage to choose the vehicle,
+// the level selection to choose the level) and lets the game's autopilot drive each one to its result.
+// One line a level on `out` (finished or failed, the time, stars, respawns, health left), progress lines
+// while it drives, and pictures every few seconds and of each result screen when a folder is given:
+//
+//   AutoplayRunner runner(engine, settings, std::cout);
+//   while (runner.BeforeFrame() == AutoplayRunner::State::Running) {
+//       engine.Frame(1.0f / 60.0f);
+//       runner.AfterFrame();
+//   }
+//
+// It reaches the game only through registered types, fields and buttons, like an automation script.
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Engine.h"
+
+namespace app {
+
+struct AutoplaySettings {
+    std::vector<int> levels;  // level numbers, in the order to play them
+    std::string vehicle = "Car1";
+    std::filesystem::path shotsDir;  // empty: no pictures
+    double shotSeconds = 5;          // of play between two pictures
+    double levelTimeoutSeconds = 420;
+};
+
+// How one level went.
+struct LevelOutcome {
+    int level = 0;
+    std::string name;
+    bool finished = false;
+    std::string why;  // when not finished
+    double playSeconds = 0;
+    int stars = 0, starsThere = 0;
+    int respawns = 0;
+    double health = -1;  // 0 … 1; negative: the vehicle keeps no health (a motorbike)
+    double realSeconds = 0;
+};
+// The line printed for it: "level 3 "Bend It" Car1: finished in 41.2 s, 3/3 stars, 0 respawns, 88% health".
+std::string OutcomeLine(const LevelOutcome& o, const std::string& vehicle);
+
+class AutoplayRunner {
+  public:
+    enum class State { Running, Passed, Failed };
+
+    AutoplayRunner(eng::Engine& engine, AutoplaySettings settings, std::ostream& out, std::ostream& err);
+
+    State BeforeFrame();
+    void AfterFrame() {}
+    // The run ends early (the window closed, the game quit): what is left counts as not finished.
+    void Stop(const std::string& why);
+    int exitCode() const { return state_ == State::Passed ? 0 : 1; }
+    const std::vector<LevelOutcome>& outcomes() const { return outcomes_; }
+
+  private:
+    // One thing to do or wait for, checked before every frame until it says it is done.
+    struct Step {
+        std::function<bool()> done;
+        double timeoutSeconds;
+        std::string what;  // for the message when it takes too long
+        std::uint64_t id = 0;
+    };
+    void Then(std::function<bool()> done, double timeoutSeconds, std::string what);
+    void Wait(double seconds);
+    void DeclineOffers();
+    void Menu();
+    void Garage();
+    void Selection();
+    bool Drive();
+    void EndLevel(bool finished, const std::string& why);
+    void Fail(const std::string& why);
+
+    // The game, through names.
+    bool Active(const std::string& path) const;
+    bool Press(const std::string& path, std::string* error = nullptr);
+    nlohmann::json Read(const std::string& type, const std::string& field) const;
+    bool Write(const std::string& type, const std::string& field, const nlohmann::json& value);
+    std::string SceneName() const;
+    void Shot(const std::string& name);
+
+    eng::Engine& engine_;
+    AutoplaySettings settings_;
+    std::ostream& out_;
+    std::ostream& err_;
+    State state_ = State::Running;
+    std::vector<LevelOutcome> outcomes_;
+    std::size_t current_ = 0;  // index into settings_.levels
+    std::deque<Step> steps_;
+    std::uint64_t nextId_ = 0;
+    double deadline_ = 0;
+    double waitUntil_ = 0;
+    double levelStartTime_ = 0, nextShot_ = 0;
+    int nextQuarter_ = 1;
+    std::chrono::steady_clock::time_point levelStartWall_;
+    bool prepared_ = false;
+};
+
+}  // namespace app

@@ -1,0 +1,11 @@
+#pragma once
+#include "engine/core/Engine.h"
+
+// A level's own starting target count. The one HUD serves every level of the gameplay scene, so the
+// level that comes on gives it the number of targets still to hit (below 0: that many).
+class Leveltargets : public eng::Component {
+  public:
+    int Targetcount = 0;
+
+    void OnEnable() override;
+};

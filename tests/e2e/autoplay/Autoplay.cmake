@@ -1,0 +1,16 @@
+# The autopilot plays every level with the first car and the first motorbike of the garage, each a case
+# of its own (ctest runs them side by side), headless and seeded, from the menu on as a player goes. A case
+# passes when the level is finished with every star and at most three respawns. Its speed against real
+# time is on the result line ("[0.4 s to run, 110x]").
+set(autoplay --headless --seed 1 --data-dir @DATA@ --autoplay)
+foreach(vehicle Car1 Bike1)
+  foreach(level RANGE 1 15)
+    sd_e2e(autoplay_${vehicle}_level${level} PROGRAM stuntdrive CODE 0
+           ARGS ${autoplay} --level ${level} --vehicle ${vehicle}
+           OUT "level ${level} \"[^\"]+\" ${vehicle}: finished in [0-9.]+ s, 3/3 stars, [0-3] respawns?,")
+  endforeach()
+endforeach()
+sd_e2e(autoplay_bad_level PROGRAM stuntdrive CODE 2 ARGS ${autoplay} --level 16
+       ERR "--level: expected a level from 1 to 15 or \"all\", got \"16\"")
+sd_e2e(autoplay_unknown_vehicle PROGRAM stuntdrive CODE 1 ARGS ${autoplay} --level 1 --vehicle Car99
+       ERR "autoplay: the garage has no vehicle \"Car99\"")
