@@ -132,9 +132,9 @@ float Autopilot::PlatformCap(const Routewait& w, eng::Vec3 at, bool& holdStill) 
         std::abs(onDeck.x) < 4.5f && onDeck.z > -7.5f && onDeck.z < 5.5f && std::abs(onDeck.y) < 2.5f;
     if (aboard) {
         if (away) return 5;  // arrived: drive off the far end
-        // The deck leaves as soon as it is touched: get right on; but never roll off a deck in motion.
-        if (onDeck.z < -3.0f) return 4;
-        if (onDeck.z < -1.2f) return 2.5f;
+        // The deck sets off as the vehicle reaches its front half: get there, and stop in the middle.
+        if (onDeck.z < -2.0f) return 4;
+        if (onDeck.z < 1.0f) return 2.5f;
         holdStill = true;
         Doing = "riding the platform";
         return 0;

@@ -73,6 +73,8 @@ void PlayercontrolUI::Showcontrols() {
 void PlayercontrolUI::Respawn(eng::Component& controller, eng::Object* canvas) {
     eng::Transform& t = controller.transform();
     auto* body = controller.GetComponent<eng::Rigidbody>();
+    // Off a moving platform it rode (its exit volumes were never reached): the save point stays put.
+    if (t.parent()) t.SetParent(nullptr, true);
     if (auto* rules = controller.GetComponent<CheckTrigger>()) {
         const eng::Quat rotation = eng::Quat::Euler(rules->Saverot);
         t.SetPositionAndRotation(rules->Savepos, rotation);

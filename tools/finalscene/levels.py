@@ -209,6 +209,10 @@ class Course:
                          "transform": {"position": vec(home.pos), "rotation": vec([0, home.heading, 0])},
                          "overrides": {"Deck": {"components": {"moveObject2": {"fields": {
                              "TargetPos": [0, 0, vec([travel])[0]], "waitTime": 4}}}},
+                             # It sets off once a vehicle is all aboard, not as its nose touches the deck
+                             # (which would drag its back wheels off the road's end).
+                             "Deck/MovingObj": {"components": {"BoxCollider": {"fields": {
+                                 "center": [0, 1, 2.5], "size": [7, 2, 4]}}}},
                              "MoveExitEnd": {"transform": {"position": [0, 0, vec([travel + 6.5])[0]]}},
                              "MoveExitBelow": {"transform": {"position": [0, -5, vec([travel / 2])[0]],
                                                              "scale": [1, 1, vec([(travel + 12) / 38])[0]]}}}},

@@ -14,6 +14,7 @@ BRAKING = 4.0  # m/s² the plan slows down at before a slower stretch
 LATERAL = 5.0  # m/s² of cornering on a flat road
 CRUISE = 22.0  # m/s on a course that says nothing else
 AIM_REACH = 26.0  # metres over which the line moves aside to an aim and back
+TARGET_CLIP = 1.0  # metres from a target's middle the line passes
 LANDING_AIM = 0.35  # how far down its landing a jump is meant to come down
 RUN_UP = 30.0  # metres before a ramp over which the speed is held
 FREE_RUN = 50.0  # metres before the run-up where nothing may hold the vehicle back
@@ -170,8 +171,10 @@ class Plan:
             self.speed[k] = min(self.speed[k], math.sqrt(self.speed[k + 1] ** 2 + 2 * BRAKING * ds))
 
     def _line(self, placed):
-        aims = [(s, side) for kind, s, side, _, _ in placed
-                if kind in ("Star", "Target", "WoodenBox", "BrickWall", "Ring")]
+        aims = [(s, side) for kind, s, side, _, _ in placed if kind in ("Star", "WoodenBox", "BrickWall", "Ring")]
+        # A target is clipped by its edge nearer the middle: a hit all the same, and no vehicle thrown off.
+        aims += [(s, side - math.copysign(TARGET_CLIP, side) if abs(side) > TARGET_CLIP else side + TARGET_CLIP)
+                 for kind, s, side, _, _ in placed if kind == "Target"]
         # A spinning bar or a sliding block sweeps one side of the road: pass on the other.
         aims += [(s, LANE if side <= 0 else -LANE) for kind, s, side, _, _ in placed
                  if kind in ("Spinner", "SlidingBlock")]

@@ -206,7 +206,7 @@ class PlanTest(unittest.TestCase):
         p = plan.Plan(route, 25, placed, "t")
         at = {round(f.s): k for k, f in enumerate(route.frames)}
         self.assertAlmostEqual(p.offset[at[60]], 2.5)
-        self.assertAlmostEqual(p.offset[at[150]], -3)
+        self.assertAlmostEqual(p.offset[at[150]], -3 + plan.TARGET_CLIP, msg="clipping the target's inner edge")
         self.assertAlmostEqual(p.offset[at[105]], 0, 6, "back to the middle between aims far apart")
         self.assertLessEqual(p.speed[at[150]], 4.5, "a target is hit gently")
         bend = math.sqrt(plan.LATERAL * 25)

@@ -239,8 +239,14 @@ TEST_F(Hud, RKeyPutsTheVehicleBackAtItsSavePoseAtRest) {
         auto* body = vehicleRoot().GetComponent<eng::Rigidbody>();
         body->isKinematic = true;
         Find(c.panel)->SetActive(false);
+        // Riding a moving platform, as its course rule makes it: the respawn takes it off the deck.
+        eng::Object* deck = engine.CreateObject("Deck");
+        vehicleRoot().transform().SetParent(&deck->transform(), true);
         Key("R");
         eng::Transform& t = vehicleRoot().transform();
+        deck->transform().SetPosition({20, 0, 0});
+        Frames(2);
+        EXPECT_EQ(t.parent(), nullptr);
         EXPECT_LT((t.position() - Vec3{2, 1, 60}).Length(), 0.1f);
         EXPECT_LT(eng::Angle(t.rotation(), eng::Quat::Euler(0, 45, 0)), 1.0f);
         EXPECT_FALSE(body->isKinematic);
