@@ -244,8 +244,7 @@ TEST_F(Hud, RKeyPutsTheVehicleBackAtItsSavePoseAtRest) {
         vehicleRoot().transform().SetParent(&deck->transform(), true);
         Key("R");
         eng::Transform& t = vehicleRoot().transform();
-        deck->transform().SetPosition({20, 0, 0});
-        Frames(2);
+        deck->transform().SetPosition({20, 0, 0});  // would carry the vehicle away if still aboard
         EXPECT_EQ(t.parent(), nullptr);
         EXPECT_LT((t.position() - Vec3{2, 1, 60}).Length(), 0.1f);
         EXPECT_LT(eng::Angle(t.rotation(), eng::Quat::Euler(0, 45, 0)), 1.0f);
