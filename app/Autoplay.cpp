@@ -191,8 +191,8 @@ void AutoplayRunner::Garage() {
             }
             const int at = current.get<int>();
             if (at != wanted) {
-                const int n = static_cast<int>(names.size());
-                Press((wanted - at + n) % n <= n / 2 ? "Canvas/Garage/Nextbtn" : "Canvas/Garage/Prevbtn");
+                // The garage stops at its ends: step towards the vehicle, never round.
+                Press(wanted > at ? "Canvas/Garage/Nextbtn" : "Canvas/Garage/Prevbtn");
                 Wait(0.35);
                 return false;
             }

@@ -14,3 +14,6 @@ sd_e2e(autoplay_bad_level PROGRAM stuntdrive CODE 2 ARGS ${autoplay} --level 16
        ERR "--level: expected a level from 1 to 15 or \"all\", got \"16\"")
 sd_e2e(autoplay_unknown_vehicle PROGRAM stuntdrive CODE 1 ARGS ${autoplay} --level 1 --vehicle Car99
        ERR "autoplay: the garage has no vehicle \"Car99\"")
+# The fastest car stands near the far end of the garage, which does not wrap round.
+sd_e2e(autoplay_far_end_of_garage PROGRAM stuntdrive CODE 0 ARGS ${autoplay} --level 1 --vehicle Car25
+       OUT "level 1 \"[^\"]+\" Car25: finished in")
