@@ -49,6 +49,22 @@ void Grid(MeshData& m, int rows, int cols, F&& at) {
                                                idx(r + 1, c + 1), idx(r, c + 1)});
 }
 
+// A flat round end of radius 0.5 at height y, facing up (y > 0) or down, as a fan about its centre.
+void Cap(MeshData& m, float y, int segments) {
+    auto centre = static_cast<std::uint32_t>(m.vertices.size());
+    const Vec3 n{0, y > 0 ? 1.0f : -1.0f, 0};
+    m.vertices.push_back({{0, y, 0}, n, {0.5f, 0.5f}, Color::White()});
+    for (int i = 0; i <= segments; ++i) {
+        float a = static_cast<float>(i) / segments * 2 * kPi;
+        m.vertices.push_back({{std::cos(a) * 0.5f, y, std::sin(a) * 0.5f},
+                              n,
+                              {0.5f + std::cos(a) * 0.5f, 0.5f + std::sin(a) * 0.5f},
+                              Color::White()});
+    }
+    for (int i = 0; i < segments; ++i)
+        m.indices.insert(m.indices.end(), {centre, centre + 1 + i, centre + 2 + i});
+}
+
 Mat4 Place(Vec3 t, Vec3 euler, Vec3 s) {
     return Mat4::TRS(t, Quat::Euler(euler), s);
 }
@@ -258,20 +274,8 @@ MeshData Cylinder(int segments) {
         Vec3 n{std::cos(a), 0, std::sin(a)};
         return Vertex{{n.x * 0.5f, v * 2 - 1, n.z * 0.5f}, n, {}, {}};
     });
-    for (float y : {-1.0f, 1.0f}) {
-        auto centre = static_cast<std::uint32_t>(m.vertices.size());
-        Vec3 n{0, y, 0};
-        m.vertices.push_back({{0, y, 0}, n, {0.5f, 0.5f}, Color::White()});
-        for (int i = 0; i <= segments; ++i) {
-            float a = static_cast<float>(i) / segments * 2 * kPi;
-            m.vertices.push_back({{std::cos(a) * 0.5f, y, std::sin(a) * 0.5f},
-                                  n,
-                                  {0.5f + std::cos(a) * 0.5f, 0.5f + std::sin(a) * 0.5f},
-                                  Color::White()});
-        }
-        for (int i = 0; i < segments; ++i)
-            m.indices.insert(m.indices.end(), {centre, centre + 1 + i, centre + 2 + i});
-    }
+    for (float y : {-1.0f, 1.0f})
+        Cap(m, y, segments);
     m.Finish();
     return m;
 }
@@ -287,17 +291,7 @@ MeshData Cone(int segments) {
         float r = 0.5f * (1 - v);
         return Vertex{{std::cos(a) * r, v * 2 - 1, std::sin(a) * r}, n, {}, {}};
     });
-    auto centre = static_cast<std::uint32_t>(m.vertices.size());
-    m.vertices.push_back({{0, -1, 0}, {0, -1, 0}, {0.5f, 0.5f}, Color::White()});
-    for (int i = 0; i <= segments; ++i) {
-        float a = static_cast<float>(i) / segments * 2 * kPi;
-        m.vertices.push_back({{std::cos(a) * 0.5f, -1, std::sin(a) * 0.5f},
-                              {0, -1, 0},
-                              {0.5f + std::cos(a) * 0.5f, 0.5f + std::sin(a) * 0.5f},
-                              Color::White()});
-    }
-    for (int i = 0; i < segments; ++i)
-        m.indices.insert(m.indices.end(), {centre, centre + 1 + i, centre + 2 + i});
+    Cap(m, -1, segments);
     m.Finish();
     return m;
 }
