@@ -56,6 +56,13 @@ main_menu = full("MainMenu", comps=[
 ])
 
 # ---- level selection ---------------------------------------------------------------------------------
+
+
+def picture(level):
+    # Rendered from the level itself by tools/render_level_pictures.py.
+    return "pictures/" + level["picture"]
+
+
 L = "Canvas/LevelSelection"
 tiles = []
 for i, lv in enumerate(levels):
@@ -82,7 +89,7 @@ level_selection = full("LevelSelection", comps=[
         "Trackimage": L + "/Pager/Trackimage",
         "Lockimage": L + "/Pager/Lockimage",
         "Levelnumber": L + "/Pager/Levelnumber",
-        "Alllevelimgs": [lv["picture"] for lv in levels],
+        "Alllevelimgs": [picture(lv) for lv in levels],
         "Prevbtn": L + "/Pager/Prevbtn",
         "Nextbtn": L + "/Pager/Nextbtn",
         "col": [1, 1, 1, 1],
@@ -105,9 +112,11 @@ level_selection = full("LevelSelection", comps=[
              children=[node("Handle", (0, 0), (128, 20), comps=[image((0.9, 0.9, 0.9, 1), raycast=False)])]),
     ]),
     node("Pager", (370, 30), (460, 380), children=[
-        node("Trackimage", (0, 30), (380, 230), comps=[image((0.25, 0.45, 0.7, 1), levels[0]["picture"]),
+        # The level's picture, untinted; PLAY sits on a dark band so that it reads over any picture.
+        node("Trackimage", (0, 30), (380, 230), comps=[image(WHITE, picture(levels[0])),
                                                      button([call(L, "Levelselection", "PlayGame")])],
-             children=[node("PlayLabel", (0, 0), (200, 60), comps=[text("PLAY", 48)])]),
+             children=[node("PlayBand", (0, -93), (380, 44), comps=[image((0, 0, 0, 0.45), raycast=False)],
+                            children=[node("PlayLabel", (0, 0), (200, 44), comps=[text("PLAY", 36)])])]),
         node("Lockimage", (0, 30), (380, 230), comps=[image((0, 0, 0, 0.65), "Lock", raycast=False)],
              children=[label("LOCKED", 40)], active=False),
         node("Levelnumber", (0, -130), (300, 56), comps=[text("LEVEL " + str(levels[0]["number"]), 40)]),

@@ -9,6 +9,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/Shaders.h"
 #include "engine/render/Textures.h"
+#include "engine/render/UiPictures.h"
 
 namespace eng {
 
@@ -35,10 +36,11 @@ bool Compile(unsigned shader, const std::string& source, std::string* error) {
 namespace {
 // In the order of GLBackend::Uniform.
 constexpr const char* kUniformNames[] = {
-    "uViewProj",     "uLightViewProj", "uUp",         "uUnlit",       "uTop",       "uTexture", "uTanHalf",
-    "uSunDirection", "uSunColor",      "uShadows",    "uShadowTexel", "uShadowMap", "uRight",   "uPointRange",
-    "uPointPos",     "uPointCount",    "uPointColor", "uMatrix",      "uHorizon",   "uGround",  "uForward",
-    "uFogColor",     "uFog",           "uCameraPos",  "uCamUp",       "uCamRight",  "uAtlas",   "uAmbient",
+    "uViewProj", "uLightViewProj", "uUp",       "uUnlit",      "uTop",         "uTexture",
+    "uTanHalf",  "uSunDirection",  "uSunColor", "uShadows",    "uShadowTexel", "uShadowMap",
+    "uRight",    "uPointRange",    "uPointPos", "uPointCount", "uPointColor",  "uMatrix",
+    "uHorizon",  "uGround",        "uForward",  "uFogColor",   "uFog",         "uCameraPos",
+    "uCamUp",    "uCamRight",      "uAtlas",    "uAmbient",    "uPicture",
 };
 }  // namespace
 
@@ -56,6 +58,7 @@ GLBackend::~GLBackend() {
     glDeleteVertexArrays(3, vaos);
     unsigned textures[] = {atlasTex_, sceneColor_, presentColor_, shadowTex_};
     glDeleteTextures(4, textures);
+    if (!pictureTex_.empty()) glDeleteTextures(static_cast<GLsizei>(pictureTex_.size()), pictureTex_.data());
     glDeleteRenderbuffers(1, &sceneDepth_);
     unsigned fbos[] = {sceneFbo_, presentFbo_, shadowFbo_};
     glDeleteFramebuffers(3, fbos);
@@ -517,9 +520,8 @@ void GLBackend::UploadAtlas(GlyphAtlas& atlas) {
     atlas.ClearDirty();
 }
 
-void GLBackend::DrawSprites(const std::vector<SpriteVertex>& vertices, const Mat4& matrix, GlyphAtlas& atlas,
-                            RenderStats& stats, bool depthTest) {
-    if (vertices.empty()) return;
+void GLBackend::BeginSprites(const std::vector<SpriteVertex>& vertices, const Mat4& matrix, GlyphAtlas& atlas,
+                             bool depthTest) {
     UploadAtlas(atlas);
     if (depthTest)
         glEnable(GL_DEPTH_TEST);
@@ -530,14 +532,64 @@ void GLBackend::DrawSprites(const std::vector<SpriteVertex>& vertices, const Mat
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glUseProgram(sprite_.id);
     glUniformMatrix4fv(sprite_.Loc(Uniform::Matrix), 1, GL_FALSE, matrix.m);
+    glUniform1f(sprite_.Loc(Uniform::Picture), 0);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, atlasTex_);
     glBindVertexArray(spriteVao_);
     glBindBuffer(GL_ARRAY_BUFFER, spriteVbo_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(SpriteVertex)),
                  vertices.data(), GL_STREAM_DRAW);
+}
+
+void GLBackend::DrawSprites(const std::vector<SpriteVertex>& vertices, const Mat4& matrix, GlyphAtlas& atlas,
+                            RenderStats& stats, bool depthTest) {
+    if (vertices.empty()) return;
+    BeginSprites(vertices, matrix, atlas, depthTest);
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices.size()));
     ++stats.drawCalls;
+    glBindVertexArray(0);
+}
+
+unsigned GLBackend::PictureTexture(const UiPictures& pictures, int id) {
+    if (id < 0) return atlasTex_;
+    const auto slot = static_cast<std::size_t>(id);
+    if (slot >= pictureTex_.size()) pictureTex_.resize(slot + 1, 0);
+    if (pictureTex_[slot]) return pictureTex_[slot];
+    const UiPicture* picture = pictures.ById(id);
+    if (!picture) return 0;
+    unsigned tex = 0;
+    glGenTextures(1, &tex);
+    glBindTexture(GL_TEXTURE_2D, tex);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, picture->width, picture->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 picture->rgba.data());
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    // Mipmaps: a picture is often drawn smaller than it is (a small window, a tile).
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    pictureTex_[slot] = tex;
+    ++pictureUploads_;
+    return tex;
+}
+
+void GLBackend::DrawUi(const std::vector<SpriteVertex>& vertices, const std::vector<UiRun>& runs,
+                       const Mat4& matrix, GlyphAtlas& atlas, const UiPictures& pictures,
+                       RenderStats& stats) {
+    if (vertices.empty()) return;
+    BeginSprites(vertices, matrix, atlas, false);
+    for (const UiRun& run : runs) {
+        if (run.count == 0 || run.first + run.count > vertices.size()) continue;
+        const unsigned tex = PictureTexture(pictures, run.picture);
+        if (!tex) continue;
+        glUniform1f(sprite_.Loc(Uniform::Picture), run.picture < 0 ? 0.0f : 1.0f);
+        glBindTexture(GL_TEXTURE_2D, tex);
+        glDrawArrays(GL_TRIANGLES, static_cast<GLint>(run.first), static_cast<GLsizei>(run.count));
+        ++stats.drawCalls;
+    }
+    glUniform1f(sprite_.Loc(Uniform::Picture), 0);
     glBindVertexArray(0);
 }
 

@@ -7,11 +7,13 @@
 #include "engine/render/FramePlan.h"
 #include "engine/render/GlyphAtlas.h"
 #include "engine/render/TextGeometry.h"
+#include "engine/render/UiPass.h"
 
 namespace eng {
 
 struct QualityProfile;
 struct RenderStats;
+class UiPictures;
 
 // The GL side of the renderer: meshes, textures, shaders, framebuffers, and the draw of a frame plan.
 // Works on a GL 3.3 core or a GLES 3.0 context, which must be current for every call.
@@ -35,6 +37,11 @@ class GLBackend {
     // Triangles of the sprite shader, blended over what is there, through the matrix.
     void DrawSprites(const std::vector<SpriteVertex>& vertices, const Mat4& matrix, GlyphAtlas& atlas,
                      RenderStats& stats, bool depthTest);
+    // The UI: runs of triangles, each with the atlas or a picture (uploaded the first time it is drawn).
+    void DrawUi(const std::vector<SpriteVertex>& vertices, const std::vector<UiRun>& runs, const Mat4& matrix,
+                GlyphAtlas& atlas, const UiPictures& pictures, RenderStats& stats);
+    // How many pictures were uploaded so far: each once.
+    int pictureUploads() const { return pictureUploads_; }
     void Present(bool toWindow);
     // The present framebuffer, RGBA, top row first.
     bool ReadPresent(std::vector<std::uint8_t>& rgba, int& width, int& height);
@@ -74,6 +81,7 @@ class GLBackend {
         CamRight,
         Atlas,
         Ambient,
+        Picture,
         Count
     };
     struct Program {
@@ -100,6 +108,9 @@ class GLBackend {
     void DrawParticles(const FramePlan& plan, RenderStats& stats);
     void DrawTexts(const FramePlan& plan, GlyphAtlas& atlas, RenderStats& stats);
     void UploadAtlas(GlyphAtlas& atlas);
+    void BeginSprites(const std::vector<SpriteVertex>& vertices, const Mat4& matrix, GlyphAtlas& atlas,
+                      bool depthTest);
+    unsigned PictureTexture(const UiPictures& pictures, int id);
 
     bool es_ = false;
     Program mesh_, depth_, sky_, particle_, sprite_;
@@ -110,6 +121,8 @@ class GLBackend {
     unsigned instanceVbo_ = 0, particleVbo_ = 0, particleVao_ = 0, spriteVao_ = 0, spriteVbo_ = 0,
              emptyVao_ = 0;
     unsigned atlasTex_ = 0;
+    std::vector<unsigned> pictureTex_;  // by picture id; 0 not uploaded yet
+    int pictureUploads_ = 0;
     unsigned sceneFbo_ = 0, sceneColor_ = 0, sceneDepth_ = 0;
     unsigned presentFbo_ = 0, presentColor_ = 0;
     unsigned shadowFbo_ = 0, shadowTex_ = 0;

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 
 namespace eng {
 
@@ -37,6 +38,32 @@ bool ReadPng(const std::string& path, std::vector<std::uint8_t>& rgba, int& widt
     }
     rgba.assign(data, data + static_cast<std::size_t>(width) * height * 4);
     stbi_image_free(data);
+    return true;
+}
+
+bool DecodePng(std::string_view bytes, std::vector<std::uint8_t>& rgba, int& width, int& height, int maxSide,
+               std::string* error) {
+    auto fail = [&](const std::string& why) {
+        if (error) *error = why;
+        return false;
+    };
+    if (bytes.size() < 8 || bytes.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0) return fail("not a PNG file");
+    if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) return fail("too large");
+    const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
+    const int size = static_cast<int>(bytes.size());
+    int channels = 0;
+    if (!stbi_info_from_memory(data, size, &width, &height, &channels))
+        return fail(std::string("not a readable PNG (") +
+                    (stbi_failure_reason() ? stbi_failure_reason() : "?") + ")");
+    if (width <= 0 || height <= 0 || width > maxSide || height > maxSide)
+        return fail(std::to_string(width) + "x" + std::to_string(height) + " pixels, more than " +
+                    std::to_string(maxSide) + " on a side");
+    unsigned char* pixels = stbi_load_from_memory(data, size, &width, &height, &channels, 4);
+    if (!pixels)
+        return fail(std::string("not a readable PNG (") +
+                    (stbi_failure_reason() ? stbi_failure_reason() : "?") + ")");
+    rgba.assign(pixels, pixels + static_cast<std::size_t>(width) * height * 4);
+    stbi_image_free(pixels);
     return true;
 }
 

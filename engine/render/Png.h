@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace eng {
@@ -11,5 +12,9 @@ bool WritePng(const std::string& path, const std::vector<std::uint8_t>& rgba, in
 // Reads a PNG into RGBA (tests compare pictures).
 bool ReadPng(const std::string& path, std::vector<std::uint8_t>& rgba, int& width, int& height,
              std::string* error = nullptr);
+// Decodes a PNG held in memory into RGBA, refusing pictures wider or taller than maxSide before their
+// pixels are unpacked.
+bool DecodePng(std::string_view bytes, std::vector<std::uint8_t>& rgba, int& width, int& height, int maxSide,
+               std::string* error = nullptr);
 
 }  // namespace eng

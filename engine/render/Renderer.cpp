@@ -78,7 +78,7 @@ QualityProfile QualityProfile::ForLevel(int level) {
     }
 }
 
-Renderer::Renderer(Engine& engine) : engine_(engine) {}
+Renderer::Renderer(Engine& engine) : engine_(engine), pictures_(engine.log()) {}
 
 Renderer::~Renderer() {
     // Without DetachContext the GL objects die with the context itself; no GL call here, as the context

@@ -9,6 +9,8 @@
 #include "engine/render/FramePlan.h"
 #include "engine/render/GlyphAtlas.h"
 #include "engine/render/TextGeometry.h"
+#include "engine/render/UiPass.h"
+#include "engine/render/UiPictures.h"
 
 namespace eng {
 
@@ -81,6 +83,8 @@ class Renderer : public System {
     // Draws over the UI canvases (debug overlays); gets the pixel size of the frame.
     std::function<void(int widthPx, int heightPx)> uiPass;
     GlyphAtlas& glyphs() { return glyphs_; }
+    // The pictures UI images draw, kept across scenes; the folder is <assets>/pictures unless set.
+    UiPictures& pictures() { return pictures_; }
     GLBackend* backend() { return backend_.get(); }
     Engine& engine() { return engine_; }
 
@@ -92,6 +96,7 @@ class Renderer : public System {
     Engine& engine_;
     std::unique_ptr<GLBackend> backend_;
     GlyphAtlas glyphs_;
+    UiPictures pictures_;
     int width_ = 0, height_ = 0;
     RenderStats stats_;
     // Components of the frame, gathered once and shared by the cameras.
@@ -102,6 +107,7 @@ class Renderer : public System {
     const class RenderSettings* settings_ = nullptr;
     std::vector<const Camera*> cameras_;
     std::vector<SpriteVertex> uiVertices_;
+    std::vector<UiRun> uiRuns_;
 };
 
 // Registers every render component with its fields (scene files set them) and operations.

@@ -184,7 +184,8 @@ void main() {
 }
 )";
 
-// UI shapes and text (2D, in pixels) and 3D labels: the atlas holds glyph coverage and a white texel.
+// UI shapes and text (2D, in pixels) and 3D labels: the atlas holds glyph coverage and a white texel. With
+// uPicture set the texture is an RGBA picture instead, tinted by the colour.
 const char* const kSpriteVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 2) in vec2 aUv;
@@ -203,11 +204,13 @@ const char* const kSpriteFragment = R"(
 in vec2 vUv;
 in vec4 vColor;
 uniform sampler2D uAtlas;
+uniform float uPicture;
 out vec4 fragColor;
 void main() {
-    float a = texture(uAtlas, vUv).r * vColor.a;
-    if (a <= 0.002) discard;
-    fragColor = vec4(vColor.rgb, a);
+    vec4 t = texture(uAtlas, vUv);
+    vec4 c = uPicture > 0.5 ? t * vColor : vec4(vColor.rgb, t.r * vColor.a);
+    if (c.a <= 0.002) discard;
+    fragColor = c;
 }
 )";
 

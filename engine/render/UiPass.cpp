@@ -8,6 +8,8 @@
 #include "engine/render/GLBackend.h"
 #include "engine/render/GlyphAtlas.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/UiPictures.h"
+#include "engine/scene/Resources.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
@@ -56,8 +58,10 @@ Rect UiSafeArea(Vec2 screen, float margin) {
     return {screen.x * margin, screen.y * margin, screen.x * (1 - 2 * margin), screen.y * (1 - 2 * margin)};
 }
 
-int UiPass::Build(Vec2 screenPixels, std::vector<SpriteVertex>& out) {
+int UiPass::Build(Vec2 screenPixels, std::vector<SpriteVertex>& out, std::vector<UiRun>* runs) {
     drawn_ = 0;
+    runs_ = runs;
+    if (runs_) runs_->clear();
     Rect safe = UiSafeArea(screenPixels);
     screen_ = {safe.width, safe.height};
     safe_ = safe;
@@ -89,7 +93,27 @@ int UiPass::Build(Vec2 screenPixels, std::vector<SpriteVertex>& out) {
         outlineThickness_ = std::max(2.0f, 3.0f * root.scale.y);
         DrawTree(e.canvas->object(), root, out);
     }
+    if (runs_ && !runs_->empty()) {
+        runs_->back().count = out.size() - runs_->back().first;
+        if (runs_->back().count == 0) runs_->pop_back();
+    }
+    runs_ = nullptr;
     return drawn_;
+}
+
+void UiPass::UseTexture(std::size_t at, int picture) {
+    if (!runs_) return;
+    if (!runs_->empty()) {
+        UiRun& last = runs_->back();
+        last.count = at - last.first;
+        if (last.picture == picture) return;
+        if (last.count == 0) {
+            // Nothing was drawn with it: the run before goes on if it has this texture.
+            runs_->pop_back();
+            if (!runs_->empty() && runs_->back().picture == picture) return;
+        }
+    }
+    runs_->push_back({at, 0, picture});
 }
 
 Color UiPass::TintFor(const Graphic& g) const {
@@ -128,6 +152,7 @@ void UiPass::DrawTree(const Object& object, const UiNode& node, std::vector<Spri
 }
 
 void UiPass::DrawOutline(const Rect& r, float t, Color color, std::vector<SpriteVertex>& out) {
+    UseTexture(out.size(), -1);
     auto quad = [&](float x0, float y0, float x1, float y1) {
         AppendQuad(out, atlas_, {x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}, color);
     };
@@ -145,6 +170,27 @@ void UiPass::DrawImage(const Image& image, const UiNode& node, Color color, std:
     if (image.type != ImageType::Filled && near(r.x, safe_.x) && near(r.y, safe_.y) &&
         near(r.width, safe_.width) && near(r.height, safe_.height))
         r = full_;
+    const UiPicture* picture = pictures_ ? pictures_->Find(image.sprite) : nullptr;
+    if (picture && image.preserveAspect) {
+        // The whole picture, as large as fits, in the middle of the rectangle.
+        float scale = std::min(r.width / picture->width, r.height / picture->height);
+        float w = picture->width * scale, h = picture->height * scale;
+        r = {r.x + (r.width - w) / 2, r.y + (r.height - h) / 2, w, h};
+    }
+    // A picture spans the rectangle, its top row at the top; every shape samples it where it lies.
+    const Rect frame = r;
+    auto tri = [&](Vec2 a, Vec2 b, Vec2 c) {
+        if (!picture) return AppendTriangle(out, atlas_, a, b, c, color);
+        for (Vec2 p : {a, b, c})
+            out.push_back({p.x, p.y, 0, (p.x - frame.x) / frame.width, 1 - (p.y - frame.y) / frame.height,
+                           color.r, color.g, color.b, color.a});
+    };
+    auto quad = [&](Vec2 a, Vec2 b, Vec2 c, Vec2 d) {
+        tri(a, b, c);
+        tri(a, c, d);
+    };
+    UseTexture(out.size(), picture ? picture->id : -1);
+    const Shape shape = picture ? Shape::Rect : ShapeOf(image.sprite);
     float fill = image.EffectiveFill();
     if (image.type == ImageType::Filled) {
         if (fill <= 0) return;
@@ -152,13 +198,13 @@ void UiPass::DrawImage(const Image& image, const UiNode& node, Color color, std:
             case FillMethod::Horizontal: {
                 float w = r.width * fill;
                 float x0 = image.fillOrigin == 1 ? r.xMax() - w : r.x;
-                AppendQuad(out, atlas_, {x0, r.y}, {x0 + w, r.y}, {x0 + w, r.yMax()}, {x0, r.yMax()}, color);
+                quad({x0, r.y}, {x0 + w, r.y}, {x0 + w, r.yMax()}, {x0, r.yMax()});
                 return;
             }
             case FillMethod::Vertical: {
                 float h = r.height * fill;
                 float y0 = image.fillOrigin == 1 ? r.yMax() - h : r.y;
-                AppendQuad(out, atlas_, {r.x, y0}, {r.xMax(), y0}, {r.xMax(), y0 + h}, {r.x, y0 + h}, color);
+                quad({r.x, y0}, {r.xMax(), y0}, {r.xMax(), y0 + h}, {r.x, y0 + h});
                 return;
             }
             default: {
@@ -170,45 +216,40 @@ void UiPass::DrawImage(const Image& image, const UiNode& node, Color color, std:
                 float sweep = span * fill * (image.fillClockwise ? 1.0f : -1.0f);
                 int steps = std::max(2, static_cast<int>(std::ceil(std::fabs(sweep) / (2 * kPi) * 96)));
                 Vec2 c = r.center();
-                bool round = ShapeOf(image.sprite) == Shape::Ellipse;
+                bool round = shape == Shape::Ellipse;
                 auto edge = [&](float angle) {
                     return round ? Vec2{c.x + std::sin(angle) * r.width / 2,
                                         c.y + std::cos(angle) * r.height / 2}
                                  : OnBorder(r, angle);
                 };
-                for (int i = 0; i < steps; ++i) {
-                    Vec2 a = edge(start + sweep * i / steps), b = edge(start + sweep * (i + 1) / steps);
-                    AppendTriangle(out, atlas_, c, a, b, color);
-                }
+                for (int i = 0; i < steps; ++i)
+                    tri(c, edge(start + sweep * i / steps), edge(start + sweep * (i + 1) / steps));
                 return;
             }
         }
     }
-    switch (ShapeOf(image.sprite)) {
+    switch (shape) {
         case Shape::Rect:
-            AppendQuad(out, atlas_, {r.x, r.y}, {r.xMax(), r.y}, {r.xMax(), r.yMax()}, {r.x, r.yMax()},
-                       color);
+            quad({r.x, r.y}, {r.xMax(), r.y}, {r.xMax(), r.yMax()}, {r.x, r.yMax()});
             break;
         case Shape::Ellipse: {
             Vec2 c = r.center();
             const int steps = 48;
             for (int i = 0; i < steps; ++i) {
                 float a0 = 2 * kPi * i / steps, a1 = 2 * kPi * (i + 1) / steps;
-                AppendTriangle(out, atlas_, c,
-                               {c.x + std::sin(a0) * r.width / 2, c.y + std::cos(a0) * r.height / 2},
-                               {c.x + std::sin(a1) * r.width / 2, c.y + std::cos(a1) * r.height / 2}, color);
+                tri(c, {c.x + std::sin(a0) * r.width / 2, c.y + std::cos(a0) * r.height / 2},
+                    {c.x + std::sin(a1) * r.width / 2, c.y + std::cos(a1) * r.height / 2});
             }
             break;
         }
         case Shape::Rounded: {
             float rad = std::min({12.0f * node.scale.y, r.width / 2, r.height / 2});
             // The middle band, the two side bands, and a quarter disc in each corner.
-            AppendQuad(out, atlas_, {r.x + rad, r.y}, {r.xMax() - rad, r.y}, {r.xMax() - rad, r.yMax()},
-                       {r.x + rad, r.yMax()}, color);
-            AppendQuad(out, atlas_, {r.x, r.y + rad}, {r.x + rad, r.y + rad}, {r.x + rad, r.yMax() - rad},
-                       {r.x, r.yMax() - rad}, color);
-            AppendQuad(out, atlas_, {r.xMax() - rad, r.y + rad}, {r.xMax(), r.y + rad},
-                       {r.xMax(), r.yMax() - rad}, {r.xMax() - rad, r.yMax() - rad}, color);
+            quad({r.x + rad, r.y}, {r.xMax() - rad, r.y}, {r.xMax() - rad, r.yMax()}, {r.x + rad, r.yMax()});
+            quad({r.x, r.y + rad}, {r.x + rad, r.y + rad}, {r.x + rad, r.yMax() - rad},
+                 {r.x, r.yMax() - rad});
+            quad({r.xMax() - rad, r.y + rad}, {r.xMax(), r.y + rad}, {r.xMax(), r.yMax() - rad},
+                 {r.xMax() - rad, r.yMax() - rad});
             const Vec2 corners[4] = {{r.xMax() - rad, r.yMax() - rad},
                                      {r.xMax() - rad, r.y + rad},
                                      {r.x + rad, r.y + rad},
@@ -219,8 +260,8 @@ void UiPass::DrawImage(const Image& image, const UiNode& node, Color color, std:
                     float a0 = k * kPi / 2 + kPi / 2 * i / steps,
                           a1 = k * kPi / 2 + kPi / 2 * (i + 1) / steps;
                     Vec2 c = corners[k];
-                    AppendTriangle(out, atlas_, c, {c.x + std::sin(a0) * rad, c.y + std::cos(a0) * rad},
-                                   {c.x + std::sin(a1) * rad, c.y + std::cos(a1) * rad}, color);
+                    tri(c, {c.x + std::sin(a0) * rad, c.y + std::cos(a0) * rad},
+                        {c.x + std::sin(a1) * rad, c.y + std::cos(a1) * rad});
                 }
             break;
         }
@@ -230,6 +271,7 @@ void UiPass::DrawImage(const Image& image, const UiNode& node, Color color, std:
 void UiPass::DrawText(const Text& text, const UiNode& node, Color tint, std::vector<SpriteVertex>& out) {
     if (text.text.empty() || !atlas_.loaded()) return;
     ++drawn_;
+    UseTexture(out.size(), -1);
     TextLayoutResult layout = TextLayout::Layout(text.text, text.style(), node.local);
     for (const LaidGlyph& g : layout.glyphs) {
         Color color = Mul(g.color, tint);
@@ -263,11 +305,15 @@ void UiPass::DrawText(const Text& text, const UiNode& node, Color tint, std::vec
 
 void Renderer::DrawUi(int widthPx, int heightPx) {
     if (!backend_) return;
-    UiPass pass(engine_, glyphs_);
+    if (!pictures_.hasFolder())
+        if (const Resources* assets = engine_.Get<Resources>())
+            pictures_.SetFolder(assets->assetsDir() / "pictures");
+    UiPass pass(engine_, glyphs_, &pictures_);
     uiVertices_.clear();
-    stats_.uiElements = pass.Build({static_cast<float>(widthPx), static_cast<float>(heightPx)}, uiVertices_);
+    stats_.uiElements =
+        pass.Build({static_cast<float>(widthPx), static_cast<float>(heightPx)}, uiVertices_, &uiRuns_);
     Mat4 pixels = Mat4::Ortho(0, static_cast<float>(widthPx), 0, static_cast<float>(heightPx), -1, 1);
-    backend_->DrawSprites(uiVertices_, pixels, glyphs_, stats_, false);
+    backend_->DrawUi(uiVertices_, uiRuns_, pixels, glyphs_, pictures_, stats_);
 }
 
 }  // namespace eng

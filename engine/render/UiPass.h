@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <vector>
 
 #include "engine/render/TextGeometry.h"
@@ -9,6 +10,13 @@ namespace eng {
 class Engine;
 class Object;
 class GlyphAtlas;
+class UiPictures;
+
+// A stretch of the UI's vertices drawn with one texture: the glyph atlas (picture -1) or a picture.
+struct UiRun {
+    std::size_t first = 0, count = 0;
+    int picture = -1;
+};
 
 // The part of the screen the UI lives in: inset by the margin (5% on every side) so that nothing is cut
 // off by a TV's overscan. Canvases lay out for this area's size, and pointer positions are given relative
@@ -18,15 +26,19 @@ Rect UiSafeArea(Vec2 screenPixels, float margin = kUiSafeMargin);
 
 // Builds the triangles of every shown canvas, in drawing order: lower sorting orders first, equal ones in
 // creation order, each tree depth-first. Images are solid, rounded (a sprite named like "Rounded",
-// "UISprite", "Background"; "Knob" is round) or filled (horizontal, vertical, radial); texts use the UI's
+// "UISprite", "Background"; "Knob" is round), pictures (a sprite "pictures/<Name>", see UiPictures; drawn
+// as a rectangle when it cannot be had) or filled (horizontal, vertical, radial); texts use the UI's
 // own layout; the selected selectable gets a focus outline, drawn in its place in that order. An image
 // covering the whole safe area (a page's background) bleeds to the screen's edges, so that only the content
 // is inset. Needs no GL.
 class UiPass {
   public:
-    UiPass(Engine& engine, GlyphAtlas& atlas) : engine_(engine), atlas_(atlas) {}
-    // Fills vertices (pixels, y up) for a screen of that size; returns the number of elements drawn.
-    int Build(Vec2 screenPixels, std::vector<SpriteVertex>& vertices);
+    // Without pictures every sprite is a shape.
+    UiPass(Engine& engine, GlyphAtlas& atlas, UiPictures* pictures = nullptr)
+        : engine_(engine), atlas_(atlas), pictures_(pictures) {}
+    // Fills vertices (pixels, y up) for a screen of that size, and the runs of them that share a texture;
+    // returns the number of elements drawn.
+    int Build(Vec2 screenPixels, std::vector<SpriteVertex>& vertices, std::vector<UiRun>* runs = nullptr);
 
     Color focusColor{1.0f, 0.82f, 0.1f, 1};
 
@@ -36,9 +48,13 @@ class UiPass {
     void DrawText(const class Text& text, const UiNode& node, Color tint, std::vector<SpriteVertex>& out);
     void DrawOutline(const Rect& r, float thickness, Color color, std::vector<SpriteVertex>& out);
     Color TintFor(const class Graphic& g) const;
+    // Starts a run of the texture at the end of the vertices (nothing when it is already the current one).
+    void UseTexture(std::size_t at, int picture);
 
     Engine& engine_;
     GlyphAtlas& atlas_;
+    UiPictures* pictures_;
+    std::vector<UiRun>* runs_ = nullptr;
     Vec2 screen_;
     Rect safe_, full_;
     float outlineThickness_ = 3;

@@ -40,7 +40,10 @@ DEFAULT_UP = {"Star": 1.2, "Savepoint": 1.0}
 # and leave the other: a fair fight (a pendulum, which swings across, is to be timed instead).
 SIDE_AT_LEAST = {"Spinner": 6.0, "SlidingBlock": 7.0, "Windmill": 12.5}
 PIECE_KEYS = {"piece", "at", "side", "up", "turn", "name", "overrides", "scale"}
-LEVEL_KEYS = {"format", "level", "name", "start", "spawnAt", "route", "pieces", "targets", "cruise", "look"}
+LEVEL_KEYS = {"format", "level", "name", "start", "spawnAt", "route", "pieces", "targets", "cruise", "look",
+              "picture"}
+# The level selection's picture: where tools/render_level_pictures.py puts its camera (metres).
+PICTURE_KEYS = {"at": (0, 5000), "ahead": (5, 500), "back": (-200, 200), "side": (-200, 200), "height": (1, 300)}
 ROAD_COLOR = (0.3, 0.31, 0.34, 1)
 RAIL_COLOR = (0.85, 0.86, 0.9, 1)
 LINE_COLOR = (0.95, 0.95, 0.9, 1)
@@ -122,7 +125,19 @@ def load_course(path):
     unknown = set(data) - LEVEL_KEYS
     if unknown:
         raise CourseError(f"{where}: unknown key {sorted(unknown)[0]!r}")
+    check_picture(data.get("picture", {}), f"{where}.picture")
     return data, where
+
+
+def check_picture(picture, at):
+    if not isinstance(picture, dict):
+        raise CourseError(f"{at}: expected an object, found {json.dumps(picture)}")
+    for key, value in picture.items():
+        if key not in PICTURE_KEYS:
+            raise CourseError(f"{at}: unknown key {key!r}")
+        low, high = PICTURE_KEYS[key]
+        if not isinstance(value, (int, float)) or isinstance(value, bool) or not low <= value <= high:
+            raise CourseError(f"{at}.{key}: expected a number {low} … {high}, found {json.dumps(value)}")
 
 
 class Course:

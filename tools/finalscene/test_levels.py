@@ -184,6 +184,22 @@ class PieceTest(unittest.TestCase):
                     levels.place(self.route, piece, 0, "t", NAMES, lambda s: None)
 
 
+class PictureHintTest(unittest.TestCase):
+    def test_a_bad_camera_hint_names_its_key(self):
+        levels.check_picture({"side": 10, "height": 14.5, "at": 0}, "t.picture")
+        cases = [
+            ([1, 2], r"t\.picture: expected an object"),
+            ({"hieght": 3}, r"t\.picture: unknown key 'hieght'"),
+            ({"height": 0}, r"t\.picture\.height: expected a number 1 … 300, found 0"),
+            ({"side": "left"}, r"t\.picture\.side: expected a number"),
+            ({"ahead": True}, r"t\.picture\.ahead: expected a number"),
+        ]
+        for picture, message in cases:
+            with self.subTest(message=message):
+                with self.assertRaisesRegex(CourseError, message):
+                    levels.check_picture(picture, "t.picture")
+
+
 class PlanTest(unittest.TestCase):
     def test_a_jumps_take_off_speed_lands_it_a_third_down_its_landing(self):
         route = Route({}, [{"straight": 60}, {"ramp": 12, "height": 2}, {"gap": 10, "drop": 0.5},

@@ -1,8 +1,10 @@
 // The UI pass over a small canvas: shapes, fills, texts and the focus outline, compared with a golden.
 #include "tests/engine/render/RenderGolden.h"
 
+#include "engine/render/GLBackend.h"
 #include "engine/render/GlyphAtlas.h"
 #include "engine/render/UiPass.h"
+#include "engine/render/UiPictures.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasScaler.h"
@@ -91,6 +93,55 @@ TEST_F(RenderGolden, UiPassMatchesGolden) {
     }
     ExpectMatchesGolden("ui_pass");
     EXPECT_GT(renderer_->stats().uiElements, 10);
+}
+
+// Pictures on the GPU: a picture as it is, tinted, half filled, fitted by its aspect, and a missing one
+// drawn plain; each picture is uploaded once, however many images and frames draw it.
+TEST_F(RenderGolden, UiPicturesMatchGolden) {
+    TempDir folder;
+    const int w = 64, h = 32;
+    std::vector<std::uint8_t> px(static_cast<std::size_t>(w) * h * 4);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            std::uint8_t* p = &px[(static_cast<std::size_t>(y) * w + x) * 4];
+            // Top left red, top right green, bottom left blue, bottom right white, a dark cross between.
+            const bool top = y < h / 2, left = x < w / 2;
+            const bool cross = std::abs(x - w / 2) < 2 || std::abs(y - h / 2) < 2;
+            p[0] = cross ? 20 : (top && left) || (!top && !left) ? 255 : 0;
+            p[1] = cross ? 20 : (top && !left) || (!top && !left) ? 255 : 0;
+            p[2] = cross ? 20 : !top ? 255 : 0;
+            p[3] = 255;
+        }
+    ASSERT_TRUE(WritePng((folder.path() / "Quarters.png").string(), px, w, h));
+    renderer_->pictures().SetFolder(folder.path());
+    renderer_->Resize(640, 360);
+    EventSystem::Install(engine);
+    Object* canvasObj = engine.CreateObject("Canvas");
+    canvasObj->AddComponent<RectTransform>();
+    canvasObj->AddComponent<Canvas>();
+    canvasObj->AddComponent<CanvasScaler>();
+    const Vec2 mid{0.5f, 0.5f};
+    AddImage(Element(canvasObj, "Back", {0, 0}, {1, 1}, {0, 0}, {0, 0}), {0.1f, 0.1f, 0.12f, 1});
+    AddImage(Element(canvasObj, "Plain", mid, mid, {-420, 150}, {320, 160}), Color::White(),
+             "pictures/Quarters");
+    AddImage(Element(canvasObj, "Tinted", mid, mid, {0, 150}, {320, 160}), {1, 1, 0.3f, 1},
+             "pictures/Quarters");
+    auto* half = AddImage(Element(canvasObj, "Half", mid, mid, {420, 150}, {320, 160}), Color::White(),
+                          "pictures/Quarters");
+    half->type = ImageType::Filled;
+    half->fillAmount = 0.5f;
+    auto* fitted = AddImage(Element(canvasObj, "Fitted", mid, mid, {-300, -140}, {240, 240}), Color::White(),
+                            "pictures/Quarters");
+    fitted->preserveAspect = true;
+    AddImage(Element(canvasObj, "Missing", mid, mid, {200, -140}, {320, 160}), {0.8f, 0.3f, 0.3f, 1},
+             "pictures/Missing");
+    Frames(2);
+    renderer_->DrawFrame();
+    ExpectMatchesGolden("ui_pictures");
+    EXPECT_EQ(renderer_->backend()->pictureUploads(), 1);
+    EXPECT_TRUE(
+        capture->Contains("UI image sprite 'pictures/Missing': " + (folder.path() / "Missing.png").string() +
+                          ": No such file or directory; drawn as a plain shape"));
 }
 
 // Without GL the pass still says what it would draw: shown canvases only, lower sorting orders first.

@@ -46,7 +46,8 @@ TEST_F(MenuScene, SceneCarriesTheRosterTheLevelsAndTheHints) {
     ASSERT_EQ(page.All_levelObj.size(), 15u);
     for (std::size_t i = 0; i < levels.size(); ++i) {
         EXPECT_EQ(page.Levelrewards[i], levels[i].at("reward").get<int>());
-        EXPECT_EQ(page.Alllevelimgs[i], levels[i].at("picture").get<std::string>());
+        // The pager draws each level's picture from assets/pictures/.
+        EXPECT_EQ(page.Alllevelimgs[i], "pictures/" + levels[i].at("picture").get<std::string>());
         EXPECT_EQ(page.All_levelObj[i]->transform().GetChild(1)->object().name, "Lock")
             << "child 1 is the lock overlay";
     }
