@@ -190,7 +190,8 @@ void UiPass::DrawImage(const Image& image, const UiNode& node, Color color, std:
         tri(a, c, d);
     };
     UseTexture(out.size(), picture ? picture->id : -1);
-    const Shape shape = picture ? Shape::Rect : ShapeOf(image.sprite);
+    // A picture that cannot be had falls back to the plain rectangle, whatever its name says.
+    const Shape shape = UiPictures::NamesPicture(image.sprite) ? Shape::Rect : ShapeOf(image.sprite);
     float fill = image.EffectiveFill();
     if (image.type == ImageType::Filled) {
         if (fill <= 0) return;

@@ -127,7 +127,7 @@ TEST_F(UiPicturesTest, PicturesGetTheirOwnRunsAndMissingOnesFallBackToTheShape) 
     image("Back", "", {0, 0}, Color::Black());
     image("Picture", "pictures/Good", {-200, 0}, {1, 0.5f, 0.5f, 1});
     Image* again = image("Again", "pictures/Good", {200, 0}, Color::White());
-    image("Missing", "pictures/Missing", {0, 200}, Color::Green());
+    image("Missing", "pictures/RoundMissing", {0, 200}, Color::Green());
     image("Knob", "Knob", {0, -200}, Color::Red());
     Frames(1);
     GlyphAtlas atlas;
@@ -150,7 +150,8 @@ TEST_F(UiPicturesTest, PicturesGetTheirOwnRunsAndMissingOnesFallBackToTheShape) 
     EXPECT_EQ(runs[2].picture, -1);
     EXPECT_EQ(runs[2].first, 18u);
     EXPECT_EQ(runs[2].count, v.size() - 18);
-    EXPECT_GT(runs[2].count, 6u);  // the knob is still an ellipse
+    // The missing picture is a plain rectangle (its name notwithstanding), the knob still an ellipse.
+    EXPECT_EQ(runs[2].count, 6u + 48 * 3);
     // The picture's corners: its top row at the top of the rectangle, tinted by the image's colour.
     for (std::size_t i = 6; i < 12; ++i) {
         const SpriteVertex& p = v[i];
