@@ -118,6 +118,7 @@ AutoplayRunner::State AutoplayRunner::BeforeFrame() {
     if (state_ != State::Running) return state_;
     if (!prepared_) {
         prepared_ = true;
+        runStartWall_ = std::chrono::steady_clock::now();
         // Every level and vehicle open and the first level's help already seen: the player the autopilot
         // stands in for knows the game. The run's data folder is its own, so no real player's is touched.
         if (auto* prefs = engine_.Get<eng::Preferences>()) {
@@ -308,6 +309,14 @@ void AutoplayRunner::EndLevel(bool finished, const std::string& why) {
     out_.flush();
     outcomes_.push_back(o);
     ++current_;
+    if (current_ >= settings_.levels.size() && settings_.repeatSeconds > 0) {
+        ++laps_;
+        const double ran =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - runStartWall_).count();
+        out_ << fmt::format("autoplay: lap {} done after {:.0f} s\n", laps_, ran);
+        out_.flush();
+        if (ran < settings_.repeatSeconds) current_ = 0;
+    }
     if (current_ >= settings_.levels.size()) {
         int done = 0;
         for (const LevelOutcome& x : outcomes_)

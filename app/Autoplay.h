@@ -32,6 +32,9 @@ struct AutoplaySettings {
     std::filesystem::path shotsDir;  // empty: no pictures
     double shotSeconds = 5;          // of play between two pictures
     double levelTimeoutSeconds = 420;
+    // Above zero: the levels are played over and over, lap after lap, until this much real time has
+    // passed (the lap under way is finished first). A line after every lap tells its number.
+    double repeatSeconds = 0;
 };
 
 // How one level went.
@@ -101,7 +104,8 @@ class AutoplayRunner {
     double waitUntil_ = 0;
     double levelStartTime_ = 0, nextShot_ = 0;
     int nextQuarter_ = 1;
-    std::chrono::steady_clock::time_point levelStartWall_;
+    std::chrono::steady_clock::time_point levelStartWall_, runStartWall_;
+    int laps_ = 0;
     bool prepared_ = false;
 };
 

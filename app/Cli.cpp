@@ -163,6 +163,11 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, Options& 
                                  "With --shots: seconds of play between two pictures (default 5)")
                       ->check(PositiveSeconds);
     every->needs(shots);
+    auto* repeat = cli.add_option("--repeat-for", o.repeatSeconds,
+                                  "With --autoplay: play the levels over and over until this many seconds "
+                                  "of real time have passed (the lap under way is finished)")
+                       ->check(PositiveSeconds);
+    repeat->needs(autoplay);
     level->needs(autoplay);
     vehicle->needs(autoplay);
     shots->needs(autoplay);

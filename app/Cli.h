@@ -30,6 +30,7 @@ struct Options {
     std::string autoplayVehicle = "Car1";
     std::filesystem::path shotsDir;
     double shotSeconds = 5;
+    double repeatSeconds = 0;  // --repeat-for: laps of the levels until this much real time has passed
 };
 
 // The levels the game has (the level selection's tiles, the gameplay scene's level roots).

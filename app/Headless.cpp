@@ -154,6 +154,7 @@ int GameRun::Run() {
         settings.vehicle = options_.autoplayVehicle;
         settings.shotsDir = options_.shotsDir;
         settings.shotSeconds = options_.shotSeconds;
+        settings.repeatSeconds = options_.repeatSeconds;
         autoplay = std::make_unique<AutoplayRunner>(*engine_, std::move(settings), out_, err_);
     }
     Loop(runner.get(), autoplay.get());

@@ -5,7 +5,9 @@
 // BM_LoadFinalScene).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -53,6 +55,8 @@ void RegisterOnce() {
     (void)done;
 }
 
+bool loadedBefore = false;  // any FinalScene load in this process
+
 // An engine with the services the program gives a scene, headless.
 struct Game {
     std::filesystem::path data;
@@ -82,6 +86,7 @@ struct Game {
         std::filesystem::remove_all(data, ec);
     }
     void Load() {
+        loadedBefore = true;
         if (!scenes->LoadSceneNow("FinalScene")) throw std::runtime_error("FinalScene does not load");
     }
 };
@@ -96,6 +101,34 @@ double ReadAndParseSeconds() {
         throw std::runtime_error(error);
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
+
+// The first load of the process: nothing read, parsed or built before it (templates, documents, the
+// types' first use), as when the garage first opens FinalScene. Registered first so that it runs first;
+// it refuses to measure when another case loaded before it (run it alone with --benchmark_filter). Its
+// ratio is against the read and parse of the same file, taken after the load.
+void BM_FirstLoadFinalScene(benchmark::State& state) {
+    if (loadedBefore) {
+        state.SkipWithError("not the first load of this process: run it alone");
+        return;
+    }
+    Game game;
+    double load = 0;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        game.Load();
+        load = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    }
+    double parse = 1e9;
+    for (int i = 0; i < 5; ++i)
+        parse = std::min(parse, ReadAndParseSeconds());
+    std::printf(
+        "first load of FinalScene: %.1f ms, its read and parse %.1f ms, ratio %.2f (goals: <= 500 ms, "
+        "<= 3)\n",
+        load * 1e3, parse * 1e3, load / parse);
+    state.counters["seconds"] = load;
+    state.counters["ratio"] = load / parse;
+}
+BENCHMARK(BM_FirstLoadFinalScene)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_ReadAndParseFinalScene(benchmark::State& state) {
     for (auto _ : state)

@@ -1,0 +1,232 @@
+// The autopilot plays every level of FinalScene from the menu on, headless, as `stuntdrive --autoplay`
+// does: the game's services, the menu, the garage, the level selection, the level, its result and back.
+// Beside the engine, Bullet on its own (bench/BulletTwin.h) takes each of the level's physics steps from
+// the engine's state. One table row a level:
+//   - play seconds against the engine's busy seconds while the level is in play (goal ≥ 50× real time;
+//     run it pinned to one core: `taskset -c 3 bench_autoplay`);
+//   - the longest frame from leaving the previous level to this one's result, the load and every object's
+//     first frame included (goal ≤ 700 ms);
+//   - p99 ÷ median of the frame times in play, the engine's against raw Bullet's (a frame without a
+//     physics step costs raw Bullet nothing), goal: the engine's at most 1.2 × raw Bullet's.
+// A case per vehicle; `--benchmark_filter=Car1` picks one. The counters hold the worst row.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/Autoplay.h"
+#include "app/Cli.h"
+#include "app/GameSetup.h"
+#include "app/StateHash.h"
+#include "bench/BulletTwin.h"
+#include "engine/core/Engine.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/scene/SceneManager.h"
+#include "game/level/CheckVehilcestatusnow.h"
+#include "game/level/UIcontrols.h"
+#include "game/player/PlayercontrolUI.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using bench::Clock;
+constexpr float kFrame = 1.0f / 60;
+
+// Counts the frame's physics steps.
+struct StepCount : eng::System {
+    int steps = 0;
+    void PhysicsStep(float) override { ++steps; }
+};
+
+struct DataDir {
+    fs::path dir;
+    DataDir() {
+        std::random_device rd;
+        dir = fs::temp_directory_path() / ("sdbench-autoplay-" + std::to_string(rd()));
+        fs::create_directories(dir);
+    }
+    ~DataDir() {
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+};
+
+// One level's frames in one play: every frame from leaving the previous level to this one's result, and
+// which of them were in play.
+struct LevelFrames {
+    std::vector<double> ms, rawMs;
+    std::vector<bool> inPlay;
+};
+
+struct Play {
+    std::vector<LevelFrames> levels;
+    std::vector<app::LevelOutcome> outcomes;
+    std::string error;
+};
+
+double Quantile(std::vector<double> v, double q) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[static_cast<std::size_t>(static_cast<double>(v.size() - 1) * q)];
+}
+
+double Ms(Clock::time_point a, Clock::time_point b) {
+    return std::chrono::duration<double, std::milli>(b - a).count();
+}
+
+bool InPlay(eng::SceneManager& scenes) {
+    return scenes.activeSceneName() == "FinalScene" && PlayercontrolUI::_CheckVehilceref && UIcontrols::Obj &&
+           !UIcontrols::Obj->Resultshown;
+}
+
+// Every level once, as the program's --autoplay plays them. With `twin`, raw Bullet takes each of the
+// level's physics steps after the engine's (and its work between frames spoils the engine's caches, so
+// the engine's own times come from plays without it).
+Play PlayAll(const std::string& vehicle, bool withTwin, const app::ClassWideState& start) {
+    Play play;
+    start.Restore();
+    DataDir data;
+    eng::Engine engine(eng::EngineConfig{.seed = 1, .logToStderr = false});
+    app::Options o;
+    o.headless = true;
+    o.assetsDir = fs::path(SD_SOURCE_DIR) / "assets";
+    o.dataDir = data.dir;
+    app::InstallServices(engine, o);
+    StepCount count;
+    engine.AddSystem(&count);
+    auto& scenes = *engine.Get<eng::SceneManager>();
+    if (!scenes.LoadSceneNow("Menu")) {
+        play.error = "the menu does not load";
+        return play;
+    }
+    app::AutoplaySettings settings;
+    for (int n = 1; n <= 15; ++n)
+        settings.levels.push_back(n);
+    settings.vehicle = vehicle;
+    std::ostringstream out, err;
+    app::AutoplayRunner runner(engine, settings, out, err);
+    eng::PhysicsWorld& physics = *engine.Get<eng::PhysicsWorld>();
+    std::unique_ptr<bench::Twin> twin;
+    if (withTwin) twin = std::make_unique<bench::Twin>(physics.bullet(), physics.subSteps());
+    play.levels.resize(settings.levels.size());
+    while (runner.BeforeFrame() == app::AutoplayRunner::State::Running) {
+        LevelFrames& level = play.levels[std::min(runner.outcomes().size(), play.levels.size() - 1)];
+        const bool inPlay = InPlay(scenes);
+        const int before = count.steps;
+        const auto t0 = Clock::now();
+        engine.Frame(kFrame);
+        level.ms.push_back(Ms(t0, Clock::now()));
+        level.inPlay.push_back(inPlay);
+        double raw = 0;
+        if (twin && scenes.activeSceneName() == "FinalScene" && count.steps > before) {
+            twin->Follow(engine, physics);
+            const auto t1 = Clock::now();
+            for (int i = before; i < count.steps; ++i)
+                twin->Step();
+            raw = Ms(t1, Clock::now());
+        }
+        level.rawMs.push_back(raw);
+    }
+    engine.DestroySceneObjects();
+    play.outcomes = runner.outcomes();
+    if (play.outcomes.size() != play.levels.size()) play.error = "the autoplay stopped: " + err.str();
+    return play;
+}
+
+// Frame by frame, the median of the plays: the run is seeded on a simulated clock, so frame i of every
+// play does the same work, and the median keeps that work while the machine's other load drops out.
+std::vector<double> FrameMedians(const std::vector<Play>& plays, std::size_t level, bool raw) {
+    std::vector<double> out;
+    const std::size_t n = plays.front().levels[level].ms.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        std::vector<double> at;
+        for (const Play& p : plays)
+            at.push_back(raw ? p.levels[level].rawMs[i] : p.levels[level].ms[i]);
+        out.push_back(Quantile(at, 0.5));
+    }
+    return out;
+}
+
+constexpr int kPlays = 3;
+
+void BM_Autoplay(benchmark::State& state, std::string vehicle) {
+    app::RegisterComponentTypes();
+    static const app::ClassWideState start = app::ClassWideState::Capture();
+    for (auto _ : state) {
+        std::vector<Play> alone, twinned;
+        for (int i = 0; i < kPlays; ++i) {
+            alone.push_back(PlayAll(vehicle, false, start));
+            twinned.push_back(PlayAll(vehicle, true, start));
+            for (const Play* p : {&alone.back(), &twinned.back()})
+                if (!p->error.empty()) {
+                    state.SkipWithError(p->error.c_str());
+                    return;
+                }
+        }
+        const std::size_t levels = alone.front().levels.size();
+        for (std::size_t l = 0; l < levels; ++l)
+            for (const auto* plays : {&alone, &twinned})
+                for (const Play& p : *plays)
+                    if (p.levels[l].ms.size() != alone.front().levels[l].ms.size() ||
+                        p.levels[l].inPlay != alone.front().levels[l].inPlay) {
+                        state.SkipWithError("the plays differ: the run is not replayed exactly");
+                        return;
+                    }
+
+        double worstSpeed = 1e9, worstLongest = 0, worstJitter = 0;
+        std::printf(
+            "%s, %d plays alone and %d beside raw Bullet:\n  level                        play s  x real "
+            "time  longest frame (in play)  p99/median engine, raw, ratio\n",
+            vehicle.c_str(), kPlays, kPlays);
+        for (std::size_t l = 0; l < levels; ++l) {
+            const std::vector<bool>& inPlay = alone.front().levels[l].inPlay;
+            const std::vector<double> engineAll = FrameMedians(alone, l, false),
+                                      rawAll = FrameMedians(twinned, l, true);
+            std::vector<double> engine, raw;
+            double busy = 0, longest = 0, longestPlay = 0;
+            for (std::size_t i = 0; i < inPlay.size(); ++i) {
+                // The longest frame is the worst any play saw, not a median.
+                for (const Play& p : alone) {
+                    longest = std::max(longest, p.levels[l].ms[i]);
+                    if (inPlay[i]) longestPlay = std::max(longestPlay, p.levels[l].ms[i]);
+                }
+                if (!inPlay[i]) continue;
+                engine.push_back(engineAll[i]);
+                raw.push_back(rawAll[i]);
+                busy += engineAll[i] / 1000;
+            }
+            const app::LevelOutcome& outcome = alone.front().outcomes[l];
+            const double speed = outcome.playSeconds / std::max(1e-9, busy);
+            const double engineJitter = Quantile(engine, 0.99) / Quantile(engine, 0.5);
+            const double rawJitter = Quantile(raw, 0.99) / Quantile(raw, 0.5);
+            std::printf("  %2d %-22s %s %6.1f s %6.0fx %9.1f ms (%5.2f) %8.2f %6.2f %6.3f\n", outcome.level,
+                        ("\"" + outcome.name + "\"").c_str(), outcome.finished ? "finished" : "FAILED  ",
+                        outcome.playSeconds, speed, longest, longestPlay, engineJitter, rawJitter,
+                        engineJitter / rawJitter);
+            worstSpeed = std::min(worstSpeed, speed);
+            worstLongest = std::max(worstLongest, longest);
+            worstJitter = std::max(worstJitter, engineJitter / rawJitter);
+        }
+        std::printf(
+            "  worst: %.0fx real time (goal >= 50), longest frame %.1f ms (goal <= 700), "
+            "p99/median engine / raw %.3f (goal <= 1.2)\n",
+            worstSpeed, worstLongest, worstJitter);
+        state.counters["min_x_real_time"] = worstSpeed;
+        state.counters["longest_frame_ms"] = worstLongest;
+        state.counters["jitter_ratio"] = worstJitter;
+    }
+}
+
+BENCHMARK_CAPTURE(BM_Autoplay, Car1, std::string("Car1"))->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(BM_Autoplay, Bike1, std::string("Bike1"))->Iterations(1)->Unit(benchmark::kSecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
