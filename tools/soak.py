@@ -122,7 +122,8 @@ def main():
     ap.add_argument("--seconds", type=float, default=3600, help="real time for the whole soak")
     ap.add_argument("--vehicles", default="Car1,Bike1", help="comma-separated; the time is shared out")
     ap.add_argument("--level", default="all", help='a level number or "all" (default)')
-    ap.add_argument("--max-growth", type=float, default=1.0, help="per cent of RSS, first lap to last")
+    ap.add_argument("--max-growth", type=float, default=1.0,
+                    help="per cent of RSS, baseline lap to the last; negative: reported, not judged")
     ap.add_argument("--logs", help="folder for the programs' error output (default: a new temporary one)")
     args = ap.parse_args()
     vehicles = [v for v in args.vehicles.split(",") if v]
@@ -152,7 +153,7 @@ def main():
             print(f"soak {vehicle}: the program ended with {run.code}; its last error lines:")
             for line in run.stderr_tail:
                 print(f"  {line}")
-        if run.reports or died or (growth is not None and growth > args.max_growth):
+        if run.reports or died or (growth is not None and 0 <= args.max_growth < growth):
             ok = False
     print(f"soak: {'passed' if ok else 'FAILED'} (error output in {log_dir})")
     return 0 if ok else 1

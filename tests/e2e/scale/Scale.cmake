@@ -8,11 +8,11 @@ add_test(NAME e2e_scale_reward_kill
 set_tests_properties(e2e_scale_reward_kill PROPERTIES LABELS e2e TIMEOUT 120
                      ENVIRONMENT "DISPLAY=;WAYLAND_DISPLAY=;SDL_VIDEODRIVER=;ALSOFT_DRIVERS=null")
 # The soak tool on a few seconds of laps of the first level: the program plays lap after lap with
-# --repeat-for, the tool reads its laps and resident memory and finds no sanitizer report (under the dev
-# preset's sanitizers). The hour-long run over every level is tools/soak.py on its defaults; a run this
-# short warms caches the whole time, so its growth bound is loose.
+# --repeat-for, every lap finished, and the tool finds no sanitizer report (under the dev preset's
+# sanitizers). Laps this short hold a sample or two of the resident size each, so the growth is only
+# reported; the hour over every level (tools/soak.py on its defaults) judges it.
 add_test(NAME e2e_scale_soak
          COMMAND python3 ${PROJECT_SOURCE_DIR}/tools/soak.py --program $<TARGET_FILE:stuntdrive>
-                 --assets ${PROJECT_SOURCE_DIR}/assets --level 1 --vehicles Car1 --seconds 4 --max-growth 10
+                 --assets ${PROJECT_SOURCE_DIR}/assets --level 1 --vehicles Car1 --seconds 4 --max-growth -1
                  --logs ${CMAKE_CURRENT_BINARY_DIR}/data/scale_soak)
 set_tests_properties(e2e_scale_soak PROPERTIES LABELS e2e TIMEOUT 180 PASS_REGULAR_EXPRESSION "soak: passed")
