@@ -16,6 +16,10 @@ namespace app {
 
 namespace fs = std::filesystem;
 
+namespace {
+constexpr std::size_t kKeptLogLines = 10000;
+}  // namespace
+
 std::vector<std::string> LogHeader(const Options& o, const std::string& renderer, const fs::path& logFile) {
     std::vector<std::string> h;
     h.push_back(std::string("Stuntdrive ") + Version());
@@ -35,7 +39,9 @@ GameRun::GameRun(Options options, std::ostream& out, std::ostream& err, bool log
       err_(err),
       logToStderr_(logToStderr),
       classWide_(classWide),
-      capture_(std::make_shared<eng::CaptureSink>()) {}
+      // The lines of a run are kept for whoever asks after it; a run may last for hours, so only the last
+      // ones.
+      capture_(std::make_shared<eng::CaptureSink>(kKeptLogLines)) {}
 
 GameRun::~GameRun() {
     // Game objects go before the services they may call while being destroyed, and the window's GL

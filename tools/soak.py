@@ -9,13 +9,14 @@ the levels over and over. The resident memory is sampled every second and at the
     tools/soak.py --program build/ci/app/stuntdrive --level 1 --seconds 5          # a quick look
 
 Prints one line per lap and a summary per vehicle: laps, levels played and finished, sanitizer reports,
-the mean resident memory of the baseline lap and of the last one (growth in per cent) and its peak.
-Exits 1 on any sanitizer report, a program that died or gave up, or growth above --max-growth.
+the resident memory of the baseline lap and of the last one (growth in per cent) and its peak. Exits 1
+on any sanitizer report, a program that died or gave up, or growth above --max-growth.
 
-The resident size is sampled twice a second and averaged over each lap, since a single sample swings by
-a per cent or two with the moment in a level it falls on. The baseline is the second lap (the first warms
-the caches and fills the allocator's quarantine), or the first when there are only two; with fewer than
-two laps there is nothing to compare and the growth is not judged.
+The resident size is sampled four times a second. A lap's figure is its floor, the least resident size
+seen in it: a single sample swings by several per cent with the load or the moment in a level it falls
+on, while memory that is kept lifts the floor of every later lap. The mean is printed beside it. The
+baseline is the second lap (the first warms the caches and fills the allocator's quarantine), or the
+first when there are only two; with fewer than two laps the growth is not judged.
 """
 import argparse
 import os
@@ -48,7 +49,7 @@ class Run:
 
     def __init__(self, vehicle):
         self.vehicle = vehicle
-        self.laps = []  # (lap, seconds, mean rss kiB over the lap) at each lap's end
+        self.laps = []  # (lap, seconds, least rss kiB of the lap, mean rss kiB) at each lap's end
         self.samples = []  # rss kiB of the lap under way
         self.levels = 0
         self.finished = 0
@@ -83,7 +84,7 @@ def soak_one(args, vehicle, seconds, log_dir):
         done = threading.Event()
 
         def sample():
-            while not done.wait(0.5):
+            while not done.wait(0.25):
                 run.peak_kib = max(run.peak_kib, rss_kib(proc.pid, "VmHWM"))
                 if kib := rss_kib(proc.pid):
                     run.samples.append(kib)
@@ -100,12 +101,13 @@ def soak_one(args, vehicle, seconds, log_dir):
                 else:
                     run.failed_lines.append(line)
             elif m := LAP_LINE.match(line):
-                samples, run.samples = run.samples + [rss_kib(proc.pid)], []
-                kib = sum(samples) / len(samples)
+                samples, run.samples = [k for k in run.samples + [rss_kib(proc.pid)] if k], []
+                floor, mean = min(samples), sum(samples) / len(samples)
                 run.peak_kib = max(run.peak_kib, rss_kib(proc.pid, "VmHWM"))
-                run.laps.append((int(m.group(1)), time.monotonic() - start, kib))
+                run.laps.append((int(m.group(1)), time.monotonic() - start, floor, mean))
                 print(f"soak {vehicle}: lap {m.group(1)} after {time.monotonic() - start:.0f} s, "
-                      f"{run.levels} level(s), mean RSS {kib / 1024:.1f} MB", flush=True)
+                      f"{run.levels} level(s), RSS floor {floor / 1024:.1f} MB, mean {mean / 1024:.1f} MB",
+                      flush=True)
         run.code = proc.wait()
         done.set()
     text = err_path.read_text(errors="replace").splitlines()
@@ -140,9 +142,12 @@ def main():
         first = f"lap {base[0]} {base[2] / 1024:.1f} MB" if base else "none"
         last = run.laps[-1][2] / 1024 if run.laps else 0
         grew = "not judged (under two laps)" if growth is None else f"{growth:+.2f} %"
+        mean_growth = ""
+        if growth is not None and base[3]:
+            mean_growth = f" (of the means {(run.laps[-1][3] / base[3] - 1.0) * 100.0:+.2f} %)"
         print(f"soak {vehicle}: {len(run.laps)} lap(s), {run.levels} level(s) played, {run.finished} finished; "
-              f"sanitizer reports {len(run.reports)}; mean RSS {first}, the last lap {last:.1f} MB, "
-              f"growth {grew}; peak {run.peak_kib / 1024:.1f} MB; exit {run.code}")
+              f"sanitizer reports {len(run.reports)}; RSS floor {first}, the last lap {last:.1f} MB, "
+              f"growth {grew}{mean_growth}; peak {run.peak_kib / 1024:.1f} MB; exit {run.code}")
         for line in run.failed_lines[:5]:
             print(f"  {line}")
         for line in run.reports[:10]:

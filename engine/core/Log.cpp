@@ -31,12 +31,14 @@ void StderrSink::Write(const LogLine& line) {
 
 void CaptureSink::Write(const LogLine& line) {
     std::lock_guard lock(mutex_);
+    if (keep_ == 0) return;
+    if (lines_.size() >= keep_) lines_.pop_front();
     lines_.push_back(line);
 }
 
 std::vector<LogLine> CaptureSink::Lines() const {
     std::lock_guard lock(mutex_);
-    return lines_;
+    return {lines_.begin(), lines_.end()};
 }
 
 bool CaptureSink::Contains(std::string_view text) const {

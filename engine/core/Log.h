@@ -1,6 +1,8 @@
 #pragma once
 #include <fmt/format.h>
 
+#include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -35,9 +37,11 @@ class StderrSink : public LogSink {
     void Write(const LogLine& line) override;
 };
 
-// Keeps every line, for tests and the automation runner.
+// Keeps the lines, for tests and the automation runner: every one, or the last `keep` of them for a
+// capture that lives as long as a game run.
 class CaptureSink : public LogSink {
   public:
+    explicit CaptureSink(std::size_t keep = SIZE_MAX) : keep_(keep) {}
     void Write(const LogLine& line) override;
     std::vector<LogLine> Lines() const;
     bool Contains(std::string_view text) const;
@@ -45,7 +49,8 @@ class CaptureSink : public LogSink {
 
   private:
     mutable std::mutex mutex_;
-    std::vector<LogLine> lines_;
+    std::size_t keep_;
+    std::deque<LogLine> lines_;
 };
 
 class Log {

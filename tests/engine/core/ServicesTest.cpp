@@ -23,6 +23,19 @@ TEST(Log, ASubscriberThatLogsDoesNotRecurse) {
     EXPECT_TRUE(capture->Contains("from a worker"));
 }
 
+TEST(Log, ACappedCaptureKeepsTheNewestLinesInOrder) {
+    Log log;
+    auto capture = std::make_shared<CaptureSink>(3);
+    log.AddSink(capture);
+    for (int i = 1; i <= 5; ++i)
+        log.Info("line " + std::to_string(i));
+    std::vector<std::string> texts;
+    for (const LogLine& line : capture->Lines())
+        texts.push_back(line.text);
+    EXPECT_EQ(texts, (std::vector<std::string>{"line 3", "line 4", "line 5"}));
+    EXPECT_FALSE(capture->Contains("line 2"));
+}
+
 TEST(Random, SeededAndInRange) {
     Random a(42), b(42), c(43);
     bool differs = false;
