@@ -7,7 +7,8 @@
 //   - the longest frame from leaving the previous level to this one's result, the load and every object's
 //     first frame included (goal ≤ 700 ms);
 //   - p99 ÷ median of the frame times in play, the engine's against raw Bullet's (a frame without a
-//     physics step costs raw Bullet nothing), goal: the engine's at most 1.2 × raw Bullet's.
+//     physics step costs raw Bullet nothing), goal: the engine's at most 1.2 × raw Bullet's; beside it
+//     the engine's p99 frame over raw Bullet's p99 step, the same spikes in microseconds.
 // A case per vehicle; `--benchmark_filter=Car1` picks one. The counters hold the worst row.
 #include <benchmark/benchmark.h>
 
@@ -183,7 +184,7 @@ void BM_Autoplay(benchmark::State& state, std::string vehicle) {
         double worstSpeed = 1e9, worstLongest = 0, worstJitter = 0;
         std::printf(
             "%s, %d plays alone and %d beside raw Bullet:\n  level                        play s  x real "
-            "time  longest frame (in play)  p99/median engine, raw, ratio\n",
+            "time  longest frame (in play)  p99/median engine, raw, ratio  p99 engine/raw\n",
             vehicle.c_str(), kPlays, kPlays);
         for (std::size_t l = 0; l < levels; ++l) {
             const std::vector<bool>& inPlay = alone.front().levels[l].inPlay;
@@ -206,10 +207,11 @@ void BM_Autoplay(benchmark::State& state, std::string vehicle) {
             const double speed = outcome.playSeconds / std::max(1e-9, busy);
             const double engineJitter = Quantile(engine, 0.99) / Quantile(engine, 0.5);
             const double rawJitter = Quantile(raw, 0.99) / Quantile(raw, 0.5);
-            std::printf("  %2d %-22s %s %6.1f s %6.0fx %9.1f ms (%5.2f) %8.2f %6.2f %6.3f\n", outcome.level,
-                        ("\"" + outcome.name + "\"").c_str(), outcome.finished ? "finished" : "FAILED  ",
-                        outcome.playSeconds, speed, longest, longestPlay, engineJitter, rawJitter,
-                        engineJitter / rawJitter);
+            std::printf("  %2d %-22s %s %6.1f s %6.0fx %9.1f ms (%5.2f) %8.2f %6.2f %6.3f %8.3f\n",
+                        outcome.level, ("\"" + outcome.name + "\"").c_str(),
+                        outcome.finished ? "finished" : "FAILED  ", outcome.playSeconds, speed, longest,
+                        longestPlay, engineJitter, rawJitter, engineJitter / rawJitter,
+                        Quantile(engine, 0.99) / Quantile(raw, 0.99));
             worstSpeed = std::min(worstSpeed, speed);
             worstLongest = std::max(worstLongest, longest);
             worstJitter = std::max(worstJitter, engineJitter / rawJitter);
