@@ -17,7 +17,7 @@ namespace app {
 namespace fs = std::filesystem;
 
 namespace {
-constexpr std::size_t kKeptLogLines = 10000;
+constexpr std::size_t kKeptLogLines = 2000;
 }  // namespace
 
 std::vector<std::string> LogHeader(const Options& o, const std::string& renderer, const fs::path& logFile) {
