@@ -13,13 +13,10 @@
 
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
-#include <random>
 #include <string>
 #include <vector>
 
-#include "app/Cli.h"
-#include "app/GameSetup.h"
+#include "bench/BenchGame.h"
 #include "engine/core/Engine.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
@@ -31,7 +28,6 @@
 namespace {
 
 using namespace eng;
-namespace fs = std::filesystem;
 
 constexpr float kWidth = 1280, kHeight = 720;
 
@@ -59,24 +55,16 @@ struct Run {
 };
 
 Run Drive(bool interpolate) {
-    std::random_device rd;
-    fs::path data = fs::temp_directory_path() / ("sdbench-chase-" + std::to_string(rd()));
-    fs::create_directories(data);
     Run out;
     {
-        Engine engine(EngineConfig{.seed = 1, .logToStderr = false});
-        app::Options o;
-        o.headless = true;
-        o.assetsDir = fs::path(SD_SOURCE_DIR) / "assets";
-        o.dataDir = data;
-        app::InstallServices(engine, o);
+        bench::HeadlessGame game("chase");
+        Engine& engine = game.engine;
         DrawnProbe probe;
         probe.engine = &engine;
         engine.AddSystem(&probe);
         Levelselection::Currentlevel = 1;
         PlayercontrolUI::_CheckVehilceref.reset();
-        if (!engine.Get<SceneManager>()->LoadSceneNow("FinalScene"))
-            throw std::runtime_error("no FinalScene");
+        if (!game.scenes->LoadSceneNow("FinalScene")) throw std::runtime_error("no FinalScene");
         for (int i = 0; i < 600 && !PlayercontrolUI::_CheckVehilceref; ++i)
             engine.Frame(1.0f / 60);
         CheckVehilcestatusnow* record = PlayercontrolUI::_CheckVehilceref.get();
@@ -94,10 +82,7 @@ Run Drive(bool interpolate) {
         out.world = probe.world;
         out.screen = probe.screen;
         out.markScreen = probe.markScreen;
-        engine.DestroySceneObjects();
     }
-    std::error_code ec;
-    fs::remove_all(data, ec);
     return out;
 }
 
@@ -124,7 +109,6 @@ double ScreenJerk(const std::vector<Vec3>& screen) {
 }
 
 void BM_ChaseCamera(benchmark::State& state) {
-    app::RegisterComponentTypes();
     for (auto _ : state) {
         Run with = Drive(true), without = Drive(false);
         if (with.world.size() < 20 || without.world.size() < 20) {

@@ -12,23 +12,10 @@
 #include <filesystem>
 #include <string>
 
-#include "engine/anim/AnimatorSystem.h"
-#include "engine/audio/Audio.h"
+#include "bench/BenchGame.h"
 #include "engine/core/Engine.h"
-#include "engine/core/Registry.h"
-#include "engine/kits/Kits.h"
-#include "engine/kits/RewardedVideoButton.h"
-#include "engine/physics/PhysicsWorld.h"
-#include "engine/platform/Application.h"
-#include "engine/platform/Preferences.h"
-#include "engine/render/Renderer.h"
 #include "engine/scene/Resources.h"
-#include "engine/scene/SceneManager.h"
-#include "engine/tween/Tweens.h"
-#include "engine/ui/EventSystem.h"
 #include "game/level/CheckVehilcestatusnow.h"
-#include "game/level/LevelContainer.h"
-#include "game/level/UIcontrols.h"
 #include "game/menus/Levelselection.h"
 #include "game/player/PlayercontrolUI.h"
 
@@ -37,54 +24,13 @@ namespace {
 using namespace eng;
 
 std::filesystem::path AssetsDir() {
-    return std::filesystem::path(__FILE__).parent_path().parent_path() / "assets";
-}
-
-void RegisterOnce() {
-    static const bool done = [] {
-        setenv("ALSOFT_DRIVERS", "null", 0);
-        PhysicsWorld::RegisterComponents();
-        RegisterUiTypes();
-        RegisterAnimTypes();
-        RegisterAudioTypes();
-        RegisterRenderTypes();
-        RegisterKitTypes();
-        RunRegistrations();
-        return true;
-    }();
-    (void)done;
+    return std::filesystem::path(SD_SOURCE_DIR) / "assets";
 }
 
 bool loadedBefore = false;  // any FinalScene load in this process
 
-// An engine with the services the program gives a scene, headless.
-struct Game {
-    std::filesystem::path data;
-    Engine engine{EngineConfig{.seed = 1, .logToStderr = false}};
-    SceneManager* scenes = nullptr;
-
-    Game() {
-        RegisterOnce();
-        data = std::filesystem::temp_directory_path() / ("sdbench-level-" + std::to_string(std::rand()));
-        engine.SetApplication(std::make_shared<DesktopApplication>(true, &engine.log()));
-        Preferences::Install(engine, data);
-        scenes = &SceneManager::Install(engine, AssetsDir());
-        PhysicsWorld::Install(engine);
-        EventSystem::Install(engine);
-        Tweens::Install(engine);
-        AnimatorSystem::Install(engine).SetControllerFolder(AssetsDir() / "animators");
-        Audio::Install(engine, AudioOptions{.openDevice = false, .deviceName = {}});
-        Renderer::Install(engine);
-        KitSettings kits;
-        kits.dataDir = data;
-        kits.ads.advertSeconds = 0;
-        kits.partner.idSeed = 7;
-        Kits::Install(engine, kits);
-    }
-    ~Game() {
-        std::error_code ec;
-        std::filesystem::remove_all(data, ec);
-    }
+struct Game : bench::HeadlessGame {
+    Game() : HeadlessGame("level") {}
     void Load() {
         loadedBefore = true;
         if (!scenes->LoadSceneNow("FinalScene")) throw std::runtime_error("FinalScene does not load");

@@ -10,22 +10,13 @@
 #include <filesystem>
 #include <string>
 
-#include "engine/anim/AnimatorSystem.h"
-#include "engine/audio/Audio.h"
+#include "bench/BenchGame.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Registry.h"
-#include "engine/kits/Kits.h"
-#include "engine/kits/RewardedVideoButton.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CharacterController.h"
-#include "engine/physics/PhysicsWorld.h"
-#include "engine/platform/Application.h"
 #include "engine/platform/Preferences.h"
-#include "engine/render/Renderer.h"
 #include "engine/scene/Resources.h"
-#include "engine/scene/SceneManager.h"
-#include "engine/tween/Tweens.h"
-#include "engine/ui/EventSystem.h"
 #include "game/level/CheckVehilcestatusnow.h"
 #include "game/menus/Levelselection.h"
 #include "game/player/Charactercontrol.h"
@@ -35,53 +26,11 @@ namespace {
 
 using namespace eng;
 
-std::filesystem::path AssetsDir() {
-    return std::filesystem::path(__FILE__).parent_path().parent_path() / "assets";
-}
-
-void RegisterOnce() {
-    static const bool done = [] {
-        setenv("ALSOFT_DRIVERS", "null", 0);
-        PhysicsWorld::RegisterComponents();
-        RegisterUiTypes();
-        RegisterAnimTypes();
-        RegisterAudioTypes();
-        RegisterRenderTypes();
-        RegisterKitTypes();
-        RunRegistrations();
-        return true;
-    }();
-    (void)done;
-}
-
-// An engine with the services the program gives a scene, headless.
-struct Game {
-    std::filesystem::path data;
-    Engine engine{EngineConfig{.seed = 1, .logToStderr = false}};
-    SceneManager* scenes = nullptr;
-
-    Game() {
-        RegisterOnce();
+// The game with the first level's help already seen, so nothing pauses a level.
+struct Game : bench::HeadlessGame {
+    Game() : HeadlessGame("onfoot") {
         ResetClassWideFields();
-        data = std::filesystem::temp_directory_path() / ("sdbench-onfoot-" + std::to_string(std::rand()));
-        engine.SetApplication(std::make_shared<DesktopApplication>(true, &engine.log()));
-        Preferences::Install(engine, data).SetInt("Help", 1);
-        scenes = &SceneManager::Install(engine, AssetsDir());
-        PhysicsWorld::Install(engine);
-        EventSystem::Install(engine);
-        Tweens::Install(engine);
-        AnimatorSystem::Install(engine).SetControllerFolder(AssetsDir() / "animators");
-        Audio::Install(engine, AudioOptions{.openDevice = false, .deviceName = {}});
-        Renderer::Install(engine);
-        KitSettings kits;
-        kits.dataDir = data;
-        kits.ads.advertSeconds = 0;
-        kits.partner.idSeed = 7;
-        Kits::Install(engine, kits);
-    }
-    ~Game() {
-        std::error_code ec;
-        std::filesystem::remove_all(data, ec);
+        engine.Get<Preferences>()->SetInt("Help", 1);
     }
     void Ground() {
         Object* ground = engine.CreateObject("Ground");

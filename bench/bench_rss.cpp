@@ -10,19 +10,14 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
-#include <random>
 #include <string>
 #include <vector>
 
-#include "app/Cli.h"
-#include "app/GameSetup.h"
+#include "bench/BenchGame.h"
 #include "engine/scene/SceneManager.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 double ResidentBytes() {
     std::ifstream statm("/proc/self/statm");
@@ -57,19 +52,11 @@ struct Cycle {
 };
 
 void BM_SceneCycles(benchmark::State& state, Cycle cycle) {
-    app::RegisterComponentTypes();
     for (auto _ : state) {
-        std::random_device rd;
-        fs::path data = fs::temp_directory_path() / ("sdbench-rss-" + std::to_string(rd()));
-        fs::create_directories(data);
         {
-            eng::Engine engine(eng::EngineConfig{.seed = 1, .logToStderr = false});
-            app::Options o;
-            o.headless = true;
-            o.assetsDir = fs::path(SD_SOURCE_DIR) / "assets";
-            o.dataDir = data;
-            app::InstallServices(engine, o);
-            auto& scenes = *engine.Get<eng::SceneManager>();
+            bench::HeadlessGame game("rss");
+            eng::Engine& engine = game.engine;
+            auto& scenes = *game.scenes;
             bool switched = false;
             scenes.AddLoadedListener([&](const std::string&) { switched = true; });
             std::vector<double> after, heap;
@@ -111,8 +98,6 @@ void BM_SceneCycles(benchmark::State& state, Cycle cycle) {
             state.counters["kB_per_cycle"] = perCycle / 1e3;
             state.counters["peak_MB"] = PeakBytes() / 1e6;
         }
-        std::error_code ec;
-        fs::remove_all(data, ec);
     }
 }
 

@@ -249,9 +249,15 @@ def churn_main(args):
     print(f"progress lost: {figures.lost_progress} times; last value {state.get('n')}")
     print(f"partner ids seen: {len(figures.ids)}")
     print(f"starts that could not read a file: {figures.unread_starts}; files set aside: {figures.set_aside}")
+    return verdict(figures, data if not args.data else None, logs)
+
+
+def verdict(figures, data, logs):
+    """Prints the problems found, removes the run's folders (the data folder unless the caller named it)
+    and says whether every file came through whole: the exit code."""
     for p in figures.problems:
         print("problem: " + p)
-    if not args.data:
+    if data:
         shutil.rmtree(data, ignore_errors=True)
     shutil.rmtree(logs, ignore_errors=True)
     failed = figures.failed()
@@ -461,8 +467,9 @@ def reward_main(args):
         figures.problem(f"the last run exited with {code}: {err_path.read_text(errors='replace')[-500:]}")
     check_start(err_path.read_text(errors="replace"), figures, args.kills + 1)
     check_reward_folder(data, figures, args.kills + 1, final=True)
-    if read_progress(data, figures, args.kills + 1) != paid(progress):
-        figures.problem(f"the last run left {read_progress(data, figures, args.kills + 1)}, not {paid(progress)}")
+    left = read_progress(data, figures, args.kills + 1)
+    if left != paid(progress):
+        figures.problem(f"the last run left {left}, not {paid(progress)}")
 
     print(f"runs: {figures.runs} ({figures.kills} killed at random within {window * 1000:.1f} ms of the "
           f"payment's start, three measuring runs and the last run let finish)")
@@ -471,15 +478,8 @@ def reward_main(args):
     print(f"kills inside a save (a temporary file left): {figures.inside_save}")
     print("prefs.json: " + ", ".join(f"{kind} {count}" for kind, count in figures.damaged.items()))
     print(f"starts that could not read a file: {figures.unread_starts}; files set aside: {figures.set_aside}")
-    print(f"cash at the end: {read_progress(data, figures, args.kills + 1)}")
-    for p in figures.problems:
-        print("problem: " + p)
-    if not args.data:
-        shutil.rmtree(data, ignore_errors=True)
-    shutil.rmtree(logs, ignore_errors=True)
-    failed = figures.failed()
-    print("FAILED" if failed else "all files whole")
-    return 1 if failed else 0
+    print(f"cash at the end: {left}")
+    return verdict(figures, data if not args.data else None, logs)
 
 
 def main():

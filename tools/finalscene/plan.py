@@ -203,12 +203,12 @@ class Plan:
                                    "sOff": round(seg.start + DECK / 2 + travel, 3),
                                    "sExit": round(seg.end + 4.0, 3), "platform": f"{name}/Deck",
                                    "home": home.pos, "away": away.pos})
-            spec = HAZARDS.get(kind)
-            if spec:
-                cross_s = s + spec.get("ahead", 0.0)
-                self.hazards.append({"s": round(min(cross_s, self.route.length), 3), "part": f"{name}/{spec['part']}",
-                                     "points": spec["points"], "reach": spec["reach"],
-                                     "period": round(spec["period"](piece), 4)})
+            hazard = HAZARDS.get(kind)
+            if hazard:
+                cross_s = s + hazard.get("ahead", 0.0)
+                self.hazards.append({"s": round(min(cross_s, self.route.length), 3), "part": f"{name}/{hazard['part']}",
+                                     "points": hazard["points"], "reach": hazard["reach"],
+                                     "period": round(hazard["period"](piece), 4)})
 
     # ---- what is written ------------------------------------------------------------------------------
 

@@ -6,17 +6,14 @@ arrows. A picture of the walk is written into the data folder (onfoot_window_wal
 
 Each step waits for the game's own log line, so a slow machine only runs longer. Exits 0 when every step
 saw its line, 1 naming the step that did not, 77 (a skip for ctest) only when the X server cannot start."""
-import argparse
 import os
 import pathlib
-import shutil
 import subprocess
 import sys
-import tempfile
 import time
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent.parent / "window"))
-from real_input import SKIP, Run, start_xvfb  # noqa: E402
+from real_input import Run, prepare  # noqa: E402
 
 
 class Level(Run):
@@ -54,21 +51,10 @@ class Level(Run):
 
 
 def main():
-    ap = argparse.ArgumentParser(description=__doc__)
-    ap.add_argument("--program", required=True)
-    ap.add_argument("--assets", required=True)
-    ap.add_argument("--data", help="data folder (default: a fresh temporary one)")
-    args = ap.parse_args()
-    if not shutil.which("xdotool"):
-        print("xdotool is missing: run tools/deps.sh", file=sys.stderr)
-        return 1
-    server, display = start_xvfb()
-    if not server:
-        print("skipped: the virtual X server (Xvfb) cannot start here", file=sys.stderr)
-        return SKIP
-    data = args.data or tempfile.mkdtemp(prefix="sd_onfoot_window_")
-    shutil.rmtree(data, ignore_errors=True)
-    os.makedirs(data)
+    ready = prepare(__doc__, "sd_onfoot_window_")
+    if isinstance(ready, int):
+        return ready
+    args, server, display, data = ready
     run = Level(args.program, args.assets, data, display)
     try:
         run.wait_for("level start", "---------- StartGame Car")

@@ -108,14 +108,10 @@ class Run:
         self.err.close()
 
 
-def canvas_to_window(x, y):
-    """A point of the 1280 x 720 reference canvas (y up) in the 1280 x 720 window (y down), through the
-    5% TV-safe margin the renderer keeps."""
-    return round(64 + x * 0.9), round(720 - (36 + y * 0.9))
-
-
-def main():
-    ap = argparse.ArgumentParser(description=__doc__)
+def prepare(description, prefix):
+    """The command line, xdotool, a virtual X server and an empty data folder: (args, server, display,
+    data), or the exit code when the run cannot go on (1 without xdotool, SKIP without an X server)."""
+    ap = argparse.ArgumentParser(description=description)
     ap.add_argument("--program", required=True)
     ap.add_argument("--assets", required=True)
     ap.add_argument("--data", help="data folder (default: a fresh temporary one)")
@@ -127,9 +123,23 @@ def main():
     if not server:
         print("skipped: the virtual X server (Xvfb) cannot start here", file=sys.stderr)
         return SKIP
-    data = args.data or tempfile.mkdtemp(prefix="sd_window_")
+    data = args.data or tempfile.mkdtemp(prefix=prefix)
     shutil.rmtree(data, ignore_errors=True)
     os.makedirs(data)
+    return args, server, display, data
+
+
+def canvas_to_window(x, y):
+    """A point of the 1280 x 720 reference canvas (y up) in the 1280 x 720 window (y down), through the
+    5% TV-safe margin the renderer keeps."""
+    return round(64 + x * 0.9), round(720 - (36 + y * 0.9))
+
+
+def main():
+    ready = prepare(__doc__, "sd_window_")
+    if isinstance(ready, int):
+        return ready
+    args, server, display, data = ready
     run = Run(args.program, args.assets, data, display)
     try:
         # The splash hands over to the menu while the partner's form is still up over it.
