@@ -38,16 +38,13 @@ RECORD_FILES = ["analytics/events.jsonl", "partnersdk/calls.jsonl"]
 ATOMIC_FILES = {"prefs": "prefs.json", "partner state": "partnersdk/state.json"}
 
 
-class Figures:
+class Tally:
+    """What every kill test counts: runs, kills, starts that could not read a file, files set aside and
+    the first problems, each said once."""
+
     def __init__(self):
         self.runs = 0
         self.kills = 0
-        self.inside_save = {name: 0 for name in ATOMIC_FILES}
-        self.damaged = {name: {"torn": 0, "empty": 0, "mixed": 0, "missing": 0} for name in ATOMIC_FILES}
-        self.torn_tails = {name: 0 for name in RECORD_FILES}
-        self.broken_lines = 0
-        self.lost_progress = 0
-        self.ids = set()
         self.set_aside = 0
         self.unread_starts = 0
         self.problems = []
@@ -57,9 +54,22 @@ class Figures:
             self.problems.append(text)
 
     def failed(self):
+        return bool(self.set_aside or self.unread_starts or self.problems)
+
+
+class Figures(Tally):
+    def __init__(self):
+        super().__init__()
+        self.inside_save = {name: 0 for name in ATOMIC_FILES}
+        self.damaged = {name: {"torn": 0, "empty": 0, "mixed": 0, "missing": 0} for name in ATOMIC_FILES}
+        self.torn_tails = {name: 0 for name in RECORD_FILES}
+        self.broken_lines = 0
+        self.lost_progress = 0
+        self.ids = set()
+
+    def failed(self):
         damaged = sum(sum(d.values()) for d in self.damaged.values())
-        return bool(damaged or self.broken_lines or self.lost_progress or len(self.ids) > 1 or self.set_aside
-                    or self.unread_starts or self.problems)
+        return bool(damaged or self.broken_lines or self.lost_progress or len(self.ids) > 1 or super().failed())
 
 
 def command(args, data, seed, frames=None):
@@ -289,25 +299,17 @@ def reward_script(path):
     path.write_text(json.dumps({"steps": steps}))
 
 
-class RewardFigures:
+class RewardFigures(Tally):
     def __init__(self):
-        self.runs = 0
-        self.kills = 0
+        super().__init__()
         self.old = 0  # kills that left the cash as it was
         self.new = 0  # kills after the payment reached the disk
         self.ended = 0  # runs that were through before their kill came
         self.inside_save = 0
         self.damaged = {"torn": 0, "empty": 0, "mixed": 0, "missing": 0}
-        self.set_aside = 0
-        self.unread_starts = 0
-        self.problems = []
-
-    def problem(self, text):
-        if len(self.problems) < 20:
-            self.problems.append(text)
 
     def failed(self):
-        return bool(sum(self.damaged.values()) or self.set_aside or self.unread_starts or self.problems)
+        return bool(sum(self.damaged.values()) or super().failed())
 
 
 def read_progress(data, figures, run):
