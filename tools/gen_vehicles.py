@@ -8,13 +8,14 @@ taken from its garage ratings. --check (a test) fails while a checked-in file di
 Every template's root is the vehicle's rigid body and controller. At rest the root sits about 0.1 m
 above the ground with its wheels touching it; spawn a vehicle with its root at ground level."""
 import colorsys
-import copy
+import functools
 import math
 import pathlib
 import sys
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
-from scenegen import generate, load_data  # noqa: E402
+from scenegen import generate, load_data, world  # noqa: E402
+from scenegen.world import comp, template  # noqa: E402
 
 VEHICLES = load_data("vehicles.json", "vehicles")
 assert len(VEHICLES) == 35
@@ -33,47 +34,19 @@ GLASS = (0.12, 0.18, 0.26)
 LAMP = (1.0, 0.95, 0.78)
 TAIL = (0.85, 0.05, 0.05)
 
-
-def r3(v):
-    return [round(float(x), 4) for x in v]
+# The vehicle templates write whole numbers of poses, sizes and colours as 1.0.
+r3 = functools.partial(world.vec, floats=True)
+obj = functools.partial(world.obj, floats=True)
+look = functools.partial(world.look, floats=True)
 
 
 def rgba(c, a=1.0):
     return r3(c) + [a]
 
 
-def comp(type_, **fields):
-    return {"type": type_, "fields": fields}
-
-
-def obj(name, pos=None, rot=None, scale=None, comps=(), children=(), **extra):
-    o = {"name": name}
-    o.update(extra)
-    t = {}
-    if pos is not None:
-        t["position"] = r3(pos)
-    if rot is not None:
-        t["rotation"] = r3(rot)
-    if scale is not None:
-        t["scale"] = r3(scale)
-    if t:
-        o["transform"] = t
-    if comps:
-        o["components"] = list(comps)
-    if children:
-        o["children"] = list(children)
-    return o
-
-
-def look(mesh, color, emission=None):
-    m = {"color": rgba(color)}
-    if emission:
-        m["emission"] = rgba(emission)
-    return [comp("MeshFilter", mesh=mesh), comp("MeshRenderer", material=m)]
-
-
 def part(name, mesh, pos, scale, color, rot=None, emission=None, children=()):
-    return obj(name, pos, rot, scale, look(mesh, color, emission), children)
+    drawn = look(mesh, rgba(color), emission=rgba(emission) if emission else None)
+    return obj(name, pos, rot, scale, drawn, children)
 
 
 def sound(name, clip, loop, volume=1.0, plays=None):
@@ -85,6 +58,16 @@ def paint(i):
     """The roster's colour for vehicle i, the same hue as its showroom model."""
     h = (i * 0.137) % 1.0
     return colorsys.hsv_to_rgb(h, 0.75, 0.9)
+
+
+def build_params(i, name, default, styles, roster):
+    """Vehicle i's build: its class's defaults, then its style's, the roster's colour, then its own."""
+    style, own = roster[name]
+    p = dict(default)
+    p.update(styles[style])
+    p["paint"] = paint(i)
+    p.update(own)
+    return p
 
 
 def shade(c, f):
@@ -189,7 +172,7 @@ def layer(prefab, name, below, above):
         out["components"] = extra_c
     if extra_ch:
         out["children"] = extra_ch
-    return {"format": 1, "object": out}
+    return template(out)
 
 
 # ---- the base: what every vehicle carries ---------------------------------------------------------------
@@ -262,7 +245,7 @@ def rider(p):
 def bike_main_body(p):
     r, L, seat, w, c, trim = p["r"], p["L"], p["seat"], p["width"], p["paint"], p["trim"]
     head = (0, seat + 0.24, L - p["rake"])
-    solid = {"type": "SphereCollider", "enabled": False, "fields": {"radius": r}}
+    solid = comp("SphereCollider", enabled=False, radius=r)
     extras = p["extras"]
 
     def extra(name, mesh, pos, scale, color, rot):
@@ -397,15 +380,6 @@ BIKES = {
 }
 
 
-def bike_params(i, template):
-    style, own = BIKES[template]
-    p = dict(BIKE_DEFAULT)
-    p.update(BIKE_STYLES[style])
-    p["paint"] = paint(i)
-    p.update(own)
-    return p
-
-
 # ---- cars ------------------------------------------------------------------------------------------------
 #
 # A car is a body box (the mesh that dents) with a cabin, glass, lamps and bumpers, on four wheel colliders
@@ -467,15 +441,6 @@ CARS = {
     "Car25": ("super", {"paint": (1.0, 0.8, 0.1)}),
 }
 WHEELS = (("FL", -1, 1), ("FR", 1, 1), ("RL", -1, -1), ("RR", 1, -1))
-
-
-def car_params(i, template):
-    style, own = CARS[template]
-    p = dict(CAR_DEFAULT)
-    p.update(CAR_STYLES[style])
-    p["paint"] = paint(i)
-    p.update(own)
-    return p
 
 
 def car_tuning(v, p):
@@ -605,7 +570,7 @@ def car_tree(p, v=None):
 
 def build():
     base = base_tree()
-    out = {"assets/Vehicles/Base.json": {"format": 1, "object": base}}
+    out = {"assets/Vehicles/Base.json": template(base)}
     bike_class = bike_tree(BIKE_DEFAULT)
     out["assets/Vehicles/Classes/Bike.json"] = layer("Vehicles/Base", "Bike", base, bike_class)
     car_class = car_tree(CAR_DEFAULT)
@@ -613,9 +578,11 @@ def build():
     for i, v in enumerate(VEHICLES):
         name = v["template"]
         if "Bike" in name:
-            own = layer("Vehicles/Classes/Bike", name, bike_class, bike_tree(bike_params(i, name), v))
+            p = build_params(i, name, BIKE_DEFAULT, BIKE_STYLES, BIKES)
+            own = layer("Vehicles/Classes/Bike", name, bike_class, bike_tree(p, v))
         else:
-            own = layer("Vehicles/Classes/Car", name, car_class, car_tree(car_params(i, name), v))
+            p = build_params(i, name, CAR_DEFAULT, CAR_STYLES, CARS)
+            own = layer("Vehicles/Classes/Car", name, car_class, car_tree(p, v))
         out[f"assets/Vehicles/{name}.json"] = own
     return out
 

@@ -6,17 +6,20 @@ from scenegen.ui import WHITE
 ROUND = 4  # decimals kept in the files: millimetres are plenty, and the files stay readable
 
 
-def _num(v):
+def _num(v, floats=False):
     r = round(float(v), ROUND)
-    return int(r) if r == int(r) else r
+    return int(r) if r == int(r) and not floats else r
 
 
-def vec(values):
-    return [_num(v) for v in values]
+def vec(values, floats=False):
+    """The numbers rounded to ROUND decimals. Whole ones are written as integers, or with floats set as
+    1.0 (the style of the vehicle templates)."""
+    return [_num(v, floats) for v in values]
 
 
-def obj(name, pos=None, rot=None, scale=None, comps=(), children=(), tag=None, active=True, layer=None):
-    """A scene object; pos, rot (Euler degrees) and scale are local to its parent."""
+def obj(name, pos=None, rot=None, scale=None, comps=(), children=(), tag=None, active=True, layer=None,
+        floats=False):
+    """A scene object; pos, rot (Euler degrees) and scale are local to its parent, written by vec()."""
     o = {"name": name}
     if tag:
         o["tag"] = tag
@@ -27,7 +30,7 @@ def obj(name, pos=None, rot=None, scale=None, comps=(), children=(), tag=None, a
     t = {}
     for key, value in (("position", pos), ("rotation", rot), ("scale", scale)):
         if value is not None:
-            t[key] = vec(value)
+            t[key] = vec(value, floats)
     if t:
         o["transform"] = t
     if comps:
@@ -45,22 +48,23 @@ def comp(type_, enabled=True, **fields):
     return c
 
 
-def material(color=WHITE, texture=None, tiling=None, emission=None, unlit=False):
-    m = {"color": vec(color)}
+def material(color=WHITE, texture=None, tiling=None, emission=None, unlit=False, floats=False):
+    m = {"color": vec(color, floats)}
     if texture:
         m["texture"] = texture
     if tiling:
-        m["textureScale"] = vec(tiling)
+        m["textureScale"] = vec(tiling, floats)
     if emission:
-        m["emission"] = vec(emission)
+        m["emission"] = vec(emission, floats)
     if unlit:
         m["unlit"] = True
     return m
 
 
-def look(mesh="Box", color=WHITE, texture=None, tiling=None, emission=None, unlit=False, shadows=True):
+def look(mesh="Box", color=WHITE, texture=None, tiling=None, emission=None, unlit=False, shadows=True,
+         floats=False):
     """A library mesh drawn with its own material: the MeshFilter and MeshRenderer of an object."""
-    r = {"material": material(color, texture, tiling, emission, unlit)}
+    r = {"material": material(color, texture, tiling, emission, unlit, floats)}
     if not shadows:
         r["castShadows"] = False
     return [comp("MeshFilter", mesh=mesh), comp("MeshRenderer", **r)]
