@@ -1,0 +1,112 @@
+// Framebuffers: the scene's (scaled by quality), the present one at the window's size, the shadow map;
+// showing and reading back the picture.
+#include <epoxy/gl.h>
+
+#include <algorithm>
+
+#include "engine/render/GLBackend.h"
+
+namespace eng {
+
+// An RGBA colour texture of that size, filtered linearly, made on first use.
+static void AllocateColorTarget(GLuint& texture, int width, int height) {
+    if (!texture) glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+}
+
+void GLBackend::EnsureTargets(int pw, int ph, int sw, int sh) {
+    if (pw != presentW_ || ph != presentH_) {
+        if (!presentFbo_) glGenFramebuffers(1, &presentFbo_);
+        AllocateColorTarget(presentColor_, pw, ph);
+        glBindFramebuffer(GL_FRAMEBUFFER, presentFbo_);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, presentColor_, 0);
+        presentW_ = pw;
+        presentH_ = ph;
+    }
+    if (sw != sceneW_ || sh != sceneH_) {
+        if (!sceneFbo_) glGenFramebuffers(1, &sceneFbo_);
+        if (!sceneDepth_) glGenRenderbuffers(1, &sceneDepth_);
+        AllocateColorTarget(sceneColor_, sw, sh);
+        glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth_);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, sw, sh);
+        glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, sceneColor_, 0);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth_);
+        sceneW_ = sw;
+        sceneH_ = sh;
+    }
+}
+
+void GLBackend::EnsureShadowMap(int size) {
+    if (size == shadowSize_) return;
+    if (!shadowFbo_) glGenFramebuffers(1, &shadowFbo_);
+    if (!shadowTex_) glGenTextures(1, &shadowTex_);
+    glBindTexture(GL_TEXTURE_2D, shadowTex_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
+                 nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex_, 0);
+    GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
+    shadowSize_ = size;
+}
+
+void GLBackend::BeginFrame(int pw, int ph, int sw, int sh) {
+    EnsureTargets(std::max(pw, 1), std::max(ph, 1), std::max(sw, 1), std::max(sh, 1));
+    ++frame_;
+    DropUnusedOwnMeshes();
+    glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
+    glViewport(0, 0, sceneW_, sceneH_);
+    glDisable(GL_CULL_FACE);
+    glDepthMask(GL_TRUE);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+void GLBackend::EndScene() {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, presentFbo_);
+    glBlitFramebuffer(0, 0, sceneW_, sceneH_, 0, 0, presentW_, presentH_, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, presentFbo_);
+    glViewport(0, 0, presentW_, presentH_);
+}
+
+void GLBackend::Present(bool toWindow) {
+    if (!toWindow) return;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, presentFbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, presentW_, presentH_, 0, 0, presentW_, presentH_, GL_COLOR_BUFFER_BIT,
+                      GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+bool GLBackend::ReadPresent(std::vector<std::uint8_t>& rgba, int& width, int& height) {
+    if (!presentFbo_ || presentW_ <= 0 || presentH_ <= 0) return false;
+    width = presentW_;
+    height = presentH_;
+    std::vector<std::uint8_t> raw(static_cast<std::size_t>(width) * height * 4);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, presentFbo_);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    rgba.resize(raw.size());
+    std::size_t row = static_cast<std::size_t>(width) * 4;
+    for (int y = 0; y < height; ++y)
+        std::copy_n(&raw[static_cast<std::size_t>(height - 1 - y) * row], row,
+                    &rgba[static_cast<std::size_t>(y) * row]);
+    for (std::size_t i = 3; i < rgba.size(); i += 4)
+        rgba[i] = 255;  // pictures are opaque
+    return glGetError() == GL_NO_ERROR;
+}
+
+}  // namespace eng
