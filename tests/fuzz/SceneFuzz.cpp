@@ -13,36 +13,11 @@
 #include "engine/scene/Resources.h"
 #include "engine/scene/SceneLoader.h"
 #include "tests/fuzz/FramePlanCheck.h"
+#include "tests/support/Everything.h"
 
 namespace {
 
 using namespace eng;
-
-enum class Kind { Car, Bike };
-struct Setting {
-    float grip = 1;
-    Kind kind = Kind::Car;
-    Ref<Object> anchor;
-};
-struct Everything : Component {
-    int i = 0;
-    float f = 0;
-    bool b = false;
-    std::string s;
-    Kind k = Kind::Car;
-    Vec2 v2;
-    Vec3 v3;
-    Vec4 v4;
-    Color c;
-    Quat q;
-    Setting rec;
-    Ref<Object> obj;
-    Ref<Everything> comp;
-    std::vector<float> list;
-    std::array<int, 3> arr{};
-    std::vector<Ref<Object>> refs;
-    std::vector<Setting> records;
-};
 
 struct World {
     std::filesystem::path assets;
@@ -50,29 +25,7 @@ struct World {
     std::unique_ptr<Resources> resources;
 
     World() {
-        RegisterEnum<Kind>({{"Car", Kind::Car}, {"Bike", Kind::Bike}});
-        RegisterRecord<Setting>("Setting")
-            .Field("grip", &Setting::grip)
-            .Field("kind", &Setting::kind)
-            .Field("anchor", &Setting::anchor);
-        Register<Everything>("Everything")
-            .Field("i", &Everything::i)
-            .Field("f", &Everything::f)
-            .Field("b", &Everything::b)
-            .Field("s", &Everything::s)
-            .Field("k", &Everything::k)
-            .Field("v2", &Everything::v2)
-            .Field("v3", &Everything::v3)
-            .Field("v4", &Everything::v4)
-            .Field("c", &Everything::c)
-            .Field("q", &Everything::q)
-            .Field("rec", &Everything::rec)
-            .Field("obj", &Everything::obj)
-            .Field("comp", &Everything::comp)
-            .Field("list", &Everything::list)
-            .Field("arr", &Everything::arr)
-            .Field("refs", &Everything::refs)
-            .Field("records", &Everything::records);
+        test::RegisterEverything();
         assets = std::filesystem::temp_directory_path() / ("sdfuzz-scene-" + std::to_string(::getpid()));
         std::filesystem::create_directories(assets / "prefabs");
         std::ofstream(assets / "prefabs" / "Ramp.json") << R"({"format": 1, "object": {"name": "Ramp",

@@ -2,62 +2,12 @@
 
 #include "engine/core/Registry.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/Everything.h"
 
 using namespace eng;
 using namespace eng::test;
 
 namespace {
-
-enum class Gear { Neutral, First, Second };
-
-struct Spring {
-    float spring = 35000, damper = 4500;
-    bool operator==(const Spring&) const = default;
-};
-
-struct Everything : Component {
-    int i = 0;
-    float f = 0;
-    bool b = false;
-    std::string s;
-    Gear g = Gear::Neutral;
-    Vec3 v;
-    Color c;
-    Quat q;
-    Spring rec;
-    Ref<Object> obj;
-    Ref<Everything> comp;
-    std::vector<float> list;
-    std::array<int, 3> arr{};
-    std::vector<Ref<Object>> refs;
-    std::vector<Spring> records;
-    int axis = 1;
-    static int classWide;
-};
-int Everything::classWide = 0;
-
-void RegisterEverything() {
-    RegisterEnum<Gear>({{"Neutral", Gear::Neutral}, {"First", Gear::First}, {"Second", Gear::Second}});
-    RegisterRecord<Spring>("Spring").Field("spring", &Spring::spring).Field("damper", &Spring::damper);
-    Register<Everything>("Everything")
-        .Field("i", &Everything::i)
-        .Field("f", &Everything::f)
-        .Field("b", &Everything::b)
-        .Field("s", &Everything::s)
-        .Field("g", &Everything::g)
-        .Field("v", &Everything::v)
-        .Field("c", &Everything::c)
-        .Field("q", &Everything::q)
-        .Field("rec", &Everything::rec)
-        .Field("obj", &Everything::obj)
-        .Field("comp", &Everything::comp)
-        .Field("list", &Everything::list)
-        .Field("arr", &Everything::arr)
-        .Field("refs", &Everything::refs)
-        .Field("records", &Everything::records)
-        .Field("axis", &Everything::axis, Between(0, 2, "x, y, z"))
-        .StaticField("classWide", &Everything::classWide);
-}
 
 // Paths in the running game, resolved at once.
 struct LiveRefs : RefContext {
@@ -89,17 +39,20 @@ TEST_F(Fields, EveryTypeRoundTrips) {
         {"f", 2.5},
         {"b", true},
         {"s", "Bike1"},
-        {"g", "Second"},
-        {"v", {1, 2, 3}},
+        {"k", "Bike"},
+        {"v2", {1, 2}},
+        {"v3", {1, 2, 3}},
+        {"v4", {1, 2, 3, 4}},
         {"c", {0.5, 0.25, 1, 0.75}},
         {"q", {10, 20, 30}},
-        {"rec", {{"damper", 100.0}, {"spring", 200.0}}},
+        {"rec", {{"anchor", "car/wheel"}, {"grip", 100.0}, {"kind", "Bike"}, {"maxSpeed", 200.0}}},
         {"obj", "car/wheel"},
         {"comp", "car"},
         {"list", {1.5, 2.5}},
         {"arr", {1, 2, 3}},
         {"refs", {"car", nullptr, "car/wheel"}},
-        {"records", {{{"damper", 1.0}, {"spring", 2.0}}}},
+        {"records", {{{"anchor", nullptr}, {"grip", 1.0}, {"kind", "Car"}, {"maxSpeed", 2.0}}}},
+        {"axis", 2},
     };
     for (auto& [name, value] : values) {
         ASSERT_TRUE(Set(e, name, value)) << name << ": " << (io.errors.empty() ? "" : io.errors.back());
@@ -111,10 +64,11 @@ TEST_F(Fields, EveryTypeRoundTrips) {
             EXPECT_EQ(back, value) << name;
         }
     }
-    EXPECT_EQ(e->g, Gear::Second);
+    EXPECT_EQ(e->k, Kind::Bike);
     EXPECT_EQ(e->comp.get(), e);
-    EXPECT_EQ(Set(e, "g", 1), true);
-    EXPECT_EQ(e->g, Gear::First) << "enums by number too";
+    EXPECT_EQ(e->rec.anchor.get(), &o->transform().Find("wheel")->object()) << "a reference inside a record";
+    EXPECT_EQ(Set(e, "k", 0), true);
+    EXPECT_EQ(e->k, Kind::Car) << "enums by number too";
     const FieldInfo* cw = FindStaticField(e->type(), "classWide");
     ASSERT_NE(cw, nullptr);
     EXPECT_TRUE(cw->set(nullptr, 42, io));
@@ -139,15 +93,15 @@ TEST_F(Fields, WrongValuesNameThePathAndTheValue) {
         {"i", "seven", "$: expected a number, found \"seven\""},
         {"i", 1.5, "$: expected a whole number, found 1.5"},
         {"b", 1, "$: expected true or false, found 1"},
-        {"g", "Fifth",
-         "$: unknown name; expected one of Neutral, First, Second or a number 0 … 2, found \"Fifth\""},
-        {"g", 3, "$: expected one of Neutral, First, Second or a number 0 … 2, found 3"},
-        {"g", -1, "$: expected one of Neutral, First, Second or a number 0 … 2, found -1"},
-        {"g", 18446744073709551615ull,
-         "$: expected one of Neutral, First, Second or a number 0 … 2, found 18446744073709551615"},
-        {"v", {1, 2}, "$: expected an array of 3 numbers, found [1,2]"},
+        {"k", "Truck", "$: unknown name; expected one of Car, Bike or a number 0 … 1, found \"Truck\""},
+        {"k", 2, "$: expected one of Car, Bike or a number 0 … 1, found 2"},
+        {"k", -1, "$: expected one of Car, Bike or a number 0 … 1, found -1"},
+        {"k", 18446744073709551615ull,
+         "$: expected one of Car, Bike or a number 0 … 1, found 18446744073709551615"},
+        {"v3", {1, 2}, "$: expected an array of 3 numbers, found [1,2]"},
         {"arr", {1, "x", 3}, "$[1]: expected a number, found \"x\""},
-        {"rec", {{"stiff", 1}}, "$.stiff: unknown field of Spring, found \"stiff\""},
+        {"rec", {{"stiff", 1}}, "$.stiff: unknown field of Setting, found \"stiff\""},
+        {"rec", {{"anchor", "nowhere"}}, "$.anchor: reference resolves to nothing, found \"nowhere\""},
         {"obj", "nowhere", "$: reference resolves to nothing, found \"nowhere\""},
         {"axis", 3, "$: expected a number 0 … 2 (x, y, z), found 3"},
     };

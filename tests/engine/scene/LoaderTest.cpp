@@ -32,13 +32,14 @@ TEST_F(Loader, EveryFieldTypeRoundTrips) {
         {"v4", {1, 2, 3, 4}},
         {"c", {0.5, 0.25, 1, 0.75}},
         {"q", {10, 20, 30}},
-        {"rec", {{"grip", 0.5}, {"kind", "Bike"}, {"maxSpeed", 90.0}}},
+        {"rec", {{"anchor", "Car/Wheel"}, {"grip", 0.5}, {"kind", "Bike"}, {"maxSpeed", 90.0}}},
         {"obj", "Car/Wheel"},
         {"comp", "Other"},
         {"list", {1.5, 2.5}},
         {"arr", {1, 2, 3}},
         {"refs", {"Car", nullptr, "Car/Wheel"}},
-        {"records", {{{"grip", 2.0}, {"kind", "Car"}, {"maxSpeed", 3.0}}}},
+        {"records", {{{"anchor", nullptr}, {"grip", 2.0}, {"kind", "Car"}, {"maxSpeed", 3.0}}}},
+        {"axis", 0},
     };
     Json fields = Json::object();
     for (auto& [name, value] : values)
