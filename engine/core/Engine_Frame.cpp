@@ -10,11 +10,12 @@ void Engine::Frame(float realDeltaSeconds) {
     // One frame:
     //  1. time advances (frame time capped at 1/3 s; scaled by the time scale); input turns its feed
     //     into this frame's state; systems begin the frame (UI pointer routing)
-    //  2. components enabled since the last frame start
+    //  2. starts run before every physics step and before the updates: a component starts before its
+    //     first FixedUpdate or Update, whichever comes first (one made in a step joins the next step)
     //  3. physics steps of 0.02 s, as many as the accumulated scaled time allows, at most 8: FixedUpdate
     //     calls, then the systems' step (simulation, trigger and collision calls); inside a step the
     //     input's down/up checks cover every change since the last step
-    //  4. starts of components made during the steps; Update calls; systems' update (tweens, animators)
+    //  4. Update calls; systems' update (tweens, animators)
     //  5. timed calls, then routines
     //  6. drawn poses shown (interpolated bodies); LateUpdate calls; systems' late update (audio)
     //  7. render; exact poses back
@@ -31,10 +32,11 @@ void Engine::Frame(float realDeltaSeconds) {
     for (System* s : systems_)
         s->BeginFrame();
 
-    RunStarts();
-
     int steps = 0;
     while (time_.accumulator_ + 1e-7 >= Time::kFixedDeltaTime && steps < Time::kMaxStepsPerFrame) {
+        // Whatever was enabled since the last starts, the previous step included, starts before this
+        // step: how a frame's steps fall never keeps a new component out of one.
+        RunStarts();
         time_.accumulator_ -= Time::kFixedDeltaTime;
         time_.fixedTime_ += Time::kFixedDeltaTime;
         time_.inFixedStep_ = true;
@@ -45,13 +47,12 @@ void Engine::Frame(float realDeltaSeconds) {
         input_.EndPhysicsStep();
         time_.inFixedStep_ = false;
         ++steps;
-        RunStarts();
     }
     if (scale == 0) input_.DropPhysicsStepChanges();
     if (steps == Time::kMaxStepsPerFrame && time_.accumulator_ >= Time::kFixedDeltaTime)
         time_.accumulator_ = std::fmod(time_.accumulator_, static_cast<double>(Time::kFixedDeltaTime));
 
-    RunStarts();
+    RunStarts();  // made in the last step, or enabled in a frame without one
     RunPhase(1, "Update", &Component::Update);
     for (System* s : systems_)
         s->Update();

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "tests/engine/core/Probe.h"
 #include "tests/support/EngineFixture.h"
 
@@ -150,6 +152,83 @@ TEST_F(Lifecycle, Orders) {
     for (auto& c : cases) {
         World t;
         c.act(t);
+        EXPECT_EQ(t.journal, c.expected) << c.name;
+    }
+}
+
+// A component starts before its first physics step or its first frame update, whichever comes first. One
+// made or enabled during a step joins the next step, whether that falls in the same frame or a later one,
+// so how a frame's steps fall never changes which steps it gets.
+TEST_F(Lifecycle, StartsBeforeTheFirstStepOrUpdateWhicheverComesFirst) {
+    // A call of the maker's that makes "n" the first time it runs.
+    auto makesOnce = [](World& t) {
+        return [&t, done = false](Probe&) mutable {
+            if (std::exchange(done, true)) return;
+            t.AddProbe(t.engine.CreateObject("made"), "n");
+        };
+    };
+    struct Case {
+        const char* name;
+        std::function<void(World&, Probe& maker)> arm;
+        float frameSeconds;  // 0.04 s: two steps a frame
+        int frames;
+        Strings expected;
+    };
+    std::vector<Case> cases = {
+        {"made in the first of a frame's two steps: starts before the second",
+         [&](World& t, Probe& m) { m.onFixedUpdate = makesOnce(t); },
+         0.04f,
+         1,
+         {"m.FixedUpdate", "n.Awake", "n.OnEnable", "n.Start", "m.FixedUpdate", "n.FixedUpdate", "m.Update",
+          "n.Update", "m.LateUpdate", "n.LateUpdate"}},
+        {"made in a frame's last step: starts before that frame's updates",
+         [&](World& t, Probe& m) { m.onFixedUpdate = makesOnce(t); },
+         0.02f,
+         1,
+         {"m.FixedUpdate", "n.Awake", "n.OnEnable", "n.Start", "m.Update", "n.Update", "m.LateUpdate",
+          "n.LateUpdate"}},
+        {"enabled in the first of a frame's two steps: starts before the second",
+         [](World& t, Probe& m) {
+             t.engine.BeginBatch();
+             Probe* p = t.AddProbe(t.engine.CreateObject("o"), "p");
+             p->SetEnabled(false);
+             t.engine.EndBatch();
+             t.journal.clear();
+             m.onFixedUpdate = [p, done = false](Probe&) mutable {
+                 if (!std::exchange(done, true)) p->SetEnabled(true);
+             };
+         },
+         0.04f,
+         1,
+         {"m.FixedUpdate", "p.OnEnable", "p.Start", "m.FixedUpdate", "p.FixedUpdate", "m.Update", "p.Update",
+          "m.LateUpdate", "p.LateUpdate"}},
+        {"made in an update, the next frame paused: starts before that frame's update",
+         [&](World& t, Probe& m) {
+             auto make = makesOnce(t);
+             m.onUpdate = [&t, make](Probe& self) mutable {
+                 make(self);
+                 t.engine.time().timeScale = 0;  // no step in the next frame
+             };
+         },
+         0.02f,
+         2,
+         {"m.FixedUpdate", "m.Update", "n.Awake", "n.OnEnable", "m.LateUpdate", "n.Start", "m.Update",
+          "n.Update", "m.LateUpdate", "n.LateUpdate"}},
+        {"made in a start before the first step: starts in the same pass",
+         [&](World& t, Probe&) { t.AddProbe(t.engine.CreateObject("starter"), "s")->onStart = makesOnce(t); },
+         0.02f,
+         1,
+         {"s.Awake", "s.OnEnable", "s.Start", "n.Awake", "n.OnEnable", "n.Start", "m.FixedUpdate",
+          "s.FixedUpdate", "n.FixedUpdate", "m.Update", "s.Update", "n.Update", "m.LateUpdate",
+          "s.LateUpdate", "n.LateUpdate"}},
+    };
+    for (auto& c : cases) {
+        World t;
+        Probe* maker = t.AddProbe(t.engine.CreateObject("maker"), "m");
+        t.Frames(1);
+        t.journal.clear();
+        c.arm(t, *maker);
+        t.engine.RunFrames(c.frames, c.frameSeconds);
         EXPECT_EQ(t.journal, c.expected) << c.name;
     }
 }

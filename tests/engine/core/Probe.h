@@ -13,7 +13,7 @@ class Probe : public Component {
   public:
     std::string label;
     std::vector<std::string>* journal = nullptr;
-    std::function<void(Probe&)> onAwake, onUpdate;
+    std::function<void(Probe&)> onAwake, onStart, onFixedUpdate, onUpdate;
 
     void Awake() override {
         Note("Awake");
@@ -21,12 +21,18 @@ class Probe : public Component {
     }
     void OnEnable() override { Note("OnEnable"); }
     void OnDisable() override { Note("OnDisable"); }
-    void Start() override { Note("Start"); }
+    void Start() override {
+        Note("Start");
+        if (onStart) onStart(*this);
+    }
     void Update() override {
         Note("Update");
         if (onUpdate) onUpdate(*this);
     }
-    void FixedUpdate() override { Note("FixedUpdate"); }
+    void FixedUpdate() override {
+        Note("FixedUpdate");
+        if (onFixedUpdate) onFixedUpdate(*this);
+    }
     void LateUpdate() override { Note("LateUpdate"); }
     void OnDestroy() override { Note("OnDestroy"); }
     void Ping() { Note("Ping"); }
