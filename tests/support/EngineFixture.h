@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Fields.h"
 #include "engine/platform/Application.h"
 
 namespace eng::test {
@@ -28,6 +29,14 @@ class TempDir {
 
   private:
     std::filesystem::path path_;
+};
+
+// Reference paths resolved in the running game, from the engine's roots, as a file's paths are.
+struct LiveRefs : RefContext {
+    Engine& engine;
+    explicit LiveRefs(Engine& e) : engine(e) {}
+    Object* ResolveObject(const std::string& path) override { return engine.Find(path, true); }
+    std::string PathOf(const Object& o) const override { return o.Path(); }
 };
 
 // A headless engine on the simulated clock, its log captured, and a fresh data folder.

@@ -4,7 +4,9 @@
 // array, a field with allowed values and a class-wide field. No test framework here: the fuzz targets use
 // it too.
 #include <array>
+#include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Registry.h"
@@ -69,6 +71,52 @@ inline void RegisterEverything() {
         .Field("records", &Everything::records)
         .Field("axis", &Everything::axis, Between(0, 2, "x, y, z"))
         .StaticField("classWide", &Everything::classWide);
+}
+
+using FieldValues = std::vector<std::pair<std::string, Json>>;
+
+// A value for each field of Everything, as a file writes it (each unlike the default). The references
+// need an object "Car" with a child "Wheel", and an object "Other" with an Everything of its own.
+inline FieldValues EveryFieldValue() {
+    return {
+        {"i", -7},
+        {"f", 2.5},
+        {"b", true},
+        {"s", "Bike1 ünïcode"},
+        {"k", "Bike"},
+        {"v2", {1, 2}},
+        {"v3", {1, 2, 3}},
+        {"v4", {1, 2, 3, 4}},
+        {"c", {0.5, 0.25, 1, 0.75}},
+        {"q", {10, 20, 30}},
+        {"rec", {{"anchor", "Car/Wheel"}, {"grip", 0.5}, {"kind", "Bike"}, {"maxSpeed", 90.0}}},
+        {"obj", "Car/Wheel"},
+        {"comp", "Other"},
+        {"list", {1.5, 2.5}},
+        {"arr", {1, 2, 3}},
+        {"refs", {"Car", nullptr, "Car/Wheel"}},
+        {"records", {{{"anchor", nullptr}, {"grip", 2.0}, {"kind", "Car"}, {"maxSpeed", 3.0}}}},
+        {"axis", 2},
+    };
+}
+
+// Each field of c that reads back other than its value, as "name: read instead of value". Rotations
+// come back from a quaternion, so they match within a thousandth of a degree.
+inline std::vector<std::string> FieldsReadingOtherThan(const Component& c, const FieldValues& values,
+                                                       FieldIO& io) {
+    std::vector<std::string> differing;
+    for (const auto& [name, value] : values) {
+        const FieldInfo* field = FindField(c.type(), name);
+        Json back = field ? field->get(&c, io) : Json();
+        bool same = back == value;
+        if (name == "q" && back.is_array() && back.size() == 3) {
+            same = true;
+            for (int k = 0; k < 3; ++k)
+                same = same && std::abs(back[k].get<float>() - value[k].get<float>()) < 1e-3f;
+        }
+        if (!same) differing.push_back(name + ": " + back.dump() + " instead of " + value.dump());
+    }
+    return differing;
 }
 
 }  // namespace eng::test

@@ -9,14 +9,6 @@ using namespace eng::test;
 
 namespace {
 
-// Paths in the running game, resolved at once.
-struct LiveRefs : RefContext {
-    Engine& engine;
-    explicit LiveRefs(Engine& e) : engine(e) {}
-    Object* ResolveObject(const std::string& path) override { return engine.Find(path, true); }
-    std::string PathOf(const Object& o) const override { return o.Path(); }
-};
-
 class Fields : public EngineFixture {
   protected:
     Fields() { RegisterEverything(); }
@@ -31,42 +23,18 @@ class Fields : public EngineFixture {
 };
 
 TEST_F(Fields, EveryTypeRoundTrips) {
-    Object* o = engine.CreateObject("car");
-    o->CreateChild("wheel");
-    auto* e = o->AddComponent<Everything>();
-    const std::pair<const char*, Json> values[] = {
-        {"i", 7},
-        {"f", 2.5},
-        {"b", true},
-        {"s", "Bike1"},
-        {"k", "Bike"},
-        {"v2", {1, 2}},
-        {"v3", {1, 2, 3}},
-        {"v4", {1, 2, 3, 4}},
-        {"c", {0.5, 0.25, 1, 0.75}},
-        {"q", {10, 20, 30}},
-        {"rec", {{"anchor", "car/wheel"}, {"grip", 100.0}, {"kind", "Bike"}, {"maxSpeed", 200.0}}},
-        {"obj", "car/wheel"},
-        {"comp", "car"},
-        {"list", {1.5, 2.5}},
-        {"arr", {1, 2, 3}},
-        {"refs", {"car", nullptr, "car/wheel"}},
-        {"records", {{{"anchor", nullptr}, {"grip", 1.0}, {"kind", "Car"}, {"maxSpeed", 2.0}}}},
-        {"axis", 2},
-    };
-    for (auto& [name, value] : values) {
-        ASSERT_TRUE(Set(e, name, value)) << name << ": " << (io.errors.empty() ? "" : io.errors.back());
-        Json back = Get(e, name);
-        if (std::string(name) == "q") {
-            for (int k = 0; k < 3; ++k)
-                EXPECT_NEAR(back[k].get<float>(), value[k].get<float>(), 1e-3) << name;
-        } else {
-            EXPECT_EQ(back, value) << name;
-        }
-    }
+    Object* car = engine.CreateObject("Car");
+    Object* wheel = car->CreateChild("Wheel");
+    auto* other = engine.CreateObject("Other")->AddComponent<Everything>();
+    auto* e = car->AddComponent<Everything>();
+    const FieldValues values = EveryFieldValue();
+    for (auto& [name, value] : values)
+        ASSERT_TRUE(Set(e, name.c_str(), value))
+            << name << ": " << (io.errors.empty() ? "" : io.errors.back());
+    EXPECT_EQ(FieldsReadingOtherThan(*e, values, io), std::vector<std::string>{});
     EXPECT_EQ(e->k, Kind::Bike);
-    EXPECT_EQ(e->comp.get(), e);
-    EXPECT_EQ(e->rec.anchor.get(), &o->transform().Find("wheel")->object()) << "a reference inside a record";
+    EXPECT_EQ(e->comp.get(), other);
+    EXPECT_EQ(e->rec.anchor.get(), wheel) << "a reference inside a record";
     EXPECT_EQ(Set(e, "k", 0), true);
     EXPECT_EQ(e->k, Kind::Car) << "enums by number too";
     const FieldInfo* cw = FindStaticField(e->type(), "classWide");

@@ -7,13 +7,6 @@ using namespace eng::test;
 
 namespace {
 
-struct LiveRefs : RefContext {
-    Engine& engine;
-    explicit LiveRefs(Engine& e) : engine(e) {}
-    Object* ResolveObject(const std::string& path) override { return engine.Find(path, true); }
-    std::string PathOf(const Object& o) const override { return o.Path(); }
-};
-
 std::string SceneWith(const Json& objects) {
     return Json{{"format", 1}, {"objects", objects}}.dump();
 }
@@ -21,26 +14,7 @@ std::string SceneWith(const Json& objects) {
 using Loader = SceneFixture;
 
 TEST_F(Loader, EveryFieldTypeRoundTrips) {
-    const std::pair<const char*, Json> values[] = {
-        {"i", -7},
-        {"f", 2.5},
-        {"b", true},
-        {"s", "Bike1 ünïcode"},
-        {"k", "Bike"},
-        {"v2", {1, 2}},
-        {"v3", {1, 2, 3}},
-        {"v4", {1, 2, 3, 4}},
-        {"c", {0.5, 0.25, 1, 0.75}},
-        {"q", {10, 20, 30}},
-        {"rec", {{"anchor", "Car/Wheel"}, {"grip", 0.5}, {"kind", "Bike"}, {"maxSpeed", 90.0}}},
-        {"obj", "Car/Wheel"},
-        {"comp", "Other"},
-        {"list", {1.5, 2.5}},
-        {"arr", {1, 2, 3}},
-        {"refs", {"Car", nullptr, "Car/Wheel"}},
-        {"records", {{{"anchor", nullptr}, {"grip", 2.0}, {"kind", "Car"}, {"maxSpeed", 3.0}}}},
-        {"axis", 0},
-    };
+    const FieldValues values = EveryFieldValue();
     Json fields = Json::object();
     for (auto& [name, value] : values)
         fields[name] = value;
@@ -55,15 +29,7 @@ TEST_F(Loader, EveryFieldTypeRoundTrips) {
     ASSERT_NE(e, nullptr);
     LiveRefs refs(engine);
     FieldIO io{&refs, "$", {}};
-    for (auto& [name, value] : values) {
-        Json back = FindField(e->type(), name)->get(e, io);
-        if (std::string(name) == "q") {
-            for (int k = 0; k < 3; ++k)
-                EXPECT_NEAR(back[k].get<float>(), value[k].get<float>(), 1e-3) << name;
-        } else {
-            EXPECT_EQ(back, value) << name;
-        }
-    }
+    EXPECT_EQ(FieldsReadingOtherThan(*e, values, io), std::vector<std::string>{});
     EXPECT_EQ(e->comp.get(), engine.Find("Other")->GetComponent<Everything>());
     EXPECT_EQ(e->k, Kind::Bike);
 }

@@ -19,14 +19,6 @@ struct Menu : Component {
     void Volume(float v) { calls->push_back("Volume " + std::to_string(v)); }
 };
 
-// Paths resolved from the engine's roots, as the scene loader would inside its file.
-struct EngineRefs : RefContext {
-    Engine& engine;
-    explicit EngineRefs(Engine& e) : engine(e) {}
-    Object* ResolveObject(const std::string& path) override { return engine.Find(path, true); }
-    std::string PathOf(const Object& o) const override { return o.Path(); }
-};
-
 class EventTest : public test::UiFixture {
   protected:
     EventTest() {
@@ -39,7 +31,7 @@ class EventTest : public test::UiFixture {
         menu->calls = &calls;
     }
     bool Load(Component& c, const char* field, const Json& j, std::vector<std::string>* errors = nullptr) {
-        EngineRefs refs(engine);
+        test::LiveRefs refs(engine);
         FieldIO io;
         io.refs = &refs;
         io.path = field;
@@ -156,7 +148,7 @@ TEST_F(EventTest, SavingWritesTheCallsBack) {
     Object* canvas = MakeCanvas("Canvas");
     Button* b = MakeButton(canvas, "B", {0, 0}, {100, 100});
     ASSERT_TRUE(Load(*b, "onClick", Json::parse(R"([{"target": "MenuRoot", "op": "Addcash", "arg": 5}])")));
-    EngineRefs refs(engine);
+    test::LiveRefs refs(engine);
     FieldIO io;
     io.refs = &refs;
     Json out = FindField(b->type(), "onClick")->get(b, io);
