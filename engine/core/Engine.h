@@ -181,6 +181,10 @@ class Engine {
     void Unregister(Object& object);
     void Register(Object& object);
     void Track(Component& c);
+    // Out of the component list and the phase lists.
+    void Untrack(Component& c);
+    // A component going: OnDisable if it was enabled, then OnDestroy if it woke.
+    void LeavingCalls(Component& c);
     void ListWatch(TransformWatch& watch, std::uint8_t change);
     void JoinPhases();
     void LeavePhases(Component& c);

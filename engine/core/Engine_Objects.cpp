@@ -185,14 +185,8 @@ void Engine::Teardown(Object& object) {
     // Routines need no stop here: their owner's handle reads empty once it is freed.
     if (!silent)
         for (Object* n : nodes)
-            for (std::size_t i = 0; i < n->components_.size(); ++i) {
-                Component& comp = *n->components_[i];
-                if (comp.enableCalled_) {
-                    comp.enableCalled_ = false;
-                    Guard(comp, "OnDisable", &Component::OnDisable);
-                }
-                if (comp.awoken_) Guard(comp, "OnDestroy", &Component::OnDestroy);
-            }
+            for (std::size_t i = 0; i < n->components_.size(); ++i)
+                LeavingCalls(*n->components_[i]);
     for (Object* n : nodes)
         Unregister(*n);
     if (silent) std::erase(silentDestroys_, &object);
@@ -228,13 +222,24 @@ void Engine::Release(const std::vector<Object*>& objects) {
 }
 
 void Engine::Unregister(Object& o) {
-    for (auto& c : o.components_) {
-        if (c->listIndex_ < components_.size() && components_[c->listIndex_] == c.get()) {
-            components_[c->listIndex_] = nullptr;
-            ++removedComponents_;
-        }
-        LeavePhases(*c);
+    for (auto& c : o.components_)
+        Untrack(*c);
+}
+
+void Engine::Untrack(Component& c) {
+    if (c.listIndex_ < components_.size() && components_[c.listIndex_] == &c) {
+        components_[c.listIndex_] = nullptr;
+        ++removedComponents_;
     }
+    LeavePhases(c);
+}
+
+void Engine::LeavingCalls(Component& c) {
+    if (c.enableCalled_) {
+        c.enableCalled_ = false;
+        Guard(c, "OnDisable", &Component::OnDisable);
+    }
+    if (c.awoken_) Guard(c, "OnDestroy", &Component::OnDestroy);
 }
 
 void Engine::ProcessDestroys() {
@@ -246,16 +251,8 @@ void Engine::ProcessDestroys() {
             if (!c) continue;
             Object& o = *c->object_;
             if (c->routineCount_ > 0) StopRoutines(*c, {}, {}, true);
-            if (c->enableCalled_) {
-                c->enableCalled_ = false;
-                Guard(*c, "OnDisable", &Component::OnDisable);
-            }
-            if (c->awoken_) Guard(*c, "OnDestroy", &Component::OnDestroy);
-            if (c->listIndex_ < components_.size() && components_[c->listIndex_] == c) {
-                components_[c->listIndex_] = nullptr;
-                ++removedComponents_;
-            }
-            LeavePhases(*c);
+            LeavingCalls(*c);
+            Untrack(*c);
             std::erase_if(o.components_, [&](const auto& p) { return p.get() == c; });
         }
         auto objs = std::move(destroyQueue_);

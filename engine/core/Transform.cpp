@@ -180,20 +180,22 @@ void Transform::Translate(Vec3 delta, Space relativeTo) {
     SetPosition(position() + (relativeTo == Space::Self ? TransformDirection(delta) : delta));
 }
 
-void Transform::Rotate(Vec3 eulerDeg, Space relativeTo) {
-    Quat q = Quat::Euler(eulerDeg);
+namespace {
+// Turns by q about the transform's own axes or the world's.
+void TurnBy(Transform& t, Quat q, Space relativeTo) {
     if (relativeTo == Space::Self)
-        SetLocalRotation(localRotation_ * q);
+        t.SetLocalRotation(t.localRotation() * q);
     else
-        SetRotation(q * rotation());
+        t.SetRotation(q * t.rotation());
+}
+}  // namespace
+
+void Transform::Rotate(Vec3 eulerDeg, Space relativeTo) {
+    TurnBy(*this, Quat::Euler(eulerDeg), relativeTo);
 }
 
 void Transform::Rotate(Vec3 axis, float angleDeg, Space relativeTo) {
-    Quat q = Quat::AngleAxis(angleDeg, axis);
-    if (relativeTo == Space::Self)
-        SetLocalRotation(localRotation_ * q);
-    else
-        SetRotation(q * rotation());
+    TurnBy(*this, Quat::AngleAxis(angleDeg, axis), relativeTo);
 }
 
 void Transform::RotateAround(Vec3 point, Vec3 axis, float angleDeg) {

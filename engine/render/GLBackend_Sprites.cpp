@@ -2,10 +2,13 @@
 #include <epoxy/gl.h>
 
 #include "engine/render/GLBackend.h"
+#include "engine/render/GLBackendInternal.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/UiPictures.h"
 
 namespace eng {
+
+using namespace gl_detail;
 
 void GLBackend::DrawTexts(const FramePlan& plan, GlyphAtlas& atlas, RenderStats& stats) {
     if (plan.texts.empty() || !atlas.loaded()) return;
@@ -82,10 +85,7 @@ unsigned GLBackend::PictureTexture(const UiPictures& pictures, int id) {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     // Mipmaps: a picture is often drawn smaller than it is (a small window, a tile).
     glGenerateMipmap(GL_TEXTURE_2D);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    SetSampling(GL_LINEAR_MIPMAP_LINEAR, GL_CLAMP_TO_EDGE);
     pictureTex_[slot] = tex;
     ++pictureUploads_;
     return tex;
