@@ -13,11 +13,12 @@ namespace {
 struct World : Headless {
     World() { RegisterProbe(); }
     ~World() { engine.DestroySceneObjects(); }
-    Probe* AddProbe(Object* o, std::string label) {
+    Probe* AddProbe(Object* o, std::string label, bool enabled = true) {
         engine.BeginBatch();  // so that the probe records its own wake
         auto* p = o->AddComponent<Probe>();
         p->label = std::move(label);
         p->journal = &journal;
+        if (!enabled) p->SetEnabled(false);  // wakes, but neither enables nor starts
         engine.EndBatch();
         return p;
     }
@@ -63,11 +64,7 @@ TEST_F(Lifecycle, Orders) {
          {"r.OnDisable", "c.OnDisable", "r.OnEnable", "c.OnEnable"}},
         {"a disabled component wakes but does not start until enabled",
          [](World& t) {
-             Object* o = t.engine.CreateObject("o");
-             t.engine.BeginBatch();
-             Probe* p = t.AddProbe(o, "p");
-             p->SetEnabled(false);
-             t.engine.EndBatch();
+             Probe* p = t.AddProbe(t.engine.CreateObject("o"), "p", false);
              t.Frames(1);
              p->SetEnabled(true);
              t.Frames(1);
@@ -100,11 +97,7 @@ TEST_F(Lifecycle, Orders) {
          {"p.Awake"}},
         {"a component enabled late joins every phase in creation order, ahead of newer ones",
          [](World& t) {
-             Object* o = t.engine.CreateObject("o");
-             t.engine.BeginBatch();
-             Probe* p = t.AddProbe(o, "p");
-             p->SetEnabled(false);
-             t.engine.EndBatch();
+             Probe* p = t.AddProbe(t.engine.CreateObject("o"), "p", false);
              t.AddProbe(t.engine.CreateObject("later"), "q");
              t.Frames(1);
              t.journal.clear();
@@ -189,10 +182,7 @@ TEST_F(Lifecycle, StartsBeforeTheFirstStepOrUpdateWhicheverComesFirst) {
           "n.LateUpdate"}},
         {"enabled in the first of a frame's two steps: starts before the second",
          [](World& t, Probe& m) {
-             t.engine.BeginBatch();
-             Probe* p = t.AddProbe(t.engine.CreateObject("o"), "p");
-             p->SetEnabled(false);
-             t.engine.EndBatch();
+             Probe* p = t.AddProbe(t.engine.CreateObject("o"), "p", false);
              t.journal.clear();
              m.onFixedUpdate = [p, done = false](Probe&) mutable {
                  if (!std::exchange(done, true)) p->SetEnabled(true);

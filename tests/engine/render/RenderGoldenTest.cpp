@@ -7,6 +7,24 @@
 namespace eng::test {
 namespace {
 
+// A camera 5 m before the origin, looking at it over black.
+void CameraOverBlack(Engine& engine) {
+    Object* cam = engine.CreateObject("Cam");
+    cam->transform().SetPosition({0, 0, -5});
+    auto* c = cam->AddComponent<Camera>();
+    c->clearFlags = CameraClear::SolidColor;
+    c->backgroundColor = Color::Black();
+}
+
+// The red of a freshly drawn picture, in its middle row at u (0 … 1) across.
+std::uint8_t RedInMiddleRow(Renderer& renderer, float u) {
+    std::vector<std::uint8_t> px;
+    int w = 0, h = 0;
+    renderer.DrawFrame();
+    renderer.ReadPixels(px, w, h);
+    return px[(static_cast<std::size_t>(h / 2) * w + static_cast<std::size_t>(u * w)) * 4];
+}
+
 TEST_F(RenderGolden, FixtureSceneMatchesGolden) {
     BuildFixtureScene(engine);
     Frames(30);  // the dust settles into a steady stream
@@ -23,21 +41,11 @@ TEST_F(RenderGolden, FixtureSceneMatchesGolden) {
 
 // A disabled renderer in front of the camera leaves the picture as if it were not there.
 TEST_F(RenderGolden, DisabledRendererLeavesNoPixels) {
-    Object* cam = engine.CreateObject("Cam");
-    cam->transform().SetPosition({0, 0, -5});
-    auto* c = cam->AddComponent<Camera>();
-    c->clearFlags = CameraClear::SolidColor;
-    c->backgroundColor = Color::Black();
+    CameraOverBlack(engine);
     auto* r = AddMesh(engine, "Wall", "Box", {0, 0, 0}, {}, {3, 3, 0.1f}, Color::Red());
     r->material.unlit = true;
     Frames(1);
-    std::vector<std::uint8_t> px;
-    int w = 0, h = 0;
-    auto centre = [&] {
-        renderer_->DrawFrame();
-        renderer_->ReadPixels(px, w, h);
-        return px[(static_cast<std::size_t>(h / 2) * w + w / 2) * 4];
-    };
+    auto centre = [&] { return RedInMiddleRow(*renderer_, 0.5f); };
     EXPECT_GT(centre(), 200);
     r->SetEnabled(false);
     EXPECT_EQ(centre(), 0);
@@ -48,22 +56,12 @@ TEST_F(RenderGolden, DisabledRendererLeavesNoPixels) {
 
 // An edited own mesh is uploaded again and drawn as edited; released, the shared mesh shows again.
 TEST_F(RenderGolden, EditedOwnMeshIsDrawnAsEdited) {
-    Object* cam = engine.CreateObject("Cam");
-    cam->transform().SetPosition({0, 0, -5});
-    auto* c = cam->AddComponent<Camera>();
-    c->clearFlags = CameraClear::SolidColor;
-    c->backgroundColor = Color::Black();
+    CameraOverBlack(engine);
     auto* wall = AddMesh(engine, "Wall", "Box", {0, 0, 0}, {}, {2, 2, 0.1f}, Color::Red());
     auto* side = AddMesh(engine, "Side", "Box", {-2.5f, 0, 0}, {}, {1, 1, 0.1f}, Color::Red());
     wall->material.unlit = side->material.unlit = true;
     Frames(1);
-    std::vector<std::uint8_t> px;
-    int w = 0, h = 0;
-    auto red = [&](float u) {
-        renderer_->DrawFrame();
-        renderer_->ReadPixels(px, w, h);
-        return px[(static_cast<std::size_t>(h / 2) * w + static_cast<std::size_t>(u * w)) * 4];
-    };
+    auto red = [&](float u) { return RedInMiddleRow(*renderer_, u); };
     const float centre = 0.5f, left = 0.255f;
     EXPECT_GT(red(centre), 200);
     EXPECT_GT(red(left), 200);
