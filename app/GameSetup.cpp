@@ -83,6 +83,7 @@ int RunProgram(const Options& options, std::ostream& out, std::ostream& err) {
                "To run without a window: stuntdrive --headless [--seconds S] [--script FILE]\n";
         return 1;
     }
+    eng::KeepFreedMemoryForReuse();
     RegisterComponentTypes();
     if (o.diagnostics && !ShowDiagnosticsAtStart()) {
         err << "stuntdrive: --diagnostics: this build has no diagnostics overlay\n";

@@ -117,4 +117,13 @@ void MovingWorld::updateAabbs() {
         if (o->isActive()) updateSingleAabb(o);
 }
 
+void MovingWorld::saveKinematicState(btScalar timeStep) {
+    BT_PROFILE("saveKinematicState");
+    for (btCollisionObject* o : moving()) {
+        btRigidBody* body = btRigidBody::upcast(o);
+        if (body && body->getActivationState() != ISLAND_SLEEPING && body->isKinematicObject())
+            body->saveKinematicState(timeStep);
+    }
+}
+
 }  // namespace eng::physics_detail

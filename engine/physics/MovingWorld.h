@@ -20,6 +20,7 @@ class MovingWorld : public btDiscreteDynamicsWorld {
     void removeRigidBody(btRigidBody* body) override;
     void removeCollisionObject(btCollisionObject* object) override;
     void updateAabbs() override;
+    void saveKinematicState(btScalar timeStep) override;
 
     // The objects that are not fixed, in the order of Bullet's own list.
     const std::vector<btCollisionObject*>& moving();

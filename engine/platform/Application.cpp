@@ -1,5 +1,6 @@
 #include "engine/platform/Application.h"
 
+#include <malloc.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -19,6 +20,16 @@ std::string Application::version() const {
 
 void Application::SetQualityLevel(int level) {
     qualityLevel_ = std::clamp(level, 0, kQualityLevels - 1);
+}
+
+void KeepFreedMemoryForReuse() {
+#if defined(__GLIBC__)
+    // By default the top of the heap goes back past 128 KB free, and blocks from 128 KB up are mapped
+    // afresh each time: a software GL driver's per-frame buffers then cost thousands of page faults a
+    // frame. Both limits go up to a few frames' worth.
+    mallopt(M_TRIM_THRESHOLD, 32 << 20);
+    mallopt(M_MMAP_THRESHOLD, 8 << 20);
+#endif
 }
 
 bool IsOpenableUrl(std::string_view url) {

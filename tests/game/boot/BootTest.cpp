@@ -78,17 +78,20 @@ TEST_F(Boot, SplashTimerLoadsTheMenuAfterThreeScaledSeconds) {
     EXPECT_EQ(scenes.activeSceneName(), "Menu");
 }
 
-TEST_F(Boot, QualityByMemory) {
+TEST_F(Boot, QualityByMemoryAndRenderer) {
     struct Case {
-        int memoryMB, level;
-    } cases[] = {{1024, 0}, {2048, 0}, {2049, 2}, {8192, 2}};
+        int memoryMB;
+        bool software;
+        int level;
+    } cases[] = {{1024, false, 0}, {2048, false, 0}, {2049, false, 2}, {8192, false, 2}, {8192, true, 0}};
     for (auto& c : cases) {
         BootRun run(data.path());
         run.app->SetSystemMemoryMB(c.memoryMB);
+        run.app->SetGraphicsDevice({c.software ? "llvmpipe" : "a GPU", c.software});
         run.app->SetQualityLevel(1);
         run.engine.CreateObject("Quality")->AddComponent<QualitySettingsInGame>();
         run.engine.RunFrames(1);
-        EXPECT_EQ(run.app->qualityLevel(), c.level) << c.memoryMB;
+        EXPECT_EQ(run.app->qualityLevel(), c.level) << c.memoryMB << (c.software ? " software" : "");
     }
 }
 
