@@ -10,6 +10,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Button.h"
+#include "game/player/AutopilotReport.h"
 
 namespace app {
 
@@ -45,12 +46,14 @@ bool AutoplayRunner::Active(const std::string& path) const {
 }
 
 bool AutoplayRunner::Press(const std::string& path, std::string* error) {
-    eng::Object* o = engine_.Find(path, true);
+    if (Press(engine_.Find(path, true))) return true;
+    if (error) *error = "\"" + path + "\" cannot be pressed now";
+    return false;
+}
+
+bool AutoplayRunner::Press(eng::Object* o) {
     auto* button = o && o->activeInHierarchy() ? o->GetComponent<eng::Button>() : nullptr;
-    if (!button || !button->IsInteractable()) {
-        if (error) *error = "\"" + path + "\" cannot be pressed now";
-        return false;
-    }
+    if (!button || !button->IsInteractable()) return false;
     button->Press();
     return true;
 }
@@ -65,15 +68,8 @@ Json AutoplayRunner::Read(const std::string& type, const std::string& field) con
     return value;
 }
 
-bool AutoplayRunner::Write(const std::string& type, const std::string& field, const Json& value) {
-    MemberTarget target;
-    std::string error;
-    if (!ResolveField(engine_, ObjectName{type, {}, {}, {}}, {}, field, target, error) ||
-        !WriteField(engine_, target, value, "autoplay", error)) {
-        Fail("cannot set " + type + "." + field + ": " + error);
-        return false;
-    }
-    return true;
+const AutopilotReport& AutoplayRunner::Report() const {
+    return *report_;
 }
 
 std::string AutoplayRunner::SceneName() const {
@@ -126,7 +122,8 @@ AutoplayRunner::State AutoplayRunner::BeforeFrame() {
             prefs->SetString("Vehiclesunlocked", std::string(kVehicleCount, '1'));
             prefs->SetInt("Help", 1);
         }
-        if (!Write("Autopilot", "On", true)) return state_;
+        // The report is what switches the game's autopilot on.
+        report_ = &engine_.Set(std::make_shared<AutopilotReport>());
         Menu();
     }
     DeclineOffers();
@@ -227,15 +224,13 @@ void AutoplayRunner::Selection() {
     Then([this] { return SceneName() == "FinalScene"; }, 30, "the gameplay scene to load");
     Then(
         [this, level] {
-            const Json vehicle = Read("PlayercontrolUI", "_CheckVehilceref");
-            if (!vehicle.is_string() || vehicle.get<std::string>().empty()) return false;
+            if (!Report().vehicle) return false;
             levelStartTime_ = engine_.time().unscaledTimeExact();
             levelStartWall_ = std::chrono::steady_clock::now();
             nextShot_ = 0;
             nextQuarter_ = 1;
-            const Json name = Read("AutopilotRoute", "levelName");
-            out_ << fmt::format("level {} \"{}\" with {}: driving\n", level,
-                                name.is_string() ? name.get<std::string>() : "", settings_.vehicle);
+            out_ << fmt::format("level {} \"{}\" with {}: driving\n", level, Report().levelName,
+                                settings_.vehicle);
             out_.flush();
             return true;
         },
@@ -246,21 +241,20 @@ void AutoplayRunner::Selection() {
 // While the autopilot drives: pictures, progress lines, and the end of the level.
 bool AutoplayRunner::Drive() {
     const int level = settings_.levels[current_];
-    const double play = Read("Autopilot", "Leveltime").get<double>();
+    const AutopilotReport& r = Report();
+    const double play = r.Leveltime;
     if (play >= nextShot_) {
         Shot(fmt::format("level{:02d}_{}_{:05.1f}s", level, settings_.vehicle, nextShot_));
         nextShot_ += settings_.shotSeconds;
     }
-    const double progress = Read("Autopilot", "Progress").get<double>();
-    if (nextQuarter_ < 4 && progress >= nextQuarter_ * 0.25) {
+    if (nextQuarter_ < 4 && r.Progress >= nextQuarter_ * 0.25) {
         out_ << fmt::format("  {:.0f}% of the route after {:.0f} s: {} star(s), {} respawn(s)\n",
-                            progress * 100, play, Read("UIcontrols", "CollectedStars").get<int>(),
-                            Read("Autopilot", "Respawns").get<int>());
+                            r.Progress * 100, play, r.CollectedStars, r.Respawns);
         out_.flush();
         ++nextQuarter_;
     }
-    if (Read("UIcontrols", "Resultshown").get<bool>()) {
-        const bool complete = Active("Results/LevelComplete");
+    if (r.Resultshown) {
+        const bool complete = r.Levelcomplete;
         // The result screen animates in before its picture is taken.
         Wait(kResultSeconds);
         Then(
@@ -271,8 +265,8 @@ bool AutoplayRunner::Drive() {
             5, "the result screen");
         return true;
     }
-    if (Read("Autopilot", "Giveup").get<bool>()) {
-        EndLevel(false, Read("Autopilot", "Giveupreason").get<std::string>());
+    if (r.Giveup) {
+        EndLevel(false, r.Giveupreason);
         return true;
     }
     if (engine_.time().unscaledTimeExact() - levelStartTime_ > settings_.levelTimeoutSeconds) {
@@ -283,26 +277,19 @@ bool AutoplayRunner::Drive() {
 }
 
 void AutoplayRunner::EndLevel(bool finished, const std::string& why) {
+    const AutopilotReport& r = Report();
     LevelOutcome o;
     o.level = settings_.levels[current_];
-    const Json name = Read("AutopilotRoute", "levelName");
-    o.name = name.is_string() ? name.get<std::string>() : "";
+    o.name = r.levelName;
     o.finished = finished;
     o.why = why;
-    if (!finished && why == "the level failed") {
-        const Json doing = Read("Autopilot", "Doing");
-        o.why = fmt::format("the level failed at {:.0f}% of the route, {}",
-                            Read("Autopilot", "Progress").get<double>() * 100,
-                            doing.is_string() ? doing.get<std::string>() : "");
-    }
-    o.playSeconds = Read("Autopilot", "Leveltime").get<double>();
-    o.stars = Read("UIcontrols", "CollectedStars").get<int>();
-    const Json stars = Read("AutopilotRoute", "stars");
-    o.starsThere = stars.is_number_integer() ? stars.get<int>() : 0;
-    o.respawns = Read("Autopilot", "Respawns").get<int>();
-    const Json vehicle = Read("PlayercontrolUI", "_CheckVehilceref");
-    const bool bike = vehicle.is_string() && vehicle.get<std::string>().find("Bike") != std::string::npos;
-    o.health = bike ? -1 : Read("UIcontrols", "CarHealth").get<double>();
+    if (!finished && why == "the level failed")
+        o.why = fmt::format("the level failed at {:.0f}% of the route, {}", r.Progress * 100, r.Doing);
+    o.playSeconds = r.Leveltime;
+    o.stars = r.CollectedStars;
+    o.starsThere = r.stars;
+    o.respawns = r.Respawns;
+    o.health = r.bike ? -1 : r.CarHealth;
     o.realSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - levelStartWall_).count();
     Shot(fmt::format("level{:02d}_{}_result", o.level, settings_.vehicle));
     out_ << OutcomeLine(o, settings_.vehicle) << "\n";
@@ -329,13 +316,7 @@ void AutoplayRunner::EndLevel(bool finished, const std::string& why) {
         return;
     }
     // Back to the menu the way a player goes: the result screen's HOME button.
-    Then(
-        [this] {
-            const Json button =
-                Read(Active("Results/LevelComplete") ? "LevelComplete" : "LevelFail", "HomeBtn");
-            return button.is_string() && Press(button.get<std::string>());
-        },
-        10, "the result screen's HOME button");
+    Then([this] { return Press(Report().HomeBtn.get()); }, 10, "the result screen's HOME button");
     Menu();
 }
 

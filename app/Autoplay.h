@@ -10,7 +10,9 @@
 //       runner.AfterFrame();
 //   }
 //
-// It reaches the game only through registered types, fields and buttons, like an automation script.
+// What goes on in a level it reads from the game's AutopilotReport, which it puts into the engine (that
+// switches the autopilot on); the menu pages it reaches through their buttons and registered fields, like
+// an automation script.
 #include <chrono>
 #include <cstdint>
 #include <deque>
@@ -23,6 +25,8 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Engine.h"
+
+struct AutopilotReport;
 
 namespace app {
 
@@ -83,11 +87,12 @@ class AutoplayRunner {
     void EndLevel(bool finished, const std::string& why);
     void Fail(const std::string& why);
 
-    // The game, through names.
+    // The menus, through names; the level, through the autopilot's report.
     bool Active(const std::string& path) const;
     bool Press(const std::string& path, std::string* error = nullptr);
+    bool Press(eng::Object* button);
     nlohmann::json Read(const std::string& type, const std::string& field) const;
-    bool Write(const std::string& type, const std::string& field, const nlohmann::json& value);
+    const AutopilotReport& Report() const;
     std::string SceneName() const;
     void Shot(const std::string& name);
 
@@ -107,6 +112,7 @@ class AutoplayRunner {
     std::chrono::steady_clock::time_point levelStartWall_, runStartWall_;
     int laps_ = 0;
     bool prepared_ = false;
+    AutopilotReport* report_ = nullptr;  // the engine's, from the first frame on
 };
 
 }  // namespace app

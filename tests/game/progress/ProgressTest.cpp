@@ -2,6 +2,7 @@
 
 #include "engine/platform/Preferences.h"
 #include "game/menus/Menupage.h"
+#include "game/progress/Cash.h"
 #include "game/progress/Progress.h"
 #include "tests/support/EngineFixture.h"
 
@@ -20,7 +21,7 @@ class Progress : public eng::test::EngineFixture {
 const std::string kDefaultUnlocked = "1" + std::string(34, '0');
 
 TEST_F(Progress, InitialzedataCreatesTheThreeKeysOnceAndKeepsExistingValues) {
-    Menupage::Initialzedata(engine);
+    progress::Initialzedata(engine);
     EXPECT_EQ(prefs->GetInt("Levelsunlocked"), 1);
     EXPECT_EQ(prefs->GetString("Vehiclesunlocked"), kDefaultUnlocked);
     EXPECT_EQ(prefs->GetInt("Totalcash", -1), 0);
@@ -28,7 +29,7 @@ TEST_F(Progress, InitialzedataCreatesTheThreeKeysOnceAndKeepsExistingValues) {
     prefs->SetInt("Levelsunlocked", 7);
     prefs->SetString("Vehiclesunlocked", "11");
     prefs->SetInt("Totalcash", 42);
-    Menupage::Initialzedata(engine);
+    progress::Initialzedata(engine);
     EXPECT_EQ(prefs->GetInt("Levelsunlocked"), 7);
     EXPECT_EQ(prefs->GetString("Vehiclesunlocked"), "11");
     EXPECT_EQ(prefs->GetInt("Totalcash"), 42);
@@ -54,9 +55,9 @@ TEST_F(Progress, CashOperations) {
         SCOPED_TRACE(c.name);
         prefs->DeleteAll();
         if (c.hasBalance) prefs->SetInt("Totalcash", c.balance);
-        if (c.add) Menupage::Addcash(engine, c.add);
+        if (c.add) progress::Addcash(engine, c.add);
         if (c.deduct) Menupage::Deductcash(engine, c.deduct);
-        EXPECT_EQ(Menupage::Getcash(engine), c.expected);
+        EXPECT_EQ(progress::Getcash(engine), c.expected);
         if (!c.hasBalance) {
             EXPECT_EQ(prefs->GetInt("Levelsunlocked"), 1);
             EXPECT_EQ(prefs->GetString("Vehiclesunlocked"), kDefaultUnlocked);
@@ -66,12 +67,12 @@ TEST_F(Progress, CashOperations) {
 
 TEST_F(Progress, GetAvailablecashIsBalanceAtLeastThePrice) {
     prefs->SetInt("Totalcash", 500);
-    EXPECT_TRUE(Menupage::GetAvailablecash(engine, 500));
-    EXPECT_TRUE(Menupage::GetAvailablecash(engine, 0));
-    EXPECT_FALSE(Menupage::GetAvailablecash(engine, 501));
+    EXPECT_TRUE(progress::GetAvailablecash(engine, 500));
+    EXPECT_TRUE(progress::GetAvailablecash(engine, 0));
+    EXPECT_FALSE(progress::GetAvailablecash(engine, 501));
     prefs->SetInt("Totalcash", 499);
-    EXPECT_FALSE(Menupage::GetAvailablecash(engine, 500));
-    EXPECT_EQ(Menupage::Getcash(engine), 499);
+    EXPECT_FALSE(progress::GetAvailablecash(engine, 500));
+    EXPECT_EQ(progress::Getcash(engine), 499);
 }
 
 TEST_F(Progress, DeductcashWithoutAMainMenuPageOnlyChangesTheBalance) {
@@ -83,7 +84,7 @@ TEST_F(Progress, DeductcashWithoutAMainMenuPageOnlyChangesTheBalance) {
     ASSERT_FALSE(Menupage::Obj);
     prefs->SetInt("Totalcash", 900);
     Menupage::Deductcash(engine, 400);
-    EXPECT_EQ(Menupage::Getcash(engine), 500);
+    EXPECT_EQ(progress::Getcash(engine), 500);
 }
 
 TEST_F(Progress, UnlockedVehicleString) {
