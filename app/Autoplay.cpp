@@ -2,24 +2,23 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cmath>
 #include <ostream>
 
-#include "app/AutomationTargets.h"
 #include "engine/platform/Preferences.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Button.h"
+#include "game/menus/Upgradepage.h"
 #include "game/player/AutopilotReport.h"
+#include "game/progress/Cash.h"
 
 namespace app {
-
-using eng::Json;
 
 namespace {
 constexpr double kPageSeconds = 0.7;    // a menu page's slide in or out
 constexpr double kResultSeconds = 1.6;  // the result screen's entrance
-constexpr int kVehicleCount = 35;
 }  // namespace
 
 std::string OutcomeLine(const LevelOutcome& o, const std::string& vehicle) {
@@ -58,14 +57,12 @@ bool AutoplayRunner::Press(eng::Object* o) {
     return true;
 }
 
-Json AutoplayRunner::Read(const std::string& type, const std::string& field) const {
-    MemberTarget target;
-    std::string error;
-    Json value;
-    auto& engine = const_cast<eng::Engine&>(engine_);
-    if (!ResolveField(engine, ObjectName{type, {}, {}, {}}, {}, field, target, error)) return nullptr;
-    if (!ReadField(engine, target, value, error)) return nullptr;
-    return value;
+// The program's core links without the game, so it cannot ask for the garage by its C++ type: it finds
+// the page by the name the type is registered under (which only that type and those derived from it
+// answer) and reads its fields typed.
+const Upgradepage* AutoplayRunner::Garagepage() const {
+    const eng::TypeInfo* type = eng::Types().Find("Upgradepage");
+    return static_cast<const Upgradepage*>(type ? engine_.FindComponent(*type, true) : nullptr);
 }
 
 const AutopilotReport& AutoplayRunner::Report() const {
@@ -118,8 +115,8 @@ AutoplayRunner::State AutoplayRunner::BeforeFrame() {
         // Every level and vehicle open and the first level's help already seen: the player the autopilot
         // stands in for knows the game. The run's data folder is its own, so no real player's is touched.
         if (auto* prefs = engine_.Get<eng::Preferences>()) {
-            prefs->SetInt("Levelsunlocked", 15);
-            prefs->SetString("Vehiclesunlocked", std::string(kVehicleCount, '1'));
+            prefs->SetInt(progress::Levelsunlocked, progress::TotalLevels);
+            prefs->SetString(progress::Vehiclesunlocked, std::string(progress::TotalUpgrades, '1'));
             prefs->SetInt("Help", 1);
         }
         // The report is what switches the game's autopilot on.
@@ -176,18 +173,16 @@ void AutoplayRunner::Menu() {
 void AutoplayRunner::Garage() {
     Then(
         [this] {
-            const Json names = Read("Upgradepage", "Vehiclenames");
-            const Json current = Read("Upgradepage", "currentvehicle");
-            if (!names.is_array() || !current.is_number_integer()) return false;
-            int wanted = -1;
-            for (std::size_t i = 0; i < names.size(); ++i)
-                if (names[i].is_string() && names[i].get<std::string>() == settings_.vehicle)
-                    wanted = static_cast<int>(i);
-            if (wanted < 0) {
+            const Upgradepage* garage = Garagepage();
+            if (!garage) return false;
+            const std::vector<std::string>& names = garage->Vehiclenames;
+            const auto found = std::find(names.begin(), names.end(), settings_.vehicle);
+            if (found == names.end()) {
                 Fail("the garage has no vehicle \"" + settings_.vehicle + "\"");
                 return false;
             }
-            const int at = current.get<int>();
+            const int wanted = static_cast<int>(found - names.begin());
+            const int at = garage->currentvehicle;
             if (at != wanted) {
                 // The garage stops at its ends: step towards the vehicle, never round.
                 Press(wanted > at ? "Canvas/Garage/Nextbtn" : "Canvas/Garage/Prevbtn");

@@ -11,8 +11,8 @@
 //   }
 //
 // What goes on in a level it reads from the game's AutopilotReport, which it puts into the engine (that
-// switches the autopilot on); the menu pages it reaches through their buttons and registered fields, like
-// an automation script.
+// switches the autopilot on); the menus it works through their buttons, as a player does, reading the
+// garage page's vehicle list and the vehicle on show to find its way there.
 #include <chrono>
 #include <cstdint>
 #include <deque>
@@ -22,11 +22,10 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "engine/core/Engine.h"
 
 struct AutopilotReport;
+class Upgradepage;
 
 namespace app {
 
@@ -91,7 +90,7 @@ class AutoplayRunner {
     bool Active(const std::string& path) const;
     bool Press(const std::string& path, std::string* error = nullptr);
     bool Press(eng::Object* button);
-    nlohmann::json Read(const std::string& type, const std::string& field) const;
+    const Upgradepage* Garagepage() const;
     const AutopilotReport& Report() const;
     std::string SceneName() const;
     void Shot(const std::string& name);

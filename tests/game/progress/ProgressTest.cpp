@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/platform/Preferences.h"
 #include "game/menus/Menupage.h"
 #include "game/progress/Cash.h"
+#include "game/progress/Crossscene.h"
 #include "game/progress/Progress.h"
 #include "tests/support/EngineFixture.h"
 
@@ -118,6 +121,43 @@ TEST_F(Progress, UnlockedVehicleString) {
     EXPECT_FALSE(progress::IsVehicleUnlocked("1", 35));
     EXPECT_EQ(progress::LockedVehicles("1x0", 5), (std::vector<int>{2, 3, 4}));
     EXPECT_TRUE(progress::LockedVehicles(std::string(35, '1'), 35).empty());
+}
+
+// The values that cross scenes live here, and scripts, the state hash and a fresh start reach them under
+// the names of the menus and the spawn point that own them, as before they moved.
+TEST(CrossScene, ValuesAnswerToTheirOwnersNamesAndAFreshStartClearsThem) {
+    eng::RunRegistrations();
+    struct Case {
+        const char* type;
+        const char* field;
+        eng::Json value;
+        std::function<eng::Json()> read;
+        eng::Json atStart;
+    };
+    const Case cases[] = {
+        {"Levelselection", "Currentlevel", 4, [] { return eng::Json(progress::Currentlevel); }, 0},
+        {"Levelselection", "Levelreward", 900, [] { return eng::Json(progress::Levelreward); }, 0},
+        {"Instantiateplayervehilce", "Selectedvehiclename", "Bike3",
+         [] { return eng::Json(progress::Selectedvehiclename); }, "Car1"},
+        {"Upgradepage", "playingCarNum", 7, [] { return eng::Json(progress::playingCarNum); }, 0},
+        {"Menupage", "Isfromlevelcomplete", true, [] { return eng::Json(progress::Isfromlevelcomplete); },
+         false},
+        {"Menupage", "Isfromelevelfail", true, [] { return eng::Json(progress::Isfromelevelfail); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.type) + "." + c.field);
+        const eng::TypeInfo* type = eng::Types().Find(c.type);
+        ASSERT_TRUE(type);
+        const eng::FieldInfo* field = eng::FindStaticField(*type, c.field);
+        ASSERT_TRUE(field);
+        eng::FieldIO io;
+        ASSERT_TRUE(field->set(nullptr, c.value, io));
+        EXPECT_EQ(c.read(), c.value);
+        EXPECT_EQ(field->get(nullptr, io), c.value);
+    }
+    eng::ResetClassWideFields();
+    for (const Case& c : cases)
+        EXPECT_EQ(c.read(), c.atStart) << c.type << "." << c.field;
 }
 
 }  // namespace
