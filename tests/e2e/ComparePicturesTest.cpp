@@ -93,8 +93,8 @@ TEST(ComparePictures, WhatTheRasteriserMayChangePasses) {
 }
 
 TEST(ComparePictures, AChangeAPlayerWouldSeeFails) {
-    ExpectVerdict({{"a focus frame round a button, 0.26 % of the picture", kSplash,
-                    [](Picture& p) { Frame(p, 327, 239, 121, 35, 2); }},
+    ExpectVerdict({{"a focus frame round the other button too, 0.26 % of the picture", kSplash,
+                    [](Picture& p) { Frame(p, 192, 239, 121, 35, 2); }},
                    {"a control moved 20 pixels to the right", kLevel,
                     [](Picture& p) {
                         const Picture before = p;

@@ -2,12 +2,12 @@
 # level 1 driven by keys to its finish (pictures of the start, a star and the complete screen), a crash
 # zone (the fail screen), running out of health, and the pause by keys (the pause popup). The pictures are
 # compared with the reviewed ones in golden/.
-set(level_scene --headless --screensize 640x360 --assets ${PROJECT_SOURCE_DIR}/assets --data-dir @DATA@
+set(level_scene --headless --screensize 640x360 --assets ${SD_ASSETS_DIR} --data-dir @DATA@
                 --scene FinalScene)
 set(level_golden GOLDEN_DIR ${CMAKE_CURRENT_LIST_DIR}/golden)
 foreach(script menu_to_car menu_to_bike)
   sd_e2e(level_${script} PROGRAM stuntdrive CODE 0
-         ARGS --headless --assets ${PROJECT_SOURCE_DIR}/assets --data-dir @DATA@ --scene Menu
+         ARGS --headless --assets ${SD_ASSETS_DIR} --data-dir @DATA@ --scene Menu
               --script ${CMAKE_CURRENT_LIST_DIR}/${script}.json)
 endforeach()
 sd_e2e(level_drive_car PROGRAM stuntdrive CODE 0 ARGS ${level_scene} --script ${CMAKE_CURRENT_LIST_DIR}/drive_car.json

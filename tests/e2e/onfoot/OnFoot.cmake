@@ -3,7 +3,7 @@
 # finger, then off, a walk, a tap on GET IN and the mount, ridden on by keys; the pause popup's controls
 # page by touch and by keys. Their pictures are compared with the reviewed ones in golden/; the touches
 # are pixels of the 640x360 screen the runs have.
-set(onfoot_scene --headless --screensize 640x360 --assets ${PROJECT_SOURCE_DIR}/assets --data-dir @DATA@
+set(onfoot_scene --headless --screensize 640x360 --assets ${SD_ASSETS_DIR} --data-dir @DATA@
                  --scene FinalScene)
 set(onfoot_golden GOLDEN_DIR ${CMAKE_CURRENT_LIST_DIR}/golden)
 sd_e2e(onfoot_car_walk_star PROGRAM stuntdrive CODE 0
@@ -23,6 +23,6 @@ sd_e2e(onfoot_controls_page PROGRAM stuntdrive CODE 0
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 add_test(NAME e2e_onfoot_real_window
          COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/real_window.py --program $<TARGET_FILE:stuntdrive>
-                 --assets ${PROJECT_SOURCE_DIR}/assets --data ${CMAKE_CURRENT_BINARY_DIR}/data/onfoot_real_window)
+                 --assets ${SD_ASSETS_DIR} --data ${CMAKE_CURRENT_BINARY_DIR}/data/onfoot_real_window)
 set_tests_properties(e2e_onfoot_real_window PROPERTIES LABELS e2e TIMEOUT 240 SKIP_RETURN_CODE 77
                      ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
