@@ -55,7 +55,7 @@ inline std::string Figure(double value, const std::string& unit = {}) {
 class Goals {
   public:
     struct Row {
-        std::string key;  // what is measured, the goal without its limit
+        std::string key;  // what is measured and whose goal it is, without the limit
         std::string goal, figure;
         bool met = false;
         bool judged = true;  // false: a time goal in a smoke run
@@ -139,15 +139,15 @@ inline const Target kIssue27{"issue 27"};
 inline bool AtMost(const std::string& goal, double figure, double limit, const std::string& unit = {},
                    const Target& target = kGate) {
     const bool met = figure <= limit;
-    Goals::Get().Add(
-        {goal, goal + " <= " + Figure(limit, unit), Figure(figure, unit), met, !Smoke(), target.issue});
+    Goals::Get().Add({goal + " <=|" + target.issue, goal + " <= " + Figure(limit, unit), Figure(figure, unit),
+                      met, !Smoke(), target.issue});
     return met;
 }
 inline bool AtLeast(const std::string& goal, double figure, double limit, const std::string& unit = {},
                     const Target& target = kGate) {
     const bool met = figure >= limit;
-    Goals::Get().Add(
-        {goal, goal + " >= " + Figure(limit, unit), Figure(figure, unit), met, !Smoke(), target.issue});
+    Goals::Get().Add({goal + " >=|" + target.issue, goal + " >= " + Figure(limit, unit), Figure(figure, unit),
+                      met, !Smoke(), target.issue});
     return met;
 }
 // That the benchmark measured real work; judged in smoke runs too.
