@@ -270,7 +270,7 @@ struct RawSide : bench::RawWorld {
     std::vector<int> indices;
     std::vector<btVector3> vertices;
     std::vector<std::pair<btRigidBody*, MoverDesc>> movers;
-    std::vector<std::pair<btRigidBody*, float>> held;  // bricks until the wall's release
+    std::vector<std::pair<btRigidBody*, float>> heldBricks;  // until the wall's release, with their mass
     std::vector<btRigidBody*> bricks, spheres;
     int releaseAt = -1;
     btRaycastVehicle* vehicle = nullptr;
@@ -304,7 +304,7 @@ struct RawSide : bench::RawWorld {
             if (held) {
                 rb->setCollisionFlags(rb->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
                 rb->setActivationState(DISABLE_DEACTIVATION);
-                this->held.emplace_back(rb, b.mass);
+                heldBricks.emplace_back(rb, b.mass);
             }
             if (b.mass > 0) {
                 rb->setLinearVelocity(b.velocity);
@@ -350,7 +350,7 @@ struct RawSide : bench::RawWorld {
     void Step() {
         float t = static_cast<float>(++steps) * kStep;
         if (steps == releaseAt)
-            for (auto& [rb, mass] : held) {
+            for (auto& [rb, mass] : heldBricks) {
                 world.removeRigidBody(rb);
                 btVector3 inertia;
                 rb->getCollisionShape()->calculateLocalInertia(mass, inertia);
@@ -392,7 +392,8 @@ btVector3 At(const btRigidBody* b) {
     return b->getWorldTransform().getOrigin();
 }
 
-// How far each of `now` is from `before`: the count beyond `least`, and the shortest distance.
+// How far each thing is from where it was (`before`): how many moved `least` or more, and the shortest way
+// any of them moved.
 template <typename T>
 std::pair<int, double> Displaced(const std::vector<T>& things, const std::vector<btVector3>& before,
                                  double least) {
@@ -463,21 +464,20 @@ void Run(benchmark::State& state, const char* name, const std::string& label, Le
         if (rawTimes.empty()) rawTimes.push_back(1);
         if (engineTimes.empty()) engineTimes.push_back(1);
         Report(state, name, Summarise(std::move(engineTimes)), Summarise(std::move(rawTimes)));
-        const std::string& n = label;
         if (least.bricksKnocked > 0) {
-            bench::CheckAtLeast(n + ": bricks knocked over, ours",
+            bench::CheckAtLeast(label + ": bricks knocked over, ours",
                                 Displaced(eng.bricks, engBricks, 0.5).first, least.bricksKnocked);
-            bench::CheckAtLeast(n + ": bricks knocked over, raw", Displaced(raw.bricks, rawBricks, 0.5).first,
-                                least.bricksKnocked);
+            bench::CheckAtLeast(label + ": bricks knocked over, raw",
+                                Displaced(raw.bricks, rawBricks, 0.5).first, least.bricksKnocked);
         }
         if (least.carMetres > 0) {
-            bench::CheckAtLeast(n + ": the car drove, ours", engCar.metres, least.carMetres, "m");
-            bench::CheckAtLeast(n + ": the car drove, raw", rawCar.metres, least.carMetres, "m");
+            bench::CheckAtLeast(label + ": the car drove, ours", engCar.metres, least.carMetres, "m");
+            bench::CheckAtLeast(label + ": the car drove, raw", rawCar.metres, least.carMetres, "m");
         }
         if (least.sphereMetres > 0) {
-            bench::CheckAtLeast(n + ": every sphere rolled, ours",
+            bench::CheckAtLeast(label + ": every sphere rolled, ours",
                                 Displaced(eng.spheres, engSpheres, 0).second, least.sphereMetres, "m");
-            bench::CheckAtLeast(n + ": every sphere rolled, raw",
+            bench::CheckAtLeast(label + ": every sphere rolled, raw",
                                 Displaced(raw.spheres, rawSpheres, 0).second, least.sphereMetres, "m");
         }
     }
@@ -489,8 +489,8 @@ void BM_BrickWallHit(benchmark::State& state) {
 }
 void BM_SyntheticLevel(benchmark::State& state) {
     const int steps = bench::Scaled(3000, 300);
-    Run(state, "synthetic level", "synthetic level", SyntheticLevel, steps,
-        {.carMetres = 1.0 * steps * kStep, .sphereMetres = 1.0 * steps * kStep});
+    Run(state, ("synthetic level, " + std::to_string(steps) + " steps").c_str(), "synthetic level",
+        SyntheticLevel, steps, {.carMetres = 1.0 * steps * kStep, .sphereMetres = 1.0 * steps * kStep});
 }
 
 BENCHMARK(BM_BrickWallHit)->Iterations(1)->Unit(benchmark::kMillisecond);
