@@ -159,7 +159,9 @@ void BM_LevelFrame(benchmark::State& state) {
     }
     state.counters["components"] = static_cast<double>(game.engine.allComponents().size());
     state.counters["restarts"] = restarts;
-    bench::CheckAtLeast("level frame: the car drove", odometer.metres, 1, "m");
+    // At full throttle from a standing start: more than a metre a second (2 cm a frame) on average.
+    bench::CheckAtLeast("level frame: the car drove, a frame",
+                        odometer.metres / static_cast<double>(state.iterations()), 0.02, "m");
 }
 BENCHMARK(BM_LevelFrame)->Unit(benchmark::kMicrosecond);
 

@@ -153,7 +153,9 @@ void BM_LevelFrame(benchmark::State& state) {
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() - paused;
     const std::string what = onFoot ? "level frame on foot" : "level frame at the wheel";
-    bench::CheckAtLeast(what + ": the player moved", odometer.metres, 1, "m");
+    // Walking or driving: more than a metre a second (2 cm a frame) on average.
+    bench::CheckAtLeast(what + ": the player moved, a frame",
+                        odometer.metres / static_cast<double>(state.iterations()), 0.02, "m");
     bench::Goals::Get().Keep(what, seconds / static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_LevelFrame)->ArgName("onFoot")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <string>
+#include <vector>
 
 #include "app/AutomationScript.h"
 #include "bench/BenchGoals.h"
@@ -74,7 +75,12 @@ const bool kLinear = [] {
     });
     return true;
 }();
-BENCHMARK(BM_ParseScript)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond);
+// 1, 4 and 16 MiB; a smoke run parses 1 and 2.
+void Sizes(benchmark::internal::Benchmark* b) {
+    for (int mib : bench::Smoke() ? std::vector<int>{1, 2} : std::vector<int>{1, 4, 16})
+        b->Arg(mib);
+}
+BENCHMARK(BM_ParseScript)->Apply(Sizes)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
