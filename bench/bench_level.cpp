@@ -2,8 +2,8 @@
 // screens) against reading and parsing its file alone, and one frame of a level in play with its vehicle
 // driving and every moving prop of the course pieces running.
 // The goals: the load, first or warm, in at most 0.5 s here and at most 3× its read and parse (the
-// "ratio" counters). Checked: the load brought the level roots, and the level stayed in play, its vehicle
-// driving, through every measured frame.
+// "ratio" counters). Checked: the load brought the level roots, and the vehicle drove through the frames
+// timed, every one of them in play.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>

@@ -2,8 +2,8 @@
 // two probes, the controller's move) against a bare character controller making the same move, and a
 // frame of level 1 in FinalScene with the player walking against one with the player driving.
 // The goals: the character's step within 3× the bare move (the "ratio" counter), and a frame on foot no
-// dearer than a frame at the wheel (within a tenth, the noise of two cases timed apart). Checked: the
-// character and the bare controller walked, and the level stayed in play with the player moving.
+// dearer than a frame at the wheel. Checked: the character and the bare controller moved, the character on
+// the ground; every frame timed is one in play (a level that ends starts again, untimed), the player moving.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -164,7 +164,7 @@ const bool kFootAgainstWheel = [] {
     bench::Goals::Get().AfterRun([] {
         const double* foot = bench::Goals::Get().Kept("level frame on foot");
         const double* wheel = bench::Goals::Get().Kept("level frame at the wheel");
-        if (foot && wheel) bench::AtMost("a level frame on foot / one at the wheel", *foot / *wheel, 1.1);
+        if (foot && wheel) bench::AtMost("a level frame on foot / one at the wheel", *foot / *wheel, 1.0);
     });
     return true;
 }();

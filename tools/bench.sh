@@ -6,7 +6,8 @@
 #   tools/bench.sh                      build the ci preset and run them
 #   tools/bench.sh --preset release     the same on the release build
 #   tools/bench.sh --build-dir DIR      run what DIR holds, unbuilt
-#   tools/bench.sh --cpu 3              pin to CPU 3 (default: the last one this may use; "none": no pin)
+#   tools/bench.sh --cpu 3              pin to CPU 3 (default: SD_BENCH_CPU, else the last one this may use;
+#                                       "none": no pin)
 #   tools/bench.sh --all                every benchmark, those that only check their work too
 #   tools/bench.sh vehicles autoplay    only these (bench_vehicles, bench_autoplay)
 #
@@ -16,7 +17,7 @@ cd "$(dirname "$0")/.."
 
 preset=ci
 build=""
-cpu=last
+cpu="${SD_BENCH_CPU:-last}"
 all=0
 names=()
 while [ $# -gt 0 ]; do
@@ -25,7 +26,7 @@ while [ $# -gt 0 ]; do
     --build-dir) build="$2"; shift 2 ;;
     --cpu) cpu="$2"; shift 2 ;;
     --all) all=1; shift ;;
-    -h|--help) sed -n '2,13p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,14p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     -*) echo "tools/bench.sh: unknown option $1 (see --help)" >&2; exit 2 ;;
     *) names+=("${1#bench_}"); shift ;;
   esac
