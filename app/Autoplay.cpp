@@ -2,23 +2,23 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cmath>
 #include <ostream>
 
-#include "app/AutomationTargets.h"
 #include "engine/platform/Preferences.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Button.h"
+#include "game/menus/Upgradepage.h"
+#include "game/player/AutopilotReport.h"
+#include "game/progress/Cash.h"
 
 namespace app {
-
-using eng::Json;
 
 namespace {
 constexpr double kPageSeconds = 0.7;    // a menu page's slide in or out
 constexpr double kResultSeconds = 1.6;  // the result screen's entrance
-constexpr int kVehicleCount = 35;
 }  // namespace
 
 std::string OutcomeLine(const LevelOutcome& o, const std::string& vehicle) {
@@ -45,35 +45,28 @@ bool AutoplayRunner::Active(const std::string& path) const {
 }
 
 bool AutoplayRunner::Press(const std::string& path, std::string* error) {
-    eng::Object* o = engine_.Find(path, true);
+    if (Press(engine_.Find(path, true))) return true;
+    if (error) *error = "\"" + path + "\" cannot be pressed now";
+    return false;
+}
+
+bool AutoplayRunner::Press(eng::Object* o) {
     auto* button = o && o->activeInHierarchy() ? o->GetComponent<eng::Button>() : nullptr;
-    if (!button || !button->IsInteractable()) {
-        if (error) *error = "\"" + path + "\" cannot be pressed now";
-        return false;
-    }
+    if (!button || !button->IsInteractable()) return false;
     button->Press();
     return true;
 }
 
-Json AutoplayRunner::Read(const std::string& type, const std::string& field) const {
-    MemberTarget target;
-    std::string error;
-    Json value;
-    auto& engine = const_cast<eng::Engine&>(engine_);
-    if (!ResolveField(engine, ObjectName{type, {}, {}, {}}, {}, field, target, error)) return nullptr;
-    if (!ReadField(engine, target, value, error)) return nullptr;
-    return value;
+// The program's core links without the game, so it cannot ask for the garage by its C++ type: it finds
+// the page by the name the type is registered under (which only that type and those derived from it
+// answer) and reads its fields typed.
+const Upgradepage* AutoplayRunner::Garagepage() const {
+    const eng::TypeInfo* type = eng::Types().Find("Upgradepage");
+    return static_cast<const Upgradepage*>(type ? engine_.FindComponent(*type, true) : nullptr);
 }
 
-bool AutoplayRunner::Write(const std::string& type, const std::string& field, const Json& value) {
-    MemberTarget target;
-    std::string error;
-    if (!ResolveField(engine_, ObjectName{type, {}, {}, {}}, {}, field, target, error) ||
-        !WriteField(engine_, target, value, "autoplay", error)) {
-        Fail("cannot set " + type + "." + field + ": " + error);
-        return false;
-    }
-    return true;
+const AutopilotReport& AutoplayRunner::Report() const {
+    return *report_;
 }
 
 std::string AutoplayRunner::SceneName() const {
@@ -122,11 +115,12 @@ AutoplayRunner::State AutoplayRunner::BeforeFrame() {
         // Every level and vehicle open and the first level's help already seen: the player the autopilot
         // stands in for knows the game. The run's data folder is its own, so no real player's is touched.
         if (auto* prefs = engine_.Get<eng::Preferences>()) {
-            prefs->SetInt("Levelsunlocked", 15);
-            prefs->SetString("Vehiclesunlocked", std::string(kVehicleCount, '1'));
+            prefs->SetInt(progress::Levelsunlocked, progress::TotalLevels);
+            prefs->SetString(progress::Vehiclesunlocked, std::string(progress::TotalUpgrades, '1'));
             prefs->SetInt("Help", 1);
         }
-        if (!Write("Autopilot", "On", true)) return state_;
+        // The report is what switches the game's autopilot on.
+        report_ = &engine_.Set(std::make_shared<AutopilotReport>());
         Menu();
     }
     DeclineOffers();
@@ -179,18 +173,16 @@ void AutoplayRunner::Menu() {
 void AutoplayRunner::Garage() {
     Then(
         [this] {
-            const Json names = Read("Upgradepage", "Vehiclenames");
-            const Json current = Read("Upgradepage", "currentvehicle");
-            if (!names.is_array() || !current.is_number_integer()) return false;
-            int wanted = -1;
-            for (std::size_t i = 0; i < names.size(); ++i)
-                if (names[i].is_string() && names[i].get<std::string>() == settings_.vehicle)
-                    wanted = static_cast<int>(i);
-            if (wanted < 0) {
+            const Upgradepage* garage = Garagepage();
+            if (!garage) return false;
+            const std::vector<std::string>& names = garage->Vehiclenames;
+            const auto found = std::find(names.begin(), names.end(), settings_.vehicle);
+            if (found == names.end()) {
                 Fail("the garage has no vehicle \"" + settings_.vehicle + "\"");
                 return false;
             }
-            const int at = current.get<int>();
+            const int wanted = static_cast<int>(found - names.begin());
+            const int at = garage->currentvehicle;
             if (at != wanted) {
                 // The garage stops at its ends: step towards the vehicle, never round.
                 Press(wanted > at ? "Canvas/Garage/Nextbtn" : "Canvas/Garage/Prevbtn");
@@ -227,15 +219,13 @@ void AutoplayRunner::Selection() {
     Then([this] { return SceneName() == "FinalScene"; }, 30, "the gameplay scene to load");
     Then(
         [this, level] {
-            const Json vehicle = Read("PlayercontrolUI", "_CheckVehilceref");
-            if (!vehicle.is_string() || vehicle.get<std::string>().empty()) return false;
+            if (!Report().vehicle) return false;
             levelStartTime_ = engine_.time().unscaledTimeExact();
             levelStartWall_ = std::chrono::steady_clock::now();
             nextShot_ = 0;
             nextQuarter_ = 1;
-            const Json name = Read("AutopilotRoute", "levelName");
-            out_ << fmt::format("level {} \"{}\" with {}: driving\n", level,
-                                name.is_string() ? name.get<std::string>() : "", settings_.vehicle);
+            out_ << fmt::format("level {} \"{}\" with {}: driving\n", level, Report().levelName,
+                                settings_.vehicle);
             out_.flush();
             return true;
         },
@@ -246,21 +236,20 @@ void AutoplayRunner::Selection() {
 // While the autopilot drives: pictures, progress lines, and the end of the level.
 bool AutoplayRunner::Drive() {
     const int level = settings_.levels[current_];
-    const double play = Read("Autopilot", "Leveltime").get<double>();
+    const AutopilotReport& r = Report();
+    const double play = r.Leveltime;
     if (play >= nextShot_) {
         Shot(fmt::format("level{:02d}_{}_{:05.1f}s", level, settings_.vehicle, nextShot_));
         nextShot_ += settings_.shotSeconds;
     }
-    const double progress = Read("Autopilot", "Progress").get<double>();
-    if (nextQuarter_ < 4 && progress >= nextQuarter_ * 0.25) {
+    if (nextQuarter_ < 4 && r.Progress >= nextQuarter_ * 0.25) {
         out_ << fmt::format("  {:.0f}% of the route after {:.0f} s: {} star(s), {} respawn(s)\n",
-                            progress * 100, play, Read("UIcontrols", "CollectedStars").get<int>(),
-                            Read("Autopilot", "Respawns").get<int>());
+                            r.Progress * 100, play, r.CollectedStars, r.Respawns);
         out_.flush();
         ++nextQuarter_;
     }
-    if (Read("UIcontrols", "Resultshown").get<bool>()) {
-        const bool complete = Active("Results/LevelComplete");
+    if (r.Resultshown) {
+        const bool complete = r.Levelcomplete;
         // The result screen animates in before its picture is taken.
         Wait(kResultSeconds);
         Then(
@@ -271,8 +260,8 @@ bool AutoplayRunner::Drive() {
             5, "the result screen");
         return true;
     }
-    if (Read("Autopilot", "Giveup").get<bool>()) {
-        EndLevel(false, Read("Autopilot", "Giveupreason").get<std::string>());
+    if (r.Giveup) {
+        EndLevel(false, r.Giveupreason);
         return true;
     }
     if (engine_.time().unscaledTimeExact() - levelStartTime_ > settings_.levelTimeoutSeconds) {
@@ -283,26 +272,19 @@ bool AutoplayRunner::Drive() {
 }
 
 void AutoplayRunner::EndLevel(bool finished, const std::string& why) {
+    const AutopilotReport& r = Report();
     LevelOutcome o;
     o.level = settings_.levels[current_];
-    const Json name = Read("AutopilotRoute", "levelName");
-    o.name = name.is_string() ? name.get<std::string>() : "";
+    o.name = r.levelName;
     o.finished = finished;
     o.why = why;
-    if (!finished && why == "the level failed") {
-        const Json doing = Read("Autopilot", "Doing");
-        o.why = fmt::format("the level failed at {:.0f}% of the route, {}",
-                            Read("Autopilot", "Progress").get<double>() * 100,
-                            doing.is_string() ? doing.get<std::string>() : "");
-    }
-    o.playSeconds = Read("Autopilot", "Leveltime").get<double>();
-    o.stars = Read("UIcontrols", "CollectedStars").get<int>();
-    const Json stars = Read("AutopilotRoute", "stars");
-    o.starsThere = stars.is_number_integer() ? stars.get<int>() : 0;
-    o.respawns = Read("Autopilot", "Respawns").get<int>();
-    const Json vehicle = Read("PlayercontrolUI", "_CheckVehilceref");
-    const bool bike = vehicle.is_string() && vehicle.get<std::string>().find("Bike") != std::string::npos;
-    o.health = bike ? -1 : Read("UIcontrols", "CarHealth").get<double>();
+    if (!finished && why == "the level failed")
+        o.why = fmt::format("the level failed at {:.0f}% of the route, {}", r.Progress * 100, r.Doing);
+    o.playSeconds = r.Leveltime;
+    o.stars = r.CollectedStars;
+    o.starsThere = r.stars;
+    o.respawns = r.Respawns;
+    o.health = r.bike ? -1 : r.CarHealth;
     o.realSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - levelStartWall_).count();
     Shot(fmt::format("level{:02d}_{}_result", o.level, settings_.vehicle));
     out_ << OutcomeLine(o, settings_.vehicle) << "\n";
@@ -329,13 +311,7 @@ void AutoplayRunner::EndLevel(bool finished, const std::string& why) {
         return;
     }
     // Back to the menu the way a player goes: the result screen's HOME button.
-    Then(
-        [this] {
-            const Json button =
-                Read(Active("Results/LevelComplete") ? "LevelComplete" : "LevelFail", "HomeBtn");
-            return button.is_string() && Press(button.get<std::string>());
-        },
-        10, "the result screen's HOME button");
+    Then([this] { return Press(Report().HomeBtn.get()); }, 10, "the result screen's HOME button");
     Menu();
 }
 

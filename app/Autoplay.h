@@ -10,7 +10,9 @@
 //       runner.AfterFrame();
 //   }
 //
-// It reaches the game only through registered types, fields and buttons, like an automation script.
+// What goes on in a level it reads from the game's AutopilotReport, which it puts into the engine (that
+// switches the autopilot on); the menus it works through their buttons, as a player does, reading the
+// garage page's vehicle list and the vehicle on show to find its way there.
 #include <chrono>
 #include <cstdint>
 #include <deque>
@@ -20,9 +22,10 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "engine/core/Engine.h"
+
+struct AutopilotReport;
+class Upgradepage;
 
 namespace app {
 
@@ -83,11 +86,12 @@ class AutoplayRunner {
     void EndLevel(bool finished, const std::string& why);
     void Fail(const std::string& why);
 
-    // The game, through names.
+    // The menus, through names; the level, through the autopilot's report.
     bool Active(const std::string& path) const;
     bool Press(const std::string& path, std::string* error = nullptr);
-    nlohmann::json Read(const std::string& type, const std::string& field) const;
-    bool Write(const std::string& type, const std::string& field, const nlohmann::json& value);
+    bool Press(eng::Object* button);
+    const Upgradepage* Garagepage() const;
+    const AutopilotReport& Report() const;
     std::string SceneName() const;
     void Shot(const std::string& name);
 
@@ -107,6 +111,7 @@ class AutoplayRunner {
     std::chrono::steady_clock::time_point levelStartWall_, runStartWall_;
     int laps_ = 0;
     bool prepared_ = false;
+    AutopilotReport* report_ = nullptr;  // the engine's, from the first frame on
 };
 
 }  // namespace app

@@ -15,8 +15,9 @@
 #ifndef SD_VERSION
 #define SD_VERSION "0.0.0"
 #endif
-#ifndef SD_SOURCE_DIR
-#define SD_SOURCE_DIR ""
+// The build's assets folder: the committed assets with the scenes the build generates.
+#ifndef SD_ASSETS_DIR
+#define SD_ASSETS_DIR ""
 #endif
 
 namespace app {
@@ -102,12 +103,12 @@ std::filesystem::path DefaultAssetsDir(const char* argv0) {
         candidates.push_back(dir / "assets");
         candidates.push_back(dir.parent_path() / "share" / "stuntdrive" / "assets");
     }
-    if (*SD_SOURCE_DIR) candidates.push_back(fs::path(SD_SOURCE_DIR) / "assets");
+    if (*SD_ASSETS_DIR) candidates.push_back(SD_ASSETS_DIR);
     candidates.push_back(fs::current_path(ec) / "assets");
     for (auto& c : candidates)
         if (fs::is_directory(c, ec)) return c;
-    // Nothing found: name the source tree's folder, so the error message points somewhere useful.
-    return *SD_SOURCE_DIR ? fs::path(SD_SOURCE_DIR) / "assets" : fs::path("assets");
+    // Nothing found: name the build's folder, so the error message points somewhere useful.
+    return *SD_ASSETS_DIR ? fs::path(SD_ASSETS_DIR) : fs::path("assets");
 }
 
 std::optional<int> ParseCommandLine(int argc, const char* const* argv, Options& o, std::ostream& out,
@@ -121,7 +122,7 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, Options& 
     cli.add_option("--script", o.script, "Run an automation script (JSON) and exit with its result")
         ->check(CLI::ExistingFile);
     cli.add_option("--data-dir", o.dataDir, "User data folder (preferences, log); created if missing");
-    cli.add_option("--assets", o.assetsDir, "Assets folder (default: the project's assets/)")
+    cli.add_option("--assets", o.assetsDir, "Assets folder (default: the one the build put together)")
         ->check(CLI::ExistingDirectory);
     cli.add_option("--seed", o.seed, "Seed of the game's random source")
         ->check(WholeNumber<std::uint64_t>(0, "a whole number"));

@@ -42,7 +42,7 @@ constexpr int kLevelCount = 15;
 std::optional<int> ParseCommandLine(int argc, const char* const* argv, Options& options, std::ostream& out,
                                     std::ostream& err);
 
-// The project's assets folder: beside the executable (installed), or in the source tree it was built from.
+// The assets folder: beside the executable (installed), or the one the build it came from put together.
 std::filesystem::path DefaultAssetsDir(const char* argv0);
 
 // --level: "7" → {7}, "all" → 1 … kLevelCount. False with `error` for anything else.

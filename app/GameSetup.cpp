@@ -17,6 +17,7 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/EventSystem.h"
+#include "game/diagnostics/DiagnosticsToggle.h"
 
 namespace app {
 
@@ -59,14 +60,6 @@ void InstallServices(eng::Engine& engine, const Options& options) {
     eng::Kits::Install(engine, std::move(kits));
 }
 
-// The overlay's class-wide switch, reached through the registry like any scene or script would.
-static bool ShowDiagnosticsAtStart() {
-    const eng::TypeInfo* toggle = eng::Types().Find("DiagnosticsToggle");
-    const eng::FieldInfo* shown = toggle ? eng::FindStaticField(*toggle, "shownAtStart") : nullptr;
-    eng::FieldIO io;
-    return shown && shown->set(nullptr, true, io);
-}
-
 bool HasDisplay() {
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
         const char* v = std::getenv(name);
@@ -85,10 +78,7 @@ int RunProgram(const Options& options, std::ostream& out, std::ostream& err) {
     }
     eng::KeepFreedMemoryForReuse();
     RegisterComponentTypes();
-    if (o.diagnostics && !ShowDiagnosticsAtStart()) {
-        err << "stuntdrive: --diagnostics: this build has no diagnostics overlay\n";
-        return 2;
-    }
+    if (o.diagnostics) DiagnosticsToggle::shownAtStart = true;
     GameRun run(o, out, err);
     return run.Run();
 }

@@ -44,6 +44,9 @@ function(sd_test name)
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE sd_options ${T_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  # Tests that load the game's own scenes and templates read them from the build's assets folder.
+  target_compile_definitions(${name} PRIVATE SD_ASSETS_DIR="${SD_ASSETS_DIR}")
+  add_dependencies(${name} sd_assets)
   gtest_discover_tests(${name} PROPERTIES LABELS ${T_LABEL} DISCOVERY_TIMEOUT 60)
 endfunction()
 

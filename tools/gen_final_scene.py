@@ -1,21 +1,28 @@
 #!/usr/bin/env python3
-"""Writes assets/scenes/FinalScene.json, the gameplay scene, from the course descriptions in assets/levels/
-(one a level, see tools/finalscene/levels.py for their format) and the level count of
-assets/data/levels.json. The scene holds every level as an inactive root under LevelContainer, the
-world the levels share, the main camera, the level's music, the HUD and result screens
-(tools/finalscene/hud.py), and the character with the on-foot and vehicle control panels
-(tools/finalscene/onfoot.py, which also writes the character's template assets/prefabs/Character.json).
---check (a test) fails while the checked-in scene differs from what it makes; a course that cannot be
-built is reported with its file and JSON path."""
+"""Builds FinalScene, the gameplay scene, from the course descriptions in assets/levels/ (one a level,
+see tools/finalscene/levels.py for their format) and the level count of assets/data/levels.json. The
+scene holds every level as an inactive root under LevelContainer, the world the levels share, the main
+camera, the level's music, the HUD and result screens (tools/finalscene/hud.py), and the character with
+the on-foot and vehicle control panels (tools/finalscene/onfoot.py).
+
+    gen_final_scene.py --scene OUT.json   writes the scene (the build does, into its assets folder)
+    gen_final_scene.py [--check]          writes (or only checks) the committed character template,
+                                          assets/prefabs/Character.json, after building the whole scene
+
+The scene is not committed; the build makes it again when a course file or the generator changes.
+--check (a test) fails while the template differs from what it makes, or when a course cannot be
+built: that is reported with its file and JSON path."""
+import os
 import pathlib
 import sys
+import tempfile
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 from finalscene import hud, levels, onfoot  # noqa: E402
 from scenegen import Compact, generate, load_data  # noqa: E402
+from scenegen.cli import dump  # noqa: E402
 from scenegen.world import comp, obj, scene  # noqa: E402
 
-OUT = "assets/scenes/FinalScene.json"
 LEVEL_COUNT = len(load_data("levels.json", "levels"))
 SKY = {"skyTopColor": [0.28, 0.5, 0.85, 1], "skyHorizonColor": [0.78, 0.86, 0.95, 1],
        "skyGroundColor": [0.36, 0.42, 0.32, 1]}
@@ -73,16 +80,37 @@ def build():
         onfoot.controls_help(),
         hud.results(),
     ]
-    return {OUT: Compact(scene(objects)), **onfoot.outputs()}
+    return Compact(scene(objects)), onfoot.outputs()
 
 
-def main():
+def write_scene(path, value):
+    """Writes the scene beside its place first, so that a program reading it never sees half a file."""
+    path.parent.mkdir(parents=True, exist_ok=True)
+    fd, temporary = tempfile.mkstemp(dir=path.parent, prefix=path.name + ".")
     try:
-        outputs = build()
+        with os.fdopen(fd, "w") as f:
+            f.write(dump(value))
+        os.chmod(temporary, 0o644)
+        os.replace(temporary, path)
+    except BaseException:
+        os.unlink(temporary)
+        raise
+
+
+def main(argv=None):
+    argv = sys.argv[1:] if argv is None else argv
+    try:
+        final_scene, templates = build()
     except levels.CourseError as e:
         print(f"gen_final_scene: {e}", file=sys.stderr)
         return 2
-    return generate(__doc__, lambda: outputs)
+    if argv[:1] == ["--scene"]:
+        if len(argv) != 2:
+            print("gen_final_scene: --scene takes the file to write, and nothing else", file=sys.stderr)
+            return 2
+        write_scene(pathlib.Path(argv[1]), final_scene)
+        return 0
+    return generate(__doc__, lambda: templates, argv=argv)
 
 
 if __name__ == "__main__":

@@ -16,7 +16,7 @@ screen pay the level's reward into the stored cash, and is killed at a random mo
 After every kill prefs.json must be whole and hold either the cash before the payment with the levels
 unlocked before it, or the cash after it with the levels unlocked after it.
 
-    tools/kill_test.py --mode reward --program build/ci/app/stuntdrive --assets assets --kills 1000
+    tools/kill_test.py --mode reward --program build/ci/app/stuntdrive --assets build/ci/assets --kills 1000
 
 Every kill is followed by a start (the next run) that must read all of it without setting anything aside.
 Prints its figures and exits 1 when any file was found damaged.
@@ -491,7 +491,8 @@ def main():
     parser.add_argument("--program", required=True,
                         help="churn: stuntdrive_disk, the build with DiskChurn; reward: stuntdrive")
     parser.add_argument("--assets", required=True,
-                        help="churn: a folder with the Churn scene (tests/e2e/disk); reward: the game's assets")
+                        help="churn: a folder with the Churn scene (tests/e2e/disk); "
+                             "reward: the build's assets (build/ci/assets)")
     parser.add_argument("--kills", type=int, default=1000)
     parser.add_argument("--data", help="the data folder to use (emptied first); default: a new one in memory")
     parser.add_argument("--seed", type=int, default=1, help="seed of the kill moments")

@@ -1,14 +1,15 @@
 #!/usr/bin/env python3
 """Renders the level selection's pictures, assets/pictures/Level1.png … Level15.png, from the levels
-themselves: for each level a small scene holds that level's root, copied from assets/scenes/FinalScene.json
-and switched on, and a camera raised behind and beside its start, looking down the first stretch of the
-route. The real program draws it headless (offscreen GL) and takes a screenshot at twice the picture's
-size, which is then halved (each pixel the mean of four) for smooth edges.
+themselves: for each level a small scene holds that level's root, taken from the gameplay scene as
+tools/gen_final_scene.py builds it from the course files, and switched on, and a camera raised behind
+and beside its start, looking down the first stretch of the route. The real program draws it headless
+(offscreen GL) and takes a screenshot at twice the picture's size, which is then halved (each pixel the
+mean of four) for smooth edges.
 
     tools/render_level_pictures.py [--program build/ci/app/stuntdrive] [--level N ...] [--keep DIR]
 
-Run it after a level's course or look changed (and tools/gen_final_scene.py), look at the pictures, and
-commit them. There is no --check: pixels differ from one GL driver to another.
+Run it after a level's course or look changed, look at the pictures, and commit them. There is no
+--check: pixels differ from one GL driver to another.
 
 A course file may carry a "picture" record to move the camera for its level (all optional):
   "picture": {"at": 6, "ahead": 60, "back": 26, "side": -10, "height": 12}
@@ -225,6 +226,17 @@ def render(program, level, work, hint, final_scene):
     return shot
 
 
+def gameplay_scene():
+    """The gameplay scene made from the course files as they are now (it is generated, not committed)."""
+    sys.path.insert(0, str(ROOT / "tools"))
+    import gen_final_scene  # noqa: E402 (the generator lives beside this tool)
+    try:
+        scene, _ = gen_final_scene.build()
+    except gen_final_scene.levels.CourseError as e:
+        sys.exit(f"render_level_pictures: {e}")
+    return scene
+
+
 def course_hint(level):
     course = json.loads((ROOT / "assets" / "levels" / f"Level{level}.json").read_text())
     return course.get("picture")
@@ -244,7 +256,7 @@ def main():
     for n in levels:
         if not 1 <= n <= LEVELS:
             sys.exit(f"render_level_pictures: --level {n}: levels are 1 to {LEVELS}")
-    final_scene = json.loads((ROOT / "assets" / "scenes" / "FinalScene.json").read_text())
+    final_scene = gameplay_scene()
     out = pathlib.Path(args.out)
     out.mkdir(parents=True, exist_ok=True)
     work = pathlib.Path(args.keep) if args.keep else pathlib.Path(tempfile.mkdtemp(prefix="level-pictures-"))

@@ -72,7 +72,8 @@ class Run:
 def soak_one(args, vehicle, seconds, log_dir):
     run = Run(vehicle)
     data = Path(tempfile.mkdtemp(prefix=f"soak-{vehicle}-", dir=log_dir))
-    cmd = [args.program, "--headless", "--assets", str(args.assets), "--data-dir", str(data), "--seed", "1",
+    assets = ["--assets", str(args.assets)] if args.assets else []
+    cmd = [args.program, "--headless", *assets, "--data-dir", str(data), "--seed", "1",
            "--autoplay", "--level", args.level, "--vehicle", vehicle, "--repeat-for", str(seconds)]
     env = dict(os.environ, DISPLAY="", WAYLAND_DISPLAY="", SDL_VIDEODRIVER="", ALSOFT_DRIVERS="null")
     # A small quarantine fills within the first lap, so what grows after it is the program's own memory.
@@ -120,7 +121,7 @@ def soak_one(args, vehicle, seconds, log_dir):
 def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("--program", required=True, help="the stuntdrive binary (the dev build for sanitizers)")
-    ap.add_argument("--assets", default=str(Path(__file__).resolve().parent.parent / "assets"))
+    ap.add_argument("--assets", help="the assets folder (default: the one the program's build put together)")
     ap.add_argument("--seconds", type=float, default=3600, help="real time for the whole soak")
     ap.add_argument("--vehicles", default="Car1,Bike1", help="comma-separated; the time is shared out")
     ap.add_argument("--level", default="all", help='a level number or "all" (default)')

@@ -5,7 +5,6 @@
 #include "engine/ui/Canvas.h"
 
 eng::Ref<DiagnosticsToggle> DiagnosticsToggle::instance;
-bool DiagnosticsToggle::shownAtStart = false;
 
 void DiagnosticsToggle::Awake() {
     if (instance && instance.get() != this) {

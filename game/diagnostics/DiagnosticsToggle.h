@@ -12,8 +12,9 @@ class DiagnosticsToggle : public eng::Component {
   public:
     eng::Ref<eng::Canvas> overlay;
     static eng::Ref<DiagnosticsToggle> instance;
-    // Set from the command line (--diagnostics): the overlay starts shown.
-    static bool shownAtStart;
+    // Set from the command line (--diagnostics): the overlay starts shown. Defined here, so the program's
+    // core sets it without linking the game's code.
+    static inline bool shownAtStart = false;
 
     void Awake() override;
     void Update() override;

@@ -7,15 +7,12 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/ui/Canvas.h"
 #include "game/level/PlayEffects.h"
+#include "game/level/Playerside.h"
 #include "game/level/UIcontrols.h"
 #include "game/level/Wallsetup.h"
-#include "game/player/Camfollow.h"
-#include "game/player/PlayercontrolUI.h"
 #include "game/props/MovingSphere.h"
 #include "game/props/RotateAngle.h"
 #include "game/props/moveObject2.h"
-
-std::function<bool()> CheckTrigger::PlayerOnFoot;
 
 namespace {
 
@@ -25,7 +22,7 @@ std::string ParentName(const eng::Object& o) {
 }
 
 void Hidecontrols() {
-    if (PlayercontrolUI::Obj) PlayercontrolUI::Obj->Hidecontrols();
+    if (Playerside::Obj) Playerside::Obj->Hidecontrols();
 }
 
 }  // namespace
@@ -59,12 +56,12 @@ void CheckTrigger::OnTriggerExit(eng::Collider& other) {
 }
 
 void CheckTrigger::CourseRules(eng::Collider& other) {
-    if (PlayerOnFoot && PlayerOnFoot()) return;
+    Playerside* player = Playerside::Obj.get();
+    if (player && player->PlayerOnFoot()) return;
     eng::Object& o = other.object();
-    Camfollow* cam = Camfollow::Obj.get();
     UIcontrols* hud = UIcontrols::Obj.get();
 
-    if (o.CompareTag("Camerachange") && cam) cam->Changecameranow();
+    if (o.CompareTag("Camerachange") && player) player->Changecameranow();
     if (o.CompareTag("Finishcam")) Finish(o);
     ViewRules(o);
     if (o.CompareTag("MovingSphere")) {
@@ -81,7 +78,7 @@ void CheckTrigger::CourseRules(eng::Collider& other) {
         if (o.tag.find("Walltrigger") != std::string::npos)
             if (auto* wall = o.GetComponent<Wallsetup>()) wall->Enableallbricks();
     }
-    if (o.CompareTag("Crash") && !(cam && cam->dontfollownow)) Crash();
+    if (o.CompareTag("Crash") && !(player && player->Dontfollownow())) Crash();
     if (o.CompareTag("Star")) Star(o);
     if (o.CompareTag("Savepoint")) {
         SaveVehicleposition(o.transform());
@@ -97,20 +94,18 @@ void CheckTrigger::CourseRules(eng::Collider& other) {
 
 // Long, top and normal views, and riding a moving platform: only the first that matches counts.
 void CheckTrigger::ViewRules(eng::Object& o) {
-    Camfollow* cam = Camfollow::Obj.get();
+    Playerside* player = Playerside::Obj.get();
     if (o.CompareTag("Longview2")) {
         log().Info("LongView");
-        if (!cam) return;
-        cam->Camview = 1;
+        if (!player || !player->SetCamview(1)) return;
         time().timeScale = kLongviewScale;
         Invoke("setMaxTimeScale", kLongviewSeconds);
     } else if (o.CompareTag("Longview") || o.CompareTag("TopView")) {
         log().Info("LongView");
-        if (cam) cam->Camview = 3;
+        if (player) player->SetCamview(3);
     } else if (o.CompareTag("NormalView")) {
         log().Info("LongView");
-        if (!cam) return;
-        cam->Camview = -1;
+        if (!player || !player->SetCamview(-1)) return;
         time().timeScale = 1;
     } else if (o.CompareTag("MovingObj")) {
         log().Info("MovingObj name=" + o.name + ":::" + ParentName(o));
@@ -125,10 +120,7 @@ void CheckTrigger::ViewRules(eng::Object& o) {
 }
 
 void CheckTrigger::Finish(eng::Object& trigger) {
-    if (Camfollow* cam = Camfollow::Obj.get()) {
-        cam->FinishCam();
-        cam->Targetobj = &object();
-    }
+    if (Playerside* player = Playerside::Obj.get()) player->FinishCam(object());
     if (UIcontrols* hud = UIcontrols::Obj.get()) {
         if (hud->CarCanvas) hud->CarCanvas->SetEnabled(false);
         if (hud->BikercontrolCanvas) hud->BikercontrolCanvas->SetEnabled(false);

@@ -2,7 +2,6 @@
 // The course rules, on the controller object of every vehicle: camera views and slow motion, save
 // points, stars, moving obstacles, brick walls, wooden boxes, targets, the finish and the crash zones,
 // each keyed by the tag of the trigger or body the vehicle meets.
-#include <functional>
 #include <vector>
 
 #include "engine/core/Engine.h"
@@ -19,10 +18,6 @@ class CheckTrigger : public eng::Component {
 
     eng::Vec3 Savepos;  // where a respawn puts the vehicle
     eng::Vec3 Saverot;  // Euler degrees
-
-    // Answers true while the player is on foot, outside every vehicle; the course then ignores what an
-    // empty vehicle drives through. The on-foot character sets it when it comes into the scene.
-    static std::function<bool()> PlayerOnFoot;
 
     void Start() override;
     void OnTriggerEnter(eng::Collider& other) override;

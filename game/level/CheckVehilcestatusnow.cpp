@@ -2,7 +2,6 @@
 
 #include "engine/core/Registry.h"
 #include "engine/physics/Rigidbody.h"
-#include "game/player/AIControl.h"
 
 using namespace eng;
 
@@ -22,14 +21,14 @@ void CheckVehilcestatusnow::EnableVehilcenow() {
             if (CarController* car = _CarController.get()) car->SetEnabled(true);
             break;
         case Vehicletype::Bike:
-            if (AIControl* bike = _Bikecontrolref.get()) Wake(bike);
+            if (Bikecontrol* bike = _Bikecontrolref.get()) Wake(bike);
             if (MotorbikeController* other = _MotorbikeController.get()) Wake(other);
             break;
     }
 }
 
 void CheckVehilcestatusnow::Makeiskinematic() {
-    if (AIControl* bike = _Bikecontrolref.get())
+    if (Bikecontrol* bike = _Bikecontrolref.get())
         if (auto* rb = bike->GetComponent<Rigidbody>()) rb->isKinematic = true;
 }
 

@@ -9,14 +9,13 @@
 #include "engine/core/Engine.h"
 #include "engine/kits/CarController.h"
 #include "engine/kits/MotorbikeController.h"
+#include "game/level/Playerside.h"
 #include "game/level/Vehicletype.h"
-
-class AIControl;
 
 class CheckVehilcestatusnow : public eng::Component {
   public:
     eng::Ref<eng::CarController> _CarController;
-    eng::Ref<AIControl> _Bikecontrolref;
+    eng::Ref<Bikecontrol> _Bikecontrolref;  // the motorbike's AIControl
     eng::Ref<eng::MotorbikeController> _MotorbikeController;
     eng::Ref<eng::Object> Playerpos;
     eng::Ref<eng::Object> Dropposition;

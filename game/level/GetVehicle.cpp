@@ -6,7 +6,6 @@
 #include "game/level/CheckVehilcestatusnow.h"
 #include "game/level/Instantiateplayer.h"
 #include "game/level/Instantiateplayervehilce.h"
-#include "game/player/AIControl.h"
 
 void GetVehicle::OnEnable() {
     pos = Instantiateplayer::Scatter(*this);

@@ -5,10 +5,9 @@
 #include "engine/kits/CarController.h"
 #include "engine/scene/Resources.h"
 #include "game/level/CheckVehilcestatusnow.h"
+#include "game/level/Playerside.h"
 #include "game/level/UIcontrols.h"
-#include "game/player/PlayercontrolUI.h"
 
-std::string Instantiateplayervehilce::Selectedvehiclename = "Car1";
 eng::Ref<eng::Object> Instantiateplayervehilce::myTrans;
 
 void Instantiateplayervehilce::ReportDamageToHud(eng::Object& vehicle) {
@@ -45,8 +44,8 @@ void Instantiateplayervehilce::createMyNormalCar() {
         vehicle = instance;
         ReportDamageToHud(*instance);
     }
-    PlayercontrolUI::_CheckVehilceref = instance->GetComponent<CheckVehilcestatusnow>();
-    if (!PlayercontrolUI::_CheckVehilceref)
+    Playerside::_CheckVehilceref = instance->GetComponent<CheckVehilcestatusnow>();
+    if (!Playerside::_CheckVehilceref)
         log().Error("Instantiateplayervehilce: \"" + TemplatePath(name) +
                     "\" carries no CheckVehilcestatusnow");
 }

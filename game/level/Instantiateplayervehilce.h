@@ -2,17 +2,19 @@
 #include <string>
 
 #include "engine/core/Engine.h"
+#include "game/progress/Crossscene.h"
 
 namespace eng {
 class CarChaseCamera;
 }
 
 // The spawn point of the player's vehicle in a level. Its class-wide template name crosses from the
-// garage into the gameplay scene ("Vehicles/" + name; a name with "Bike" in it is a motorbike). When its
-// level root comes on, it creates that vehicle on itself and names it the player's vehicle.
+// garage into the gameplay scene ("Vehicles/" + name; a name with "Bike" in it is a motorbike; it lives in
+// game/progress, where the garage sets it). When its level root comes on, it creates that vehicle on
+// itself and names it the player's vehicle.
 class Instantiateplayervehilce : public eng::Component {
   public:
-    static std::string Selectedvehiclename;
+    static inline std::string& Selectedvehiclename = progress::Selectedvehiclename;
     static eng::Ref<eng::Object> myTrans;  // the spawn point enabled last
 
     static constexpr float kCameraLookupSeconds = 0.5f;

@@ -3,19 +3,19 @@
 #include "engine/core/Registry.h"
 #include "engine/ui/Text.h"
 #include "game/level/ResultScreen.h"
-#include "game/menus/Levelselection.h"
-#include "game/menus/Menupage.h"
+#include "game/progress/Cash.h"
+#include "game/progress/Crossscene.h"
 
 void LevelComplete::Open() {
     using namespace resultscreen;
     const int stars = CollectedStars();
-    const int reward = Levelselection::Levelreward;
+    const int reward = progress::Levelreward;
     starBonus = stars * kStarBonus;
     SetText(LevelRewardTxt, std::to_string(reward));
-    Menupage::Addcash(engine(), reward);
-    Menupage::Addcash(engine(), starBonus);
+    progress::Addcash(engine(), reward);
+    progress::Addcash(engine(), starBonus);
     SetText(TotalRewardTxt, std::to_string(starBonus + reward));
-    SetText(TotalCoinsTxt, std::to_string(Menupage::Getcash(engine())));
+    SetText(TotalCoinsTxt, std::to_string(progress::Getcash(engine())));
     SetText(StarBonusTxt, std::to_string(starBonus));
     SetText(StarsCollectedTxt, StarsCollected(stars));
     PlayEntrance(engine(),

@@ -3,17 +3,17 @@
 #include "engine/core/Registry.h"
 #include "engine/ui/Text.h"
 #include "game/level/ResultScreen.h"
-#include "game/menus/Menupage.h"
+#include "game/progress/Cash.h"
 
 void LevelFail::Open() {
     using namespace resultscreen;
     const int stars = CollectedStars();
     SetText(LevelRewardTxt, "0");
     starBonus = stars * kStarBonus;
-    Menupage::Addcash(engine(), starBonus);
+    progress::Addcash(engine(), starBonus);
     SetText(StarBonusTxt, std::to_string(starBonus));
     SetText(TotalRewardTxt, std::to_string(starBonus));
-    SetText(TotalCoinsTxt, std::to_string(Menupage::Getcash(engine())));
+    SetText(TotalCoinsTxt, std::to_string(progress::Getcash(engine())));
     SetText(StarsCollectedTxt, StarsCollected(stars));
     PlayEntrance(engine(),
                  {Title.get(), {Panel1.get(), Panel2.get(), Panel3.get()}, HomeBtn.get(), RetryBtn.get()});

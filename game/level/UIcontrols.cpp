@@ -17,12 +17,8 @@
 #include "game/level/LevelComplete.h"
 #include "game/level/LevelContainer.h"
 #include "game/level/LevelFail.h"
-#include "game/menus/Levelselection.h"
-#include "game/menus/Menupage.h"
-#include "game/player/AIControl.h"
-#include "game/player/Bikecontrolinputcontrol.h"
-#include "game/player/Carvehilceinputcontrol.h"
-#include "game/player/PlayercontrolUI.h"
+#include "game/level/Playerside.h"
+#include "game/progress/Crossscene.h"
 #include "game/progress/Progress.h"
 
 eng::Ref<UIcontrols> UIcontrols::Obj;
@@ -83,8 +79,8 @@ void UIcontrols::FixedUpdate() {
     if (input().GetKeyDown("R")) {
         if (Resultshown || Finishreached)
             log().Info("UIcontrols: the level has ended; R does not respawn");
-        else if (PlayercontrolUI::Obj)
-            PlayercontrolUI::Obj->Showcontrols();
+        else if (Playerside::Obj)
+            Playerside::Obj->Showcontrols();
     }
     if (Showingresumepage) StepResumeCountdown(time().deltaTime());
 }
@@ -99,7 +95,7 @@ void UIcontrols::PauseKeys() {
         return;
     }
     // Only in play: not before the level started, not over a result screen or another window.
-    if (Resultshown || !PlayercontrolUI::_CheckVehilceref) return;
+    if (Resultshown || !Playerside::_CheckVehilceref) return;
     if (ui && ui->TopModal()) return;
     Showpausepopup();
 }
@@ -107,19 +103,19 @@ void UIcontrols::PauseKeys() {
 // ---- level start ----------------------------------------------------------------------------------------
 
 int UIcontrols::PlayableLevel(int levelCount) {
-    const int asked = Levelselection::Currentlevel;
+    const int asked = progress::Currentlevel;
     const int level = std::clamp(asked, 1, levelCount);
     if (level != asked) {
         log().Warning("UIcontrols: there is no level " + std::to_string(asked) +
                       " (the scene holds levels 1 to " + std::to_string(levelCount) + "); level " +
                       std::to_string(level) + " starts instead");
-        Levelselection::Currentlevel = level;  // the help and the unlock rule go by the level played
+        progress::Currentlevel = level;  // the help and the unlock rule go by the level played
     }
     return level;
 }
 
 void UIcontrols::EnableLevel() {
-    log().Error("-------- UICOntrols EnableLevel=" + std::to_string(Levelselection::Currentlevel));
+    log().Error("-------- UICOntrols EnableLevel=" + std::to_string(progress::Currentlevel));
     if (LoadingObj) LoadingObj->SetActive(false);
     LevelContainer* levels = LevelContainer::mee.get();
     if (!levels || levels->levelCount() == 0) {
@@ -132,20 +128,22 @@ void UIcontrols::EnableLevel() {
         else
             log().Error("UIcontrols: level root " + std::to_string(Numm) + " is empty");
     }
-    if (Bikecontrolinputcontrol::Obj)
-        BikercontrolCanvas = Bikecontrolinputcontrol::Obj->GetComponent<eng::Canvas>();
-    if (Carvehilceinputcontrol::Obj) CarCanvas = Carvehilceinputcontrol::Obj->GetComponent<eng::Canvas>();
+    // A panel the scene lacks leaves its canvas reference as it was.
+    if (const Playerside* panel = Playerside::Obj.get()) {
+        if (eng::Canvas* bike = panel->Controlcanvas(Vehicletype::Bike)) BikercontrolCanvas = bike;
+        if (eng::Canvas* car = panel->Controlcanvas(Vehicletype::Car)) CarCanvas = car;
+    }
     if (Loadingset) Loadingset->SetActive(false);
     if (CarCanvas) CarCanvas->object().SetActive(false);
     if (BikercontrolCanvas) BikercontrolCanvas->object().SetActive(false);
     if (Playbg) Playbg->Play();
     if (Playbgambience) Playbgambience->Play();
-    if (!PlayercontrolUI::_CheckVehilceref) {
+    if (!Playerside::_CheckVehilceref) {
         ShowNoVehicle();
         return;
     }
     Invoke("Showhelp", kHelpDelaySeconds);
-    if (PlayercontrolUI::Obj) PlayercontrolUI::Obj->StartGame();
+    if (Playerside::Obj) Playerside::Obj->StartGame();
 }
 
 void UIcontrols::ShowNoVehicle() {
@@ -160,7 +158,7 @@ void UIcontrols::ShowNoVehicle() {
 // ---- help and pause -------------------------------------------------------------------------------------
 
 void UIcontrols::Showhelp() {
-    if (Levelselection::Currentlevel == 1 && _iHelpStatus() == 0 && mg_Help) mg_Help->SetActive(true);
+    if (progress::Currentlevel == 1 && _iHelpStatus() == 0 && mg_Help) mg_Help->SetActive(true);
 }
 
 void UIcontrols::CloseHelp() {
@@ -197,7 +195,7 @@ void UIcontrols::ShowMenu() {
 void UIcontrols::Nextbuttonclicked() {
     time().timeScale = 1;
     ShowMenu();
-    Menupage::Isfromlevelcomplete = true;
+    progress::Isfromlevelcomplete = true;
 }
 
 SD_REGISTRATION(RegisterUIcontrols) {

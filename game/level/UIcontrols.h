@@ -19,7 +19,7 @@ class Canvas;
 class Image;
 class Text;
 }  // namespace eng
-class AIControl;
+class Bikecontrol;
 class LevelComplete;
 class LevelFail;
 
@@ -70,7 +70,8 @@ class UIcontrols : public eng::Component {
     eng::Ref<eng::Text> Text_LivesCount;
     float CarHealth = 1;
     bool IsAnimRepairBtn = false;
-    eng::Ref<AIControl> bikeScript;  // nothing sets it; the bike panel's own forwarders are the working path
+    eng::Ref<Bikecontrol>
+        bikeScript;  // nothing sets it; the bike panel's own forwarders are the working path
 
     // The notice shown when the level cannot start because its vehicle did not come (with a way back to
     // the menu), and its message.

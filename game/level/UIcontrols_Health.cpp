@@ -11,19 +11,19 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/level/CheckVehilcestatusnow.h"
+#include "game/level/Playerside.h"
 #include "game/level/UIcontrols.h"
-#include "game/menus/Menupage.h"
-#include "game/player/PlayercontrolUI.h"
+#include "game/progress/Cash.h"
 
 namespace {
 
 eng::CarController* PlayersCar() {
-    CheckVehilcestatusnow* record = PlayercontrolUI::_CheckVehilceref.get();
+    CheckVehilcestatusnow* record = Playerside::_CheckVehilceref.get();
     return record ? dynamic_cast<eng::CarController*>(record->_CarController.get()) : nullptr;
 }
 
 void Respawn() {
-    if (PlayercontrolUI::Obj) PlayercontrolUI::Obj->Showcontrols();
+    if (Playerside::Obj) Playerside::Obj->Showcontrols();
 }
 
 }  // namespace
@@ -60,7 +60,7 @@ void UIcontrols::ShowResumePage() {
     }
     if (eng::CarController* car = PlayersCar())
         if (auto* body = car->GetComponent<eng::Rigidbody>()) body->isKinematic = true;
-    if (PlayercontrolUI::Obj) PlayercontrolUI::Obj->Hidecontrols();
+    if (Playerside::Obj) Playerside::Obj->Hidecontrols();
     if (Obj) Obj->ShowLevelfail();
 }
 
@@ -97,7 +97,7 @@ void UIcontrols::ResetCar() {
 void UIcontrols::WatchVideo5000() {
     // Once a level: the button stays pressed-out after the reward.
     if (Watch500Btn) Watch500Btn->interactable = false;
-    Menupage::Addcash(engine(), kWatchVideoCash);
+    progress::Addcash(engine(), kWatchVideoCash);
 }
 
 void UIcontrols::Watchvideonow() {

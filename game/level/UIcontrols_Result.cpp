@@ -6,11 +6,10 @@
 #include "game/level/CheckVehilcestatusnow.h"
 #include "game/level/LevelComplete.h"
 #include "game/level/LevelFail.h"
+#include "game/level/Playerside.h"
 #include "game/level/UIcontrols.h"
-#include "game/menus/Levelselection.h"
-#include "game/menus/Menupage.h"
-#include "game/player/AIControl.h"
-#include "game/player/PlayercontrolUI.h"
+#include "game/progress/Cash.h"
+#include "game/progress/Crossscene.h"
 #include "game/progress/Progress.h"
 
 void UIcontrols::EnableStars(int count) {
@@ -43,7 +42,7 @@ void UIcontrols::ShowLevelfail() {
     Hidepausepopup();
     if (Showlevelfailobj) Showlevelfailobj->SetActive(true);
     if (lvlFailInstance) lvlFailInstance->Open();
-    Menupage::Isfromelevelfail = true;
+    progress::Isfromelevelfail = true;
     StopLevelAudio();
 }
 
@@ -62,16 +61,16 @@ void UIcontrols::Showlevelcomplte() {
     if (lvlcompleteInstance) lvlcompleteInstance->Open();
     // Only beating the newest open level opens another; replays leave the store alone.
     if (auto* prefs = progress::Prefs(engine())) {
-        const int unlocked = prefs->GetInt(Menupage::Levelsunlocked, 0);
-        if (Levelselection::Currentlevel >= unlocked) prefs->SetInt(Menupage::Levelsunlocked, unlocked + 1);
+        const int unlocked = prefs->GetInt(progress::Levelsunlocked, 0);
+        if (progress::Currentlevel >= unlocked) prefs->SetInt(progress::Levelsunlocked, unlocked + 1);
     }
     StopLevelAudio();
 }
 
 void UIcontrols::Stopplayeractiviyties() {
-    CheckVehilcestatusnow* record = PlayercontrolUI::_CheckVehilceref.get();
+    CheckVehilcestatusnow* record = Playerside::_CheckVehilceref.get();
     if (!record) return;
-    if (AIControl* bike = record->_Bikecontrolref.get())
+    if (Bikecontrol* bike = record->_Bikecontrolref.get())
         if (auto* body = bike->GetComponent<eng::Rigidbody>()) body->isKinematic = true;
     if (eng::Component* car = record->_CarController.get())
         if (auto* body = car->GetComponent<eng::Rigidbody>()) body->isKinematic = true;

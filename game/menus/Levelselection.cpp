@@ -9,8 +9,6 @@
 #include "game/progress/Progress.h"
 
 eng::Ref<Levelselection> Levelselection::Obj;
-int Levelselection::Currentlevel = 0;
-int Levelselection::Levelreward = 0;
 
 void Levelselection::Awake() {
     Obj = this;
@@ -121,7 +119,7 @@ void Levelselection::Hidepage() {
 }
 
 void Levelselection::Checkcash() {
-    if (Cashtext) menuui::SetText(*Cashtext, std::to_string(Menupage::Getcash(engine())));
+    if (Cashtext) menuui::SetText(*Cashtext, std::to_string(progress::Getcash(engine())));
 }
 
 SD_REGISTRATION(RegisterLevelselection) {

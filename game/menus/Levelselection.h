@@ -4,6 +4,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/math/Color.h"
+#include "game/progress/Crossscene.h"
 
 namespace eng {
 class Text;
@@ -12,12 +13,12 @@ class Scrollbar;
 }  // namespace eng
 
 // The level selection. Its class-wide level and reward are what the gameplay scene reads to know what
-// to build and what to pay, since nothing else crosses the scene change.
+// to build and what to pay; they live in game/progress, where the level reaches them.
 class Levelselection : public eng::Component {
   public:
     static eng::Ref<Levelselection> Obj;
-    static int Currentlevel;  // 1-based
-    static int Levelreward;
+    static inline int& Currentlevel = progress::Currentlevel;  // 1-based
+    static inline int& Levelreward = progress::Levelreward;
 
     eng::Ref<eng::Scrollbar> LvlSelectionScroller;
     std::vector<eng::Ref<eng::Object>> All_levelObj;  // child 1 of each tile is its lock overlay

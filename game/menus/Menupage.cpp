@@ -1,67 +1,25 @@
 #include "game/menus/Menupage.h"
 
-#include <algorithm>
-#include <climits>
-
 #include "engine/platform/Application.h"
-#include "engine/platform/Preferences.h"
 #include "game/menus/Levelselection.h"
 #include "game/menus/MenuUi.h"
 #include "game/menus/Settingspage.h"
 #include "game/menus/Upgradepage.h"
-#include "game/progress/Progress.h"
 
 #include "engine/audio/AudioSource.h"
 
 eng::Ref<Menupage> Menupage::Obj;
-std::string Menupage::Levelsunlocked = "Levelsunlocked";
-std::string Menupage::Vehiclesunlocked = "Vehiclesunlocked";
-std::string Menupage::Totalcash = "Totalcash";
-bool Menupage::Isfromlevelcomplete = false;
-bool Menupage::Isfromelevelfail = false;
 
 namespace {
 const char* TrueFalse(bool b) {
     return b ? "True" : "False";
 }
-
-// The balance has no bounds of its own, but an int must not wrap round.
-int SaturatingAdd(int a, long long b) {
-    long long r = static_cast<long long>(a) + b;
-    return static_cast<int>(std::clamp<long long>(r, INT_MIN, INT_MAX));
-}
 }  // namespace
 
-void Menupage::Initialzedata(eng::Engine& engine) {
-    auto* prefs = progress::Prefs(engine);
-    if (!prefs) return;
-    if (!prefs->HasKey(Levelsunlocked)) prefs->SetInt(Levelsunlocked, 1);
-    if (!prefs->HasKey(Vehiclesunlocked))
-        prefs->SetString(Vehiclesunlocked, progress::WithVehicleUnlocked({}, 0, TotalUpgrades));
-    if (!prefs->HasKey(Totalcash)) prefs->SetInt(Totalcash, 0);
-}
-
-void Menupage::Addcash(eng::Engine& engine, int cashtobeadded) {
-    Initialzedata(engine);
-    if (auto* prefs = progress::Prefs(engine))
-        prefs->SetInt(Totalcash, SaturatingAdd(prefs->GetInt(Totalcash), cashtobeadded));
-}
-
 void Menupage::Deductcash(eng::Engine& engine, int cashtobeadded) {
-    if (auto* prefs = progress::Prefs(engine))
-        prefs->SetInt(Totalcash,
-                      SaturatingAdd(prefs->GetInt(Totalcash), -static_cast<long long>(cashtobeadded)));
+    progress::Deductcash(engine, cashtobeadded);
     // The main menu page may be gone (another scene, or destroyed): then there is no text to refresh.
     if (Obj) Obj->CheckCash();
-}
-
-int Menupage::Getcash(eng::Engine& engine) {
-    auto* prefs = progress::Prefs(engine);
-    return prefs ? prefs->GetInt(Totalcash) : 0;
-}
-
-bool Menupage::GetAvailablecash(eng::Engine& engine, int Checkcash) {
-    return Getcash(engine) >= Checkcash;
 }
 
 void Menupage::ShowFadeimage() {
@@ -70,7 +28,7 @@ void Menupage::ShowFadeimage() {
 
 void Menupage::Awake() {
     Obj = this;
-    Initialzedata(engine());
+    progress::Initialzedata(engine());
     CheckCash();
 }
 
@@ -124,7 +82,7 @@ void Menupage::Hidepage() {
 }
 
 void Menupage::CheckCash() {
-    if (Cashtext) menuui::SetText(*Cashtext, std::to_string(Getcash(engine())));
+    if (Cashtext) menuui::SetText(*Cashtext, std::to_string(progress::Getcash(engine())));
 }
 
 void Menupage::PlayMusicAt(float volume) {

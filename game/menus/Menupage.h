@@ -2,6 +2,8 @@
 #include <string>
 
 #include "engine/core/Engine.h"
+#include "game/progress/Cash.h"
+#include "game/progress/Crossscene.h"
 
 namespace eng {
 class Text;
@@ -9,23 +11,23 @@ class AudioSource;
 class AudioClip;
 }  // namespace eng
 
-// The main menu, which owns what the other pages share (the music, the fade). Its class-wide cash and
-// key operations serve the gameplay scene as well, so they touch no page there (Deductcash's refresh
-// checks first).
+// The main menu, which owns what the other pages share (the music, the fade), the keys of the progress
+// store and the came-from flags. Those live in game/progress, where the gameplay scene reaches them, and
+// are registered here under the main menu's name.
 class Menupage : public eng::Component {
   public:
     static eng::Ref<Menupage> Obj;
 
     // Key names; every use of these three keys goes through them.
-    static std::string Levelsunlocked;
-    static std::string Vehiclesunlocked;
-    static std::string Totalcash;
-    static inline int TotalLevels = 15;
-    static inline int TotalUpgrades = 35;  // also the length of the unlocked-vehicles string
+    static inline std::string& Levelsunlocked = progress::Levelsunlocked;
+    static inline std::string& Vehiclesunlocked = progress::Vehiclesunlocked;
+    static inline std::string& Totalcash = progress::Totalcash;
+    static inline int& TotalLevels = progress::TotalLevels;
+    static inline int& TotalUpgrades = progress::TotalUpgrades;
 
     // Came-from flags set by the gameplay scene's result screens; cleared when this page starts.
-    static bool Isfromlevelcomplete;
-    static bool Isfromelevelfail;
+    static inline bool& Isfromlevelcomplete = progress::Isfromlevelcomplete;
+    static inline bool& Isfromelevelfail = progress::Isfromelevelfail;
 
     eng::Ref<eng::Object> Fadeobj;
     eng::Ref<eng::AudioSource> Menuaudiosouce;
@@ -33,12 +35,9 @@ class Menupage : public eng::Component {
     eng::Ref<eng::Text> Cashtext;
     std::string moreGamesUrl = "https://play.google.com/store/apps/developer?id=Stuntdrive+Games";
 
-    // Progress store (class-wide; the engine carries the store).
-    static void Initialzedata(eng::Engine& engine);
-    static void Addcash(eng::Engine& engine, int cashtobeadded);
+    // progress::Deductcash, then the live main menu page (if there is one) shows the new balance. The
+    // other cash operations are progress::Addcash, Getcash and GetAvailablecash.
     static void Deductcash(eng::Engine& engine, int cashtobeadded);
-    static int Getcash(eng::Engine& engine);
-    static bool GetAvailablecash(eng::Engine& engine, int Checkcash);
     // Activates the fade overlay of the live main menu page.
     static void ShowFadeimage();
 

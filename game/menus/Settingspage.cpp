@@ -52,7 +52,7 @@ void Settingspage::Hidepage() {
 }
 
 void Settingspage::CheckCash() {
-    if (Cashtext) menuui::SetText(*Cashtext, std::to_string(Menupage::Getcash(engine())));
+    if (Cashtext) menuui::SetText(*Cashtext, std::to_string(progress::Getcash(engine())));
 }
 
 SD_REGISTRATION(RegisterSettingspage) {

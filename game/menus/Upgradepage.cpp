@@ -6,7 +6,6 @@
 
 #include "engine/platform/Preferences.h"
 #include "engine/scene/SceneManager.h"
-#include "game/level/Instantiateplayervehilce.h"
 #include "game/menus/Levelselection.h"
 #include "game/menus/MenuUi.h"
 #include "game/menus/Menupage.h"
@@ -15,7 +14,6 @@
 #include "engine/anim/Animator.h"
 
 eng::Ref<Upgradepage> Upgradepage::Obj;
-int Upgradepage::playingCarNum = 0;
 
 namespace {
 // Per-vehicle tables come from the scene; a short one reads as empty instead of past its end.
@@ -133,7 +131,7 @@ void Upgradepage::Purchasebuttonclicked() {
     // An owned vehicle has no Buy control; a call that gets here anyway must not take the cash.
     if (progress::IsVehicleUnlocked(unlocked, i) || i < 0 || i > LastVehicle()) return;
     const int price = At(Vehicleprices, i);
-    if (!Menupage::GetAvailablecash(engine(), price)) return;
+    if (!progress::GetAvailablecash(engine(), price)) return;
     Menupage::Deductcash(engine(), price);
     if (auto* prefs = progress::Prefs(engine()))
         prefs->SetString(Menupage::Vehiclesunlocked,
@@ -164,9 +162,8 @@ void Upgradepage::PlaYnow() {
         i = driven;
         currentvehicle = i;
     }
-    if (i < static_cast<int>(Vehiclenames.size()))
-        Instantiateplayervehilce::Selectedvehiclename = Vehiclenames[i];
-    log().Error("Goto ingame  " + Instantiateplayervehilce::Selectedvehiclename);
+    if (i < static_cast<int>(Vehiclenames.size())) progress::Selectedvehiclename = Vehiclenames[i];
+    log().Error("Goto ingame  " + progress::Selectedvehiclename);
     playingCarNum = i;
     if (auto* scenes = engine().Get<eng::SceneManager>())
         scenes->LoadSceneAsync("FinalScene");
@@ -230,7 +227,7 @@ void Upgradepage::Hideall() {
 }
 
 void Upgradepage::CheckCash() {
-    if (Cashtext) menuui::SetText(*Cashtext, std::to_string(Menupage::Getcash(engine())));
+    if (Cashtext) menuui::SetText(*Cashtext, std::to_string(progress::Getcash(engine())));
 }
 
 SD_REGISTRATION(RegisterUpgradepage) {

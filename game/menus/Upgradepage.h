@@ -4,6 +4,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/math/Color.h"
+#include "game/progress/Crossscene.h"
 
 namespace eng {
 class Text;
@@ -24,7 +25,7 @@ class Upgradepage : public eng::Component {
     };
 
     static eng::Ref<Upgradepage> Obj;
-    static int playingCarNum;  // the vehicle the garage opens on
+    static inline int& playingCarNum = progress::playingCarNum;  // the vehicle the garage opens on
 
     int currentvehicle = 0;
     std::vector<Vehicles> Upgradevehicles;

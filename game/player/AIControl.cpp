@@ -5,8 +5,13 @@
 
 #include "engine/core/Registry.h"
 #include "engine/math/Mathf.h"
+#include "game/level/CheckVehilcestatusnow.h"
 
 using namespace eng;
+
+AIControl* AIControl::Of(const CheckVehilcestatusnow& record) {
+    return dynamic_cast<AIControl*>(record._Bikecontrolref.get());
+}
 
 void AIControl::Awake() {
     if (!playerBike) log().Info("Calling Ai Script...");
@@ -252,7 +257,7 @@ SD_REGISTRATION(RegisterAIControl) {
         .Field("MotorRotation", &AIControl::MotorRotation)
         .Field("crash", &AIControl::crash)
         .Field("steer", &AIControl::steer)
-        .Field("brake", &AIControl::brake)
+        .Field<bool>("brake", &AIControl::brake)
         .Field("slip", &AIControl::slip)
         .Field("Backward", &AIControl::Backward)
         .Field("steer2", &AIControl::steer2)
@@ -260,7 +265,7 @@ SD_REGISTRATION(RegisterAIControl) {
         .Field("shifmotor", &AIControl::shifmotor)
         .Field("curTorque", &AIControl::curTorque)
         .Field("powerShift", &AIControl::powerShift)
-        .Field("shift", &AIControl::shift)
+        .Field<bool>("shift", &AIControl::shift)
         .Field("flipRotate", &AIControl::flipRotate)
         .Field("speed", &AIControl::speed)
         .Field("efficiencyTable", &AIControl::efficiencyTable)
@@ -279,9 +284,9 @@ SD_REGISTRATION(RegisterAIControl) {
         .Field("Wheelie", &AIControl::Wheelie)
         .Field("deltaRotation1", &AIControl::deltaRotation1)
         .Field("deltaRotation2", &AIControl::deltaRotation2)
-        .Field("accelFwd", &AIControl::accelFwd)
-        .Field("accelBack", &AIControl::accelBack)
-        .Field("steerAmount", &AIControl::steerAmount)
+        .Field<float>("accelFwd", &AIControl::accelFwd)
+        .Field<float>("accelBack", &AIControl::accelBack)
+        .Field<float>("steerAmount", &AIControl::steerAmount)
         .Field("wheels", &AIControl::wheels)
         .Field("playerBike", &AIControl::playerBike)
         .Field("Ai", &AIControl::Ai)

@@ -16,6 +16,7 @@
 #include "engine/physics/WheelCollider.h"
 #include "engine/render/Light.h"
 #include "engine/render/ParticleSystem.h"
+#include "game/level/Playerside.h"
 
 enum class ControlMode { simple = 1, touch = 2 };
 
@@ -92,8 +93,13 @@ struct WheelComponent {
     bool drive = false;
 };
 
-class AIControl : public eng::Component {
+// The on-screen controls' input fields (accelFwd, accelBack, steerAmount, brake, shift) are Bikecontrol's,
+// the face the vehicle record and the HUD know it by.
+class AIControl : public Bikecontrol {
   public:
+    // The motorbike controller a vehicle record names; null for a car.
+    static AIControl* Of(const CheckVehilcestatusnow& record);
+
     ControlMode controlMode = ControlMode::simple;
     bool activeControl = false;
     BikeWheels bikeWheels;
@@ -107,7 +113,6 @@ class AIControl : public eng::Component {
     float MotorRotation = 0;
     bool crash = false;
     float steer = 0;
-    bool brake = false;
     float slip = 0;
     bool Backward = false;
     float steer2 = 0;
@@ -115,7 +120,6 @@ class AIControl : public eng::Component {
     bool shifmotor = false;
     float curTorque = 100;
     float powerShift = 100;
-    bool shift = false;
     float flipRotate = 0;
     float speed = 0;
     std::vector<float> efficiencyTable{0.6f,  0.65f, 0.7f, 0.75f, 0.8f, 0.85f, 0.9f,  1.0f,
@@ -136,9 +140,6 @@ class AIControl : public eng::Component {
     float Wheelie = 0;
     eng::Quat deltaRotation1;
     eng::Quat deltaRotation2;
-    float accelFwd = 0;
-    float accelBack = 0;
-    float steerAmount = 0;
     std::vector<WheelComponent> wheels;  // 0 front, 1 rear, built on waking
 
     // The player's motorbike: wheel colliders on layer 11, a silent wake, and `Ai` honoured.

@@ -10,12 +10,12 @@
 #include "engine/kits/CarController.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/level/CheckVehilcestatusnow.h"
+#include "game/level/LevelComplete.h"
+#include "game/level/LevelFail.h"
 #include "game/level/UIcontrols.h"
 #include "game/player/AIControl.h"
 #include "game/player/Bikecontrolinputcontrol.h"
 #include "game/player/PlayercontrolUI.h"
-
-bool Autopilot::On = false;
 
 namespace {
 
@@ -29,8 +29,52 @@ const char* StretchName(int flags) {
 
 }  // namespace
 
+// A new scene starts from an empty report, and one that goes leaves none of its level behind.
+void Autopilot::Awake() {
+    if (auto* report = engine().Get<AutopilotReport>()) *report = {};
+}
+
+void Autopilot::OnDestroy() {
+    if (auto* report = engine().Get<AutopilotReport>()) *report = {};
+}
+
 void Autopilot::FixedUpdate() {
-    if (!On) return;
+    AutopilotReport* report = engine().Get<AutopilotReport>();
+    if (!report) return;
+    Drive();
+    Publish(*report);
+}
+
+void Autopilot::Publish(AutopilotReport& r) const {
+    r = {};
+    const CheckVehilcestatusnow* record = record_.get();
+    if (!record || record != PlayercontrolUI::_CheckVehilceref.get()) return;
+    r.vehicle = &record->object();
+    r.bike = record->_Currentvehicle == Vehicletype::Bike;
+    if (const AutopilotRoute* route = route_.get()) {
+        r.levelName = route->levelName;
+        r.stars = route->stars;
+    }
+    r.Leveltime = Leveltime;
+    r.Progress = Progress;
+    r.Respawns = Respawns;
+    r.Giveup = Giveup;
+    r.Giveupreason = Giveupreason;
+    r.Doing = Doing;
+    const UIcontrols* hud = UIcontrols::Obj.get();
+    if (!hud) return;
+    r.CollectedStars = hud->CollectedStars;
+    r.CarHealth = hud->CarHealth;
+    r.Resultshown = hud->Resultshown;
+    r.Levelcomplete = hud->Levelcompleteobj && hud->Levelcompleteobj->activeInHierarchy();
+    if (r.Levelcomplete) {
+        if (const LevelComplete* screen = hud->lvlcompleteInstance.get()) r.HomeBtn = screen->HomeBtn;
+    } else if (r.Resultshown) {
+        if (const LevelFail* screen = hud->lvlFailInstance.get()) r.HomeBtn = screen->HomeBtn;
+    }
+}
+
+void Autopilot::Drive() {
     // R is held a few steps, like a key press, so the step that checks it sees it go down.
     if (keyRelease_ > 0 && --keyRelease_ == 0) input().KeyUp("R");
     Driven v;
@@ -100,7 +144,7 @@ bool Autopilot::FindVehicle(Driven& v) {
         log().Info("Autopilot: driving \"" + route_->levelName + "\"");
     }
     v.car = record->_CarController.get();
-    v.bike = v.car ? nullptr : record->_Bikecontrolref.get();
+    v.bike = v.car ? nullptr : AIControl::Of(*record);
     v.controller = v.car ? static_cast<eng::Component*>(v.car) : static_cast<eng::Component*>(v.bike);
     if (!v.controller) return false;
     v.body = v.controller->GetComponent<eng::Rigidbody>();
@@ -200,7 +244,6 @@ void Autopilot::Respawn(const std::string& why) {
 
 SD_REGISTRATION(RegisterAutopilot) {
     eng::Register<Autopilot>("Autopilot")
-        .StaticField("On", &Autopilot::On)
         .Field("maxRespawns", &Autopilot::maxRespawns)
         .Field("stuckSeconds", &Autopilot::stuckSeconds)
         .Field("upsideSeconds", &Autopilot::upsideSeconds)

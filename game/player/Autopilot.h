@@ -3,15 +3,18 @@
 // car kit's driver record (eng::VehicleInput) for a car, the bike canvas's operations for a motorbike, and
 // the respawn key R. It steers by looking ahead along the route, keeps to the route's speed plan, waits
 // for moving platforms, times its way past moving obstacles, and presses R when it is stuck, upside down
-// or off the course; after `maxRespawns` of those it gives up and says why. Its parts: Autopilot.cpp (the
-// step, finding the vehicle, respawns), Autopilot_Drive.cpp (steering and speed), Autopilot_Wait.cpp
-// (platforms and obstacles).
+// or off the course; after `maxRespawns` of those it gives up and says why. It drives while the engine
+// holds an AutopilotReport (the program's --autoplay puts one there) and tells its figures, the level's
+// and the HUD's through it every physics step. Its parts: Autopilot.cpp (the step, finding the vehicle,
+// respawns, the report), Autopilot_Drive.cpp (steering and speed), Autopilot_Wait.cpp (platforms and
+// obstacles).
 #include <deque>
 #include <string>
 #include <vector>
 
 #include "engine/core/Engine.h"
 #include "engine/input/VehicleInput.h"
+#include "game/player/AutopilotReport.h"
 #include "game/player/AutopilotRoute.h"
 
 class CheckVehilcestatusnow;
@@ -23,9 +26,6 @@ class Rigidbody;
 
 class Autopilot : public eng::Component {
   public:
-    // Switched on by the program (--autoplay); off, the component does nothing.
-    static bool On;
-
     int maxRespawns = 6;
     float stuckSeconds = 3;          // barely moving this long while it means to drive: stuck
     float upsideSeconds = 1.2f;      // on its side or roof this long: upside down
@@ -44,7 +44,9 @@ class Autopilot : public eng::Component {
     float Leveltime = 0;    // scaled seconds since it took the wheel, until the finish
     bool Finished = false;  // the finish was crossed
 
+    void Awake() override;
     void FixedUpdate() override;
+    void OnDestroy() override;
 
     // The input it would give now on a flat road: steering towards a point `ahead` in the vehicle's own
     // space (x right, z forward) with the given lock, and pedals for the speed it has and wants.
@@ -63,6 +65,9 @@ class Autopilot : public eng::Component {
         std::deque<std::pair<double, std::vector<eng::Vec3>>> seen;  // (scaled time, world points)
     };
 
+    void Drive();
+    // The report as things stand after this step; a fresh one while there is no vehicle.
+    void Publish(AutopilotReport& report) const;
     bool FindVehicle(Driven& v);
     void TakeOver(const Driven& v);
     void Steer(const Driven& v, float dt);  // Autopilot_Drive.cpp

@@ -12,13 +12,12 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/TextMesh.h"
 #include "engine/ui/Joystick.h"
-#include "game/level/CheckTrigger.h"
 #include "game/level/CheckVehilcestatusnow.h"
 #include "game/level/GetVehicle.h"
 #include "game/level/UIcontrols.h"
-#include "game/menus/Menupage.h"
 #include "game/player/Camfollow.h"
 #include "game/player/PlayercontrolUI.h"
+#include "game/progress/Crossscene.h"
 
 using eng::Vec3;
 
@@ -29,11 +28,6 @@ void Charactercontrol::Awake() {
     Obj = this;
     for (eng::MeshRenderer* mesh : {Charactermesh.get(), Jacketmesh.get()})
         if (mesh) mesh->castShadows = mesh->receiveShadows = false;
-    // The course ignores what an empty vehicle drives through while the player walks.
-    CheckTrigger::PlayerOnFoot = [] {
-        Charactercontrol* c = Obj.get();
-        return c && !c->PlayerInsidevehicle;
-    };
 }
 
 void Charactercontrol::Start() {
@@ -53,7 +47,7 @@ void Charactercontrol::Start() {
 // Play is over once the level was left for a result screen.
 bool Charactercontrol::Stopped() const {
     if (PlayerInsidevehicle || Enterintovehicle) return true;
-    if (Menupage::Isfromelevelfail || Menupage::Isfromlevelcomplete) return true;
+    if (progress::Isfromelevelfail || progress::Isfromlevelcomplete) return true;
     const UIcontrols* hud = UIcontrols::Obj.get();
     return hud && hud->Resultshown;
 }

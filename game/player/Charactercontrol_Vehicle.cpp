@@ -78,7 +78,7 @@ void Charactercontrol::EnableBikenow() {
     CheckVehilcestatusnow* vehicle = _CheckVehilceref.get();
     if (!vehicle) return;
     _Currentvehicle = 2;
-    AIControl* bike = vehicle->_Bikecontrolref.get();
+    AIControl* bike = AIControl::Of(*vehicle);
     if (Bikecontrolinputcontrol::Obj) Bikecontrolinputcontrol::Obj->bikeScript = bike;
     ShowCanvas(&UIcontrols::BikercontrolCanvas, true);
     PlayerInsidevehicle = true;
@@ -108,7 +108,7 @@ void Charactercontrol::GetOutFromVehilcenow() {
     if (!vehicle || !PlayerInsidevehicle) return;
     _Currentvehicle = 0;
     ShowBody(true);
-    if (AIControl* bike = vehicle->_Bikecontrolref.get()) {
+    if (Bikecontrol* bike = vehicle->_Bikecontrolref.get()) {
         bike->SetEnabled(false);
         if (eng::Object* rider = vehicle->Dummyplayerobj.get()) rider->SetActive(false);
     }

@@ -13,7 +13,6 @@
 #include "game/player/Charactercontrol.h"
 
 eng::Ref<PlayercontrolUI> PlayercontrolUI::Obj;
-eng::Ref<CheckVehilcestatusnow> PlayercontrolUI::_CheckVehilceref;
 
 namespace {
 
@@ -26,6 +25,7 @@ eng::Object* CanvasObject(eng::Ref<eng::Canvas> UIcontrols::*which) {
 }  // namespace
 
 void PlayercontrolUI::Awake() {
+    Playerside::Awake();
     Obj = this;
 }
 
@@ -42,7 +42,7 @@ void PlayercontrolUI::StartGame() {
         if (eng::Object* canvas = CanvasObject(&UIcontrols::CarCanvas)) canvas->SetActive(true);
         log().Error("---------- StartGame Car");
     } else {
-        AIControl* bike = record->_Bikecontrolref.get();
+        AIControl* bike = AIControl::Of(*record);
         if (cam) cam->_Thisrigidobj = bike ? bike->GetComponent<eng::Rigidbody>() : nullptr;
         if (eng::Object* canvas = CanvasObject(&UIcontrols::BikercontrolCanvas)) canvas->SetActive(true);
         if (Bikecontrolinputcontrol::Obj) Bikecontrolinputcontrol::Obj->bikeScript = bike;
@@ -66,7 +66,7 @@ void PlayercontrolUI::Showcontrols() {
     if (!record) return;
     if (eng::Component* car = record->_CarController.get())
         Respawn(*car, CanvasObject(&UIcontrols::CarCanvas));
-    if (AIControl* bike = record->_Bikecontrolref.get())
+    if (Bikecontrol* bike = record->_Bikecontrolref.get())
         Respawn(*bike, CanvasObject(&UIcontrols::BikercontrolCanvas));
 }
 
@@ -97,6 +97,45 @@ void PlayercontrolUI::Respawn(eng::Component& controller, eng::Object* canvas) {
 void PlayercontrolUI::Hidecontrols() {
     controlsTaken_ = true;
     if (Joystickcontrol) Joystickcontrol->SetActive(false);
+}
+
+// ---- what the level asks of the player's side -----------------------------------------------------------
+
+eng::Canvas* PlayercontrolUI::Controlcanvas(Vehicletype kind) const {
+    const eng::Component* panel = kind == Vehicletype::Bike
+                                      ? static_cast<const eng::Component*>(Bikecontrolinputcontrol::Obj.get())
+                                      : static_cast<const eng::Component*>(Carvehilceinputcontrol::Obj.get());
+    return panel ? panel->GetComponent<eng::Canvas>() : nullptr;
+}
+
+bool PlayercontrolUI::PlayerOnFoot() const {
+    const Charactercontrol* c = Charactercontrol::Obj.get();
+    return c && !c->PlayerInsidevehicle;
+}
+
+bool PlayercontrolUI::Changecameranow() {
+    Camfollow* cam = Camfollow::Obj.get();
+    if (cam) cam->Changecameranow();
+    return cam != nullptr;
+}
+
+bool PlayercontrolUI::SetCamview(int view) {
+    Camfollow* cam = Camfollow::Obj.get();
+    if (cam) cam->Camview = view;
+    return cam != nullptr;
+}
+
+bool PlayercontrolUI::FinishCam(eng::Object& vehicle) {
+    Camfollow* cam = Camfollow::Obj.get();
+    if (!cam) return false;
+    cam->FinishCam();
+    cam->Targetobj = &vehicle;
+    return true;
+}
+
+bool PlayercontrolUI::Dontfollownow() const {
+    const Camfollow* cam = Camfollow::Obj.get();
+    return cam && cam->dontfollownow;
 }
 
 SD_REGISTRATION(RegisterPlayercontrolUI) {

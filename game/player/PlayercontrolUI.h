@@ -1,20 +1,21 @@
 #pragma once
 #include "engine/core/Engine.h"
+#include "game/level/Playerside.h"
 
 class Charactercontrol;
-class CheckVehilcestatusnow;
 
-// The in-level control panel. Its class-wide record names the vehicle spawned for the level, and the
-// camera, the HUD and the panels find that vehicle through it. At the level's start it hooks the camera
-// and the vehicle's control canvas to that vehicle, and on a respawn it puts the vehicle back at its last
-// save point. Its buttons work the character: get in, get out, call up a vehicle, jump.
+// The in-level control panel, and the level's one way to the player's side (Playerside). Its class-wide
+// record (_CheckVehilceref, kept by Playerside) names the vehicle spawned for the level, and the camera,
+// the HUD and the panels find that vehicle through it. At the level's start it hooks the camera and the
+// vehicle's control canvas to that vehicle, and on a respawn it puts the vehicle back at its last save
+// point; it hands the course's camera views on to the follow camera. Its buttons work the character: get
+// in, get out, call up a vehicle, jump.
 //
-// The files split it by aspect: PlayercontrolUI.cpp (the level start and the respawn) and
-// PlayercontrolUI_Buttons.cpp (the on-foot buttons, which of them show, and the keys behind them).
-class PlayercontrolUI : public eng::Component {
+// The files split it by aspect: PlayercontrolUI.cpp (the level start, the respawn, what the level asks)
+// and PlayercontrolUI_Buttons.cpp (the on-foot buttons, which of them show, and the keys behind them).
+class PlayercontrolUI : public Playerside {
   public:
     static eng::Ref<PlayercontrolUI> Obj;
-    static eng::Ref<CheckVehilcestatusnow> _CheckVehilceref;
     eng::Ref<Charactercontrol> _currentplayercontroller;  // the character writes itself here
     eng::Ref<eng::Object> Joystickcontrol;                // the character's on-screen joystick
 
@@ -29,9 +30,15 @@ class PlayercontrolUI : public eng::Component {
     void Update() override;
     void OnDisable() override;
 
-    void StartGame();
-    void Showcontrols();
-    void Hidecontrols();
+    void StartGame() override;
+    void Showcontrols() override;
+    void Hidecontrols() override;
+    eng::Canvas* Controlcanvas(Vehicletype kind) const override;
+    bool PlayerOnFoot() const override;
+    bool Changecameranow() override;
+    bool SetCamview(int view) override;
+    bool FinishCam(eng::Object& vehicle) override;
+    bool Dontfollownow() const override;
 
     void GetInButtonfun();
     void GetOutButtonfun();

@@ -1,14 +1,34 @@
 # Compares the pictures a run took with reviewed goldens (included by RunCase.cmake and
 # RunSequence.cmake). GOLDENS lists picture files separated by "|"; each is looked for in the run's
 # folder and compared with the file of the same name in GOLDEN_DIR by COMPARE (sd_compare_pictures).
-# With SD_BLESS=1 in the environment the pictures become the new goldens instead: look at each one
-# before committing it.
+# Every picture a run takes must be listed: a picture without a golden fails the case, so none is taken
+# and never looked at.
+# With SD_BLESS=1 in the environment the pictures become the new goldens instead, stored as small as
+# they go (shrink_png.py): look at each one before committing it.
+set(GOLDENS_TOOLS ${CMAKE_CURRENT_LIST_DIR})
+
 function(compare_goldens run_dir)
+  file(GLOB taken RELATIVE "${run_dir}" "${run_dir}/*.png")
+  list(FILTER taken EXCLUDE REGEX "\\.diff\\.png$")
   if(NOT DEFINED GOLDENS)
+    if(taken)
+      string(REPLACE ";" ", " taken "${taken}")
+      message(FATAL_ERROR "the run took pictures (${taken}) but the case compares none: list them as GOLDENS")
+    endif()
     return()
   endif()
   string(REPLACE "|" ";" pictures "${GOLDENS}")
   set(failures "")
+  foreach(picture ${taken})
+    if(NOT picture IN_LIST pictures)
+      string(APPEND failures "the run took ${picture}, which the case does not list as a golden\n")
+    endif()
+  endforeach()
+  set(bless FALSE)
+  if("$ENV{SD_BLESS}" AND NOT "$ENV{SD_BLESS}" STREQUAL "0")
+    set(bless TRUE)
+    find_program(python3 python3 REQUIRED)
+  endif()
   foreach(picture ${pictures})
     set(actual "${run_dir}/${picture}")
     set(golden "${GOLDEN_DIR}/${picture}")
@@ -16,9 +36,15 @@ function(compare_goldens run_dir)
       string(APPEND failures "the run did not write ${picture}\n")
       continue()
     endif()
-    if("$ENV{SD_BLESS}" AND NOT "$ENV{SD_BLESS}" STREQUAL "0")
-      file(COPY_FILE "${actual}" "${golden}")
-      message("blessed ${golden}")
+    if(bless)
+      file(MAKE_DIRECTORY "${GOLDEN_DIR}")
+      execute_process(COMMAND "${python3}" "${GOLDENS_TOOLS}/shrink_png.py" "${actual}" "${golden}"
+                      RESULT_VARIABLE c ERROR_VARIABLE e)
+      if(NOT c EQUAL 0)
+        string(APPEND failures "could not bless ${golden}: ${e}")
+      else()
+        message("blessed ${golden}")
+      endif()
       continue()
     endif()
     if(NOT EXISTS "${golden}")

@@ -3,7 +3,7 @@
 # old or the new cash (tools/kill_test.py --mode reward --kills 1000 is the long run).
 add_test(NAME e2e_scale_reward_kill
          COMMAND python3 ${PROJECT_SOURCE_DIR}/tools/kill_test.py --mode reward --program $<TARGET_FILE:stuntdrive>
-                 --assets ${PROJECT_SOURCE_DIR}/assets --kills 25
+                 --assets ${SD_ASSETS_DIR} --kills 25
                  --data ${CMAKE_CURRENT_BINARY_DIR}/data/scale_reward_kill)
 set_tests_properties(e2e_scale_reward_kill PROPERTIES LABELS e2e TIMEOUT 120
                      ENVIRONMENT "DISPLAY=;WAYLAND_DISPLAY=;SDL_VIDEODRIVER=;ALSOFT_DRIVERS=null")
@@ -13,6 +13,6 @@ set_tests_properties(e2e_scale_reward_kill PROPERTIES LABELS e2e TIMEOUT 120
 # reported; the hour over every level (tools/soak.py on its defaults) judges it.
 add_test(NAME e2e_scale_soak
          COMMAND python3 ${PROJECT_SOURCE_DIR}/tools/soak.py --program $<TARGET_FILE:stuntdrive>
-                 --assets ${PROJECT_SOURCE_DIR}/assets --level 1 --vehicles Car1 --seconds 4 --max-growth -1
+                 --assets ${SD_ASSETS_DIR} --level 1 --vehicles Car1 --seconds 4 --max-growth -1
                  --logs ${CMAKE_CURRENT_BINARY_DIR}/data/scale_soak)
 set_tests_properties(e2e_scale_soak PROPERTIES LABELS e2e TIMEOUT 180 PASS_REGULAR_EXPRESSION "soak: passed")

@@ -29,7 +29,7 @@ set_tests_properties(e2e_services_screenshots PROPERTIES LABELS e2e TIMEOUT 240
 
 # The same runs on the game's own scenes, which place the services' prefabs.
 add_test(NAME e2e_services_game_consent_across_runs
-         COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:stuntdrive> "-DARGS=--headless|--assets|${PROJECT_SOURCE_DIR}/assets"
+         COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:stuntdrive> "-DARGS=--headless|--assets|${SD_ASSETS_DIR}"
                  "-DSCRIPTS=${svc_dir}/fresh_run_accepts.json|${svc_dir}/second_run_remembers.json|${svc_dir}/after_update.json"
                  -DDATA=${CMAKE_CURRENT_BINARY_DIR}/data/services_game_consent -DCOUNT_EVENT=app_update -DCOUNT=1
                  -P ${svc_dir}/RunSequence.cmake)
@@ -40,7 +40,7 @@ set_tests_properties(e2e_services_game_consent_across_runs PROPERTIES LABELS e2e
 # its end, not when the control is pressed.
 add_test(NAME e2e_services_watch_video_reward
          COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:stuntdrive>
-                 "-DARGS=--headless|--assets|${PROJECT_SOURCE_DIR}/assets|--scene|Menu"
+                 "-DARGS=--headless|--assets|${SD_ASSETS_DIR}|--scene|Menu"
                  "-DSCRIPTS=${svc_dir}/watch_video_reward.json"
                  -DDATA=${CMAKE_CURRENT_BINARY_DIR}/data/services_watch_video -P ${svc_dir}/RunSequence.cmake)
 set_tests_properties(e2e_services_watch_video_reward PROPERTIES LABELS e2e TIMEOUT 240

@@ -3,7 +3,7 @@
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 add_test(NAME e2e_window_real_input
          COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/real_input.py --program $<TARGET_FILE:stuntdrive>
-                 --assets ${PROJECT_SOURCE_DIR}/assets --data ${CMAKE_CURRENT_BINARY_DIR}/data/window_real_input)
+                 --assets ${SD_ASSETS_DIR} --data ${CMAKE_CURRENT_BINARY_DIR}/data/window_real_input)
 set_tests_properties(e2e_window_real_input PROPERTIES LABELS e2e TIMEOUT 240 SKIP_RETURN_CODE 77
                      ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
 

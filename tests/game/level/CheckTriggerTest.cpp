@@ -17,6 +17,7 @@
 #include "game/level/UIcontrols.h"
 #include "game/level/Wallsetup.h"
 #include "game/player/Camfollow.h"
+#include "game/player/Charactercontrol.h"
 #include "game/player/PlayercontrolUI.h"
 #include "game/props/MovingSphere.h"
 #include "game/props/RotateAngle.h"
@@ -41,8 +42,6 @@ class Course : public eng::test::EngineFixture {
         eng::Tweens::Install(engine);
         Build();
     }
-    void TearDown() override { CheckTrigger::PlayerOnFoot = nullptr; }
-
     // A fresh vehicle, HUD, camera and panel, in place of whatever the last case left.
     void Build() {
         engine.DestroySceneObjects();
@@ -301,8 +300,9 @@ TEST_F(Course, LongView2SlowsTheGameForThreeSecondsOfItsOwnTime) {
 }
 
 TEST_F(Course, AnEmptyVehicleDrivesThroughTheCourseUnnoticed) {
-    bool onFoot = true;
-    CheckTrigger::PlayerOnFoot = [&] { return onFoot; };
+    // The character stands beside the vehicle (held still: only its in-or-out flag matters here).
+    auto* walker = engine.CreateObject("Character")->AddComponent<Charactercontrol>();
+    walker->SetEnabled(false);
     eng::Collider& star = Trigger("Star", "Star");
     Enter(star);
     Enter(Trigger("Savepoint", "Savepoint"));
@@ -311,7 +311,7 @@ TEST_F(Course, AnEmptyVehicleDrivesThroughTheCourseUnnoticed) {
     EXPECT_TRUE(star.object().activeSelf());
     EXPECT_FALSE(hud->Finishreached);
     rules->OnTriggerExit(star);
-    onFoot = false;
+    walker->PlayerInsidevehicle = true;
     Enter(star);
     EXPECT_EQ(hud->CollectedStars, 1) << "with the player back in, it counts";
 }

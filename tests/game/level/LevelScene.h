@@ -32,8 +32,9 @@
 
 namespace leveltest {
 
+// The build's assets folder, where the gameplay scene is generated.
 inline std::filesystem::path AssetsDir() {
-    return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path().parent_path() / "assets";
+    return SD_ASSETS_DIR;
 }
 
 class LevelScene : public eng::test::EngineFixture {

@@ -6,6 +6,7 @@
 
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
+#include "game/level/LevelComplete.h"
 #include "game/player/Autopilot.h"
 #include "game/player/AutopilotRoute.h"
 #include "tests/game/level/LevelScene.h"
@@ -124,7 +125,8 @@ TEST(AutopilotInputsTest, PedalsForTheSpeedItWants) {
 
 class AutopilotInScene : public leveltest::LevelScene {
   protected:
-    void TearDown() override { Autopilot::On = false; }
+    // What the program does for --autoplay: the report it reads switches the autopilot on.
+    AutopilotReport& SwitchOn() { return engine.Set(std::make_shared<AutopilotReport>()); }
     Autopilot& pilot() { return *engine.FindObjectOfType<Autopilot>(); }
 };
 
@@ -160,7 +162,7 @@ TEST_F(AutopilotInScene, TroubleIsAnsweredWithTheRespawnKeyUntilItGivesUpSayingW
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Autopilot::On = true;
+        const AutopilotReport& report = SwitchOn();
         Start(1, "Car1");
         pilot().maxRespawns = 2;
         RunSeconds(1);
@@ -179,13 +181,20 @@ TEST_F(AutopilotInScene, TroubleIsAnsweredWithTheRespawnKeyUntilItGivesUpSayingW
         EXPECT_NE(pilot().Giveupreason.find(c.why), std::string::npos) << pilot().Giveupreason;
         EXPECT_TRUE(Logged("--- Car Controls Enable")) << "the R key respawned it";
         EXPECT_FALSE(pilot().Finished);
+        EXPECT_TRUE(report.Giveup);
+        EXPECT_EQ(report.Giveupreason, pilot().Giveupreason);
+        EXPECT_EQ(report.Respawns, 2);
     }
 }
 
-// Left alone on the gentle first level it finishes, with every star and in one piece.
-TEST_F(AutopilotInScene, DrivesTheFirstLevelToItsFinish) {
-    Autopilot::On = true;
-    Start(1, "Car1");
+// Left alone on the gentle first level it finishes, with every star and in one piece, and its report says
+// so as the level and the HUD do; once the scene is gone the report holds nothing of it.
+TEST_F(AutopilotInScene, DrivesTheFirstLevelToItsFinishAndReportsIt) {
+    const AutopilotReport& report = SwitchOn();
+    Load(1, "Car1");
+    EXPECT_FALSE(report.vehicle) << "nothing to report before the vehicle spawns";
+    RunSeconds(1.05f);
+    ASSERT_TRUE(PlayercontrolUI::_CheckVehilceref) << Lines();
     for (int i = 0; i < 60 && !hud().Resultshown; ++i)
         RunSeconds(1);
     EXPECT_TRUE(Active("Results/LevelComplete")) << pilot().Doing;
@@ -195,6 +204,28 @@ TEST_F(AutopilotInScene, DrivesTheFirstLevelToItsFinish) {
     EXPECT_FLOAT_EQ(hud().CarHealth, 1);
     EXPECT_GT(pilot().Leveltime, 10);
     EXPECT_NEAR(pilot().Progress, 1, 0.15f);
+
+    EXPECT_EQ(report.vehicle.get(), &vehicleRoot());
+    EXPECT_FALSE(report.bike);
+    EXPECT_EQ(report.levelName, engine.FindObjectOfType<AutopilotRoute>()->levelName);
+    EXPECT_EQ(report.stars, 3);
+    EXPECT_EQ(report.CollectedStars, 3);
+    EXPECT_FLOAT_EQ(report.CarHealth, 1);
+    EXPECT_FLOAT_EQ(report.Leveltime, pilot().Leveltime);
+    EXPECT_FLOAT_EQ(report.Progress, pilot().Progress);
+    EXPECT_EQ(report.Respawns, 0);
+    EXPECT_FALSE(report.Giveup);
+    EXPECT_TRUE(report.Resultshown);
+    EXPECT_TRUE(report.Levelcomplete);
+    ASSERT_TRUE(report.HomeBtn);
+    EXPECT_EQ(report.HomeBtn.get(), hud().lvlcompleteInstance->HomeBtn.get());
+
+    ASSERT_TRUE(scenes->LoadSceneNow("Menu")) << Lines();
+    Frames(1);
+    EXPECT_FALSE(report.vehicle);
+    EXPECT_FALSE(report.Resultshown);
+    EXPECT_EQ(report.levelName, "");
+    EXPECT_FALSE(report.HomeBtn);
 }
 
 }  // namespace

@@ -63,7 +63,7 @@ TEST_F(GetInOut, TheLevelBeginsRidingAndGettingOutLeavesTheCharacterAtTheDropPoi
         EXPECT_EQ(me().object().parent(), &vehicleRoot());
         EXPECT_FALSE(me().Charactermesh->enabled());
         EXPECT_EQ(Charactercontrol::_CheckVehilceref.get(), &record());
-        EXPECT_FALSE(CheckTrigger::PlayerOnFoot()) << "the course counts what the player drives through";
+        EXPECT_FALSE(Playerside::Obj->PlayerOnFoot()) << "the course counts what the player drives through";
         EXPECT_TRUE(Active("HUD/GetOutButton"));
         EXPECT_FALSE(Active("PlayerControls/Joystick") || Active("PlayerControls/GetInButton") ||
                      Active("PlayerControls/JumpButton"));
@@ -96,7 +96,7 @@ TEST_F(GetInOut, TheLevelBeginsRidingAndGettingOutLeavesTheCharacterAtTheDropPoi
         EXPECT_EQ(me().Playername->transform().localPosition(), (Vec3{0, 21, 0}));
         EXPECT_EQ(me().Playername->fontSize, 150);
         EXPECT_FALSE(Charactercontrol::_CheckVehilceref);
-        EXPECT_TRUE(CheckTrigger::PlayerOnFoot());
+        EXPECT_TRUE(Playerside::Obj->PlayerOnFoot());
         EXPECT_TRUE(record().Colliderobj->activeSelf()) << "the vehicle can be entered again";
         EXPECT_FALSE(Active("CarControls") || Active("BikeControls"));
         EXPECT_TRUE(Active("PlayerControls/Joystick") && Active("PlayerControls/JumpButton"));
@@ -110,7 +110,7 @@ TEST_F(GetInOut, AMotorbikeLeftWithItsThrottleOpenStaysWhereItWasLeft) {
     for (float throttle : {1.0f, -1.0f}) {
         SCOPED_TRACE(throttle);
         Start(1, "Bike1");
-        AIControl& bike = *record()._Bikecontrolref;
+        AIControl& bike = *AIControl::Of(record());
         bike.accelFwd = throttle > 0 ? throttle : 0;
         bike.accelBack = throttle < 0 ? throttle : 0;
         RunSeconds(1.5f);

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/platform/Preferences.h"
 #include "game/menus/Menupage.h"
+#include "game/progress/Cash.h"
+#include "game/progress/Crossscene.h"
 #include "game/progress/Progress.h"
 #include "tests/support/EngineFixture.h"
 
@@ -20,7 +24,7 @@ class Progress : public eng::test::EngineFixture {
 const std::string kDefaultUnlocked = "1" + std::string(34, '0');
 
 TEST_F(Progress, InitialzedataCreatesTheThreeKeysOnceAndKeepsExistingValues) {
-    Menupage::Initialzedata(engine);
+    progress::Initialzedata(engine);
     EXPECT_EQ(prefs->GetInt("Levelsunlocked"), 1);
     EXPECT_EQ(prefs->GetString("Vehiclesunlocked"), kDefaultUnlocked);
     EXPECT_EQ(prefs->GetInt("Totalcash", -1), 0);
@@ -28,7 +32,7 @@ TEST_F(Progress, InitialzedataCreatesTheThreeKeysOnceAndKeepsExistingValues) {
     prefs->SetInt("Levelsunlocked", 7);
     prefs->SetString("Vehiclesunlocked", "11");
     prefs->SetInt("Totalcash", 42);
-    Menupage::Initialzedata(engine);
+    progress::Initialzedata(engine);
     EXPECT_EQ(prefs->GetInt("Levelsunlocked"), 7);
     EXPECT_EQ(prefs->GetString("Vehiclesunlocked"), "11");
     EXPECT_EQ(prefs->GetInt("Totalcash"), 42);
@@ -54,9 +58,9 @@ TEST_F(Progress, CashOperations) {
         SCOPED_TRACE(c.name);
         prefs->DeleteAll();
         if (c.hasBalance) prefs->SetInt("Totalcash", c.balance);
-        if (c.add) Menupage::Addcash(engine, c.add);
+        if (c.add) progress::Addcash(engine, c.add);
         if (c.deduct) Menupage::Deductcash(engine, c.deduct);
-        EXPECT_EQ(Menupage::Getcash(engine), c.expected);
+        EXPECT_EQ(progress::Getcash(engine), c.expected);
         if (!c.hasBalance) {
             EXPECT_EQ(prefs->GetInt("Levelsunlocked"), 1);
             EXPECT_EQ(prefs->GetString("Vehiclesunlocked"), kDefaultUnlocked);
@@ -66,12 +70,12 @@ TEST_F(Progress, CashOperations) {
 
 TEST_F(Progress, GetAvailablecashIsBalanceAtLeastThePrice) {
     prefs->SetInt("Totalcash", 500);
-    EXPECT_TRUE(Menupage::GetAvailablecash(engine, 500));
-    EXPECT_TRUE(Menupage::GetAvailablecash(engine, 0));
-    EXPECT_FALSE(Menupage::GetAvailablecash(engine, 501));
+    EXPECT_TRUE(progress::GetAvailablecash(engine, 500));
+    EXPECT_TRUE(progress::GetAvailablecash(engine, 0));
+    EXPECT_FALSE(progress::GetAvailablecash(engine, 501));
     prefs->SetInt("Totalcash", 499);
-    EXPECT_FALSE(Menupage::GetAvailablecash(engine, 500));
-    EXPECT_EQ(Menupage::Getcash(engine), 499);
+    EXPECT_FALSE(progress::GetAvailablecash(engine, 500));
+    EXPECT_EQ(progress::Getcash(engine), 499);
 }
 
 TEST_F(Progress, DeductcashWithoutAMainMenuPageOnlyChangesTheBalance) {
@@ -83,7 +87,7 @@ TEST_F(Progress, DeductcashWithoutAMainMenuPageOnlyChangesTheBalance) {
     ASSERT_FALSE(Menupage::Obj);
     prefs->SetInt("Totalcash", 900);
     Menupage::Deductcash(engine, 400);
-    EXPECT_EQ(Menupage::Getcash(engine), 500);
+    EXPECT_EQ(progress::Getcash(engine), 500);
 }
 
 TEST_F(Progress, UnlockedVehicleString) {
@@ -117,6 +121,43 @@ TEST_F(Progress, UnlockedVehicleString) {
     EXPECT_FALSE(progress::IsVehicleUnlocked("1", 35));
     EXPECT_EQ(progress::LockedVehicles("1x0", 5), (std::vector<int>{2, 3, 4}));
     EXPECT_TRUE(progress::LockedVehicles(std::string(35, '1'), 35).empty());
+}
+
+// The values that cross scenes live here, and scripts, the state hash and a fresh start reach them under
+// the names of the menus and the spawn point that own them, as before they moved.
+TEST(CrossScene, ValuesAnswerToTheirOwnersNamesAndAFreshStartClearsThem) {
+    eng::RunRegistrations();
+    struct Case {
+        const char* type;
+        const char* field;
+        eng::Json value;
+        std::function<eng::Json()> read;
+        eng::Json atStart;
+    };
+    const Case cases[] = {
+        {"Levelselection", "Currentlevel", 4, [] { return eng::Json(progress::Currentlevel); }, 0},
+        {"Levelselection", "Levelreward", 900, [] { return eng::Json(progress::Levelreward); }, 0},
+        {"Instantiateplayervehilce", "Selectedvehiclename", "Bike3",
+         [] { return eng::Json(progress::Selectedvehiclename); }, "Car1"},
+        {"Upgradepage", "playingCarNum", 7, [] { return eng::Json(progress::playingCarNum); }, 0},
+        {"Menupage", "Isfromlevelcomplete", true, [] { return eng::Json(progress::Isfromlevelcomplete); },
+         false},
+        {"Menupage", "Isfromelevelfail", true, [] { return eng::Json(progress::Isfromelevelfail); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.type) + "." + c.field);
+        const eng::TypeInfo* type = eng::Types().Find(c.type);
+        ASSERT_TRUE(type);
+        const eng::FieldInfo* field = eng::FindStaticField(*type, c.field);
+        ASSERT_TRUE(field);
+        eng::FieldIO io;
+        ASSERT_TRUE(field->set(nullptr, c.value, io));
+        EXPECT_EQ(c.read(), c.value);
+        EXPECT_EQ(field->get(nullptr, io), c.value);
+    }
+    eng::ResetClassWideFields();
+    for (const Case& c : cases)
+        EXPECT_EQ(c.read(), c.atStart) << c.type << "." << c.field;
 }
 
 }  // namespace
