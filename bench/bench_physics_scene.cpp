@@ -9,9 +9,10 @@
 // along the level. Each prints mean, p99 and maximum step time for both and their ratio, for the whole
 // frame and for the physics step alone, and checks that the twin holds the whole scene and that the
 // vehicle drove. The levels are judged together, by the worst of them.
-// Goals: engine ÷ raw at most 1.3 at the mean and 1.4 at p99 for the physics step. Targets of issue 27:
-// 1.15 and 1.25, at 3,000 and 30,000 props and on every level, and a step with 30,000 props at most 1.2×
-// the step without them.
+// Goals: engine ÷ raw at most 1.15 at the mean and 1.25 at p99 for the physics step, at 3,000 and 30,000
+// props and on every level. Target of issue 27: a step with 30,000 props at most 1.2× the step without
+// them (the twin's own walks over 30,000 objects just before each engine step leave the caches cold for
+// it; the engine stepped alone, without the twin, is at about 1.2 to 1.3).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -286,7 +287,7 @@ struct SceneCase {
     std::function<std::filesystem::path()> assets;
     std::string scene;
     int level = 0;  // a level of the game's FinalScene: the game's services, the HUD starts it
-    // The engine ÷ raw goals (see Judge): gates and issue 27's targets, only the targets, or none (null).
+    // The engine ÷ raw goals (see Judge), or none (null).
     const bench::Target* ratioGoal = &bench::kGate;
     int steps = 3000;
     int settleFrames = 2;  // frames run before measuring: the load's first syncs
@@ -366,10 +367,10 @@ struct Outcome {
 };
 std::vector<Outcome> levels;  // FinalScene's, judged together once they have run
 
-// The goals of one case or of the worst of several: engine ÷ raw within 1.3 at the mean and 1.4 at
-// p99 (met everywhere with room: the engine's sync cost once made these 2.3 to 2.8), and within issue
-// 27's 1.15 and 1.25 as its target (the same, met by most cases, 1.06 to 1.16 at level 15's mean and up to
-// 1.15 at the p99 of 3,000 props here). `goal` null: no ratio goals.
+// The goals of one case or of the worst of several: engine ÷ raw within 1.15 at the mean and 1.25 at
+// p99 (the engine's sync cost once made these 2.3 to 2.8; since a step walks only what may move, the
+// props cases run below 1 at the mean and the levels' worst is about 1.12 and 1.1). `goal` null: no ratio
+// goals.
 void Judge(const std::vector<Outcome>& cases, const std::string& name, const bench::Target* goal) {
     if (cases.empty()) return;
     const Outcome *worstMean = &cases[0], *worstP99 = &cases[0], *leastDriven = &cases[0];
@@ -391,12 +392,8 @@ void Judge(const std::vector<Outcome>& cases, const std::string& name, const ben
         name + (one ? "" : ", the worst (" + worstMean->label + ")") + ": physics step engine / raw, mean";
     const std::string p99 =
         name + (one ? "" : ", the worst (" + worstP99->label + ")") + ": physics step engine / raw, p99";
-    if (goal == &bench::kGate) {
-        bench::AtMost(mean, worstMean->meanRatio, 1.3);
-        bench::AtMost(p99, worstP99->p99Ratio, 1.4);
-    }
-    bench::AtMost(mean, worstMean->meanRatio, 1.15, {}, bench::kIssue27);
-    bench::AtMost(p99, worstP99->p99Ratio, 1.25, {}, bench::kIssue27);
+    bench::AtMost(mean, worstMean->meanRatio, 1.15);
+    bench::AtMost(p99, worstP99->p99Ratio, 1.25);
 }
 
 void BM_PhysicsScene(benchmark::State& state, SceneCase c) {
@@ -492,7 +489,7 @@ BENCHMARK_CAPTURE(BM_PhysicsScene, props3000_nested3, SceneCase{PropsAssets, "Pr
 const bool kProps30000 = [] {
     if (!bench::Smoke())
         benchmark::RegisterBenchmark("BM_PhysicsScene/props30000_nested3", BM_PhysicsScene,
-                                     SceneCase{PropsAssets, "Props30000", 0, &bench::kIssue27})
+                                     SceneCase{PropsAssets, "Props30000"})
             ->Iterations(1)
             ->Unit(benchmark::kMillisecond);
     return true;
