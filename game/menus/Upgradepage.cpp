@@ -7,6 +7,7 @@
 #include "engine/platform/Preferences.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/Modal.h"
 #include "game/menus/Levelselection.h"
 #include "game/menus/MenuUi.h"
 #include "game/menus/Menupage.h"
@@ -138,7 +139,7 @@ void Upgradepage::Purchasebuttonclicked() {
         if (!Cashpopup) return;
         if (Cashpopuptext) menuui::SetText(*Cashpopuptext, FillIn(Shortcash, "Shortcash", price, cash));
         if (Earntext) menuui::SetText(*Earntext, FillIn(Earnhint, "Earnhint", price, cash));
-        Cashpopup->SetActive(true);
+        ShowPopup(*Cashpopup);
         return;
     }
     if (!Buypopup) {
@@ -146,7 +147,15 @@ void Upgradepage::Purchasebuttonclicked() {
         return;
     }
     if (Buypopuptext) menuui::SetText(*Buypopuptext, FillIn(Buyquestion, "Buyquestion", price, cash));
-    Buypopup->SetActive(true);
+    ShowPopup(*Buypopup);
+}
+
+// A question opens on its first choice every time, not on the one the last answer left focused.
+void Upgradepage::ShowPopup(eng::Object& popup) {
+    popup.SetActive(true);
+    auto* ui = engine().Get<eng::EventSystem>();
+    const eng::Modal* window = popup.GetComponent<eng::Modal>();
+    if (ui && window && window->firstSelected) ui->SetSelectedGameObject(&window->firstSelected->object());
 }
 
 void Upgradepage::ConfirmPurchase() {

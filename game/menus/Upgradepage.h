@@ -100,5 +100,6 @@ class Upgradepage : public eng::Component {
     // The purchase itself, once the player said yes: the balance checked again, then paid.
     void Purchase();
     std::string FillIn(const std::string& pattern, const char* field, int price, int cash) const;
+    void ShowPopup(eng::Object& popup);
     int lastDrivable_ = -1;
 };
