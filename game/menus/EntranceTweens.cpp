@@ -5,9 +5,7 @@
 namespace {
 constexpr float kSeconds = 0.5f;
 constexpr float kFromRightDistance = 1000.0f;  // fixed, whatever val says
-}  // namespace
 
-namespace {
 // Empty entries are skipped but keep their place in the sequence of delays. So are elements hidden when
 // the entrance starts (the sound switch's other state, the play button behind the consent window): a
 // tween would hold them shrunk or away until it ran, so they would come up invisible when shown, and
