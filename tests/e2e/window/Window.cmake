@@ -10,6 +10,6 @@ set_tests_properties(e2e_window_real_input PROPERTIES LABELS e2e TIMEOUT 240 SKI
 # --diagnostics in a window: the frame statistics printed at exit, and the quality a software renderer gets.
 add_test(NAME e2e_window_diagnostics
          COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/diagnostics.py --program $<TARGET_FILE:stuntdrive>
-                 --assets ${PROJECT_SOURCE_DIR}/assets)
+                 --assets ${SD_ASSETS_DIR})
 set_tests_properties(e2e_window_diagnostics PROPERTIES LABELS e2e TIMEOUT 240 SKIP_RETURN_CODE 77
                      ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
