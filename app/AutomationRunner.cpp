@@ -11,6 +11,7 @@
 #include "engine/platform/Preferences.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Button.h"
+#include "game/replay/Inputtape.h"
 
 namespace app {
 
@@ -129,7 +130,8 @@ bool AutomationRunner::Fail(const Step& step, const std::string& what) {
 }
 
 bool AutomationRunner::Run(const Step& step) {
-    eng::Input& input = engine_.input();
+    // Fed through the tape, as the devices are, so that a recorded run keeps what the script fed.
+    Inputtape& input = Inputtape::Of(engine_);
     double now = engine_.time().unscaledTimeExact();
     switch (step.kind) {
         case StepKind::Wait:

@@ -170,6 +170,10 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, Options& 
                                   "of real time have passed (the lap under way is finished)")
                        ->check(PositiveSeconds);
     repeat->needs(autoplay);
+    auto* replay = cli.add_option("--replay", o.replay,
+                                  "Play a recorded run (a .sdreplay file of the data folder's replays/) and "
+                                  "print the state hash at its end, which is the recording run's");
+    replay->excludes("--script")->excludes(autoplay)->excludes("--scene");
     level->needs(autoplay);
     vehicle->needs(autoplay);
     shots->needs(autoplay);
@@ -195,6 +199,10 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, Options& 
     if (o.autoplay) {
         std::string error;
         ParseLevels(levels, o.autoplayLevels, error);
+    }
+    if (!o.replay.empty()) {
+        o.scene = "FinalScene";
+        o.printStateHash = true;
     }
     if (o.assetsDir.empty()) o.assetsDir = DefaultAssetsDir(argc > 0 ? argv[0] : nullptr);
     return std::nullopt;

@@ -31,6 +31,8 @@ struct Options {
     std::filesystem::path shotsDir;
     double shotSeconds = 5;
     double repeatSeconds = 0;  // --repeat-for: laps of the levels until this much real time has passed
+    // --replay: plays this recorded run in the gameplay scene and prints the state hash at its end.
+    std::filesystem::path replay;
 };
 
 // The levels the game has (the level selection's tiles, the gameplay scene's level roots).

@@ -12,6 +12,7 @@
 #include "engine/input/InputMap.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/UiPass.h"
+#include "game/replay/Inputtape.h"
 
 namespace eng {
 
@@ -109,7 +110,8 @@ int Devices::FingerSlot(std::int64_t touchId, std::int64_t fingerId, bool create
 }
 
 void Devices::Handle(const SDL_Event& e, PollResult& result) {
-    Input& in = engine_.input();
+    // Through the tape: a recorded run keeps what was fed, and a replay keeps the devices out.
+    Inputtape& in = Inputtape::Of(engine_);
     switch (e.type) {
         case SDL_QUIT:
             result.quit = true;
@@ -236,7 +238,7 @@ void Devices::AddController(int deviceIndex) {
 void Devices::RemoveController(std::int32_t id) {
     auto it = controllers_.find(id);
     if (it == controllers_.end()) return;
-    Input& in = engine_.input();
+    Inputtape& in = Inputtape::Of(engine_);
     if (auto held = held_.find(id); held != held_.end()) {
         std::map<int, PadAction> actions = std::move(held->second);
         held_.erase(held);
@@ -257,8 +259,8 @@ void Devices::PadButton(std::int32_t controller, int button, bool down) {
         const PadAction action = ActionFor(button, engine_.input().padPlays);
         if (!*action.key && !*action.button) return;
         held[button] = action;
-        if (*action.key) engine_.input().KeyDown(action.key);
-        if (*action.button) engine_.input().SetButton(action.button, true);
+        if (*action.key) Inputtape::Of(engine_).KeyDown(action.key);
+        if (*action.button) Inputtape::Of(engine_).SetButton(action.button, true);
         return;
     }
     auto it = held.find(button);
@@ -271,8 +273,8 @@ void Devices::PadButton(std::int32_t controller, int button, bool down) {
 // Let go, unless another held button (on this controller or another) does the same.
 void Devices::Release(const PadAction& action) {
     if (StillHeld(action)) return;
-    if (*action.key) engine_.input().KeyUp(action.key);
-    if (*action.button) engine_.input().SetButton(action.button, false);
+    if (*action.key) Inputtape::Of(engine_).KeyUp(action.key);
+    if (*action.button) Inputtape::Of(engine_).SetButton(action.button, false);
 }
 
 bool Devices::StillHeld(const PadAction& action) const {
@@ -290,7 +292,7 @@ void Devices::ControllerAxis(int axis, std::int16_t raw) {
         float m = std::fabs(x);
         return m <= dz ? 0.0f : std::copysign((m - dz) / (1 - dz), x);
     };
-    Input& in = engine_.input();
+    Inputtape& in = Inputtape::Of(engine_);
     switch (axis) {
         case SDL_CONTROLLER_AXIS_LEFTX:
             in.SetAxis("Horizontal", stick(v));

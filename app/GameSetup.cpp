@@ -18,6 +18,7 @@
 #include "engine/tween/Tweens.h"
 #include "engine/ui/EventSystem.h"
 #include "game/diagnostics/DiagnosticsToggle.h"
+#include "game/replay/Inputtape.h"
 
 namespace app {
 
@@ -38,6 +39,8 @@ void RegisterComponentTypes() {
 void InstallServices(eng::Engine& engine, const Options& options) {
     engine.SetApplication(std::make_shared<eng::DesktopApplication>(options.headless, &engine.log()));
     eng::Preferences::Install(engine, options.dataDir);
+    // Every feed of the input goes through the tape, from the start, so that it knows what is held.
+    Inputtape::Of(engine);
     // The simulated clock replays exactly only if background loads switch at a fixed frame.
     eng::SceneManager::Install(engine, options.assetsDir).waitForBackgroundLoads = options.headless;
     eng::PhysicsWorld::Install(engine);

@@ -12,6 +12,8 @@
 #include "engine/platform/Preferences.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/SceneManager.h"
+#include "game/replay/Inputtape.h"
+#include "game/replay/Replayrequest.h"
 
 namespace app {
 
@@ -116,6 +118,12 @@ int GameRun::Start(Script& script, bool& hasScript) {
         }
     }
 
+    if (!options_.replay.empty()) {
+        auto request = std::make_shared<Replayrequest>();
+        request->file = fs::absolute(options_.replay, ec);
+        engine_->Set<Replayrequest>(std::move(request));
+    }
+
     fs::path logFile = options_.dataDir / "stuntdrive.log";
     auto file = std::make_shared<eng::FileSink>(logFile.string(), LogHeader(options_, renderer, logFile));
     if (file->ok())
@@ -144,6 +152,15 @@ int GameRun::StartScene() {
     if (!scenes->LoadSceneNow(first)) {
         err_ << "stuntdrive: the first scene \"" << first << "\" does not load (see the log)\n";
         return 1;
+    }
+    if (auto* request = engine_->Get<Replayrequest>(); request && !request->error.empty()) {
+        err_ << "stuntdrive: --replay: " << request->error << "\n";
+        return 2;
+    }
+    if (auto* request = engine_->Get<Replayrequest>(); request && !request->taken) {
+        err_ << "stuntdrive: --replay: the scene \"" << first << "\" has no replay director to play "
+             << options_.replay << "\n";
+        return 2;
     }
     return 0;
 }
@@ -176,6 +193,11 @@ int GameRun::Run() {
     if (options_.printStateHash) {
         out_ << "state-hash " << HashHex(stateHash()) << "\n";
         out_.flush();
+    }
+    if (replayFailed_) {
+        if (auto* request = engine.Get<Replayrequest>())
+            err_ << "stuntdrive: --replay: " << request->error << "\n";
+        return 2;
     }
     if (autoplay) return autoplay->exitCode();
     return runner ? runner->exitCode() : 0;
@@ -221,8 +243,23 @@ int GameRun::Loop(AutomationRunner* runner, AutoplayRunner* autoplay) {
             if (autoplay) autoplay->Stop(why);
             break;
         }
-        engine.Frame(frameSeconds);
-        ++frames_;
+        // A recorded run plays on its own frame lengths; fast-forward runs several a frame shown, and draws
+        // only the last of them.
+        Inputtape& tape = Inputtape::Of(engine);
+        const int batch = tape.playing() ? std::max(1, tape.framesPerShown) : 1;
+        auto* renderer = batch > 1 ? engine.Get<eng::Renderer>() : nullptr;
+        for (int i = 0; i < batch; ++i) {
+            if (renderer) renderer->drawEveryFrame = i == batch - 1;
+            engine.Frame(tape.NextFrameSeconds(frameSeconds));
+            ++frames_;
+            if (!tape.playing()) break;
+        }
+        if (renderer) renderer->drawEveryFrame = true;
+        if (auto* request = engine.Get<Replayrequest>();
+            request && (tape.finished() || !request->error.empty())) {
+            if (!request->error.empty()) replayFailed_ = true;
+            break;
+        }
         if (runner) runner->AfterFrame();
         if (wallClock) PresentWindow(*window_, engine);
         if (engine.app().quitRequested()) {

@@ -58,6 +58,7 @@ class GameRun {
     std::shared_ptr<eng::LogSink> fileSink_;
     std::shared_ptr<WindowRun> window_;  // a window, or an offscreen context for screenshots
     std::uint64_t frames_ = 0;
+    bool replayFailed_ = false;
     std::optional<std::uint64_t> stateHash_;
     std::filesystem::path ownDataDir_;  // a folder made for this run alone, removed after it
 };

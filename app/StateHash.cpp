@@ -52,8 +52,9 @@ Json DumpState(eng::Engine& engine) {
     LiveRefs refs(engine);
     eng::FieldIO io{&refs, "$", {}};
     Json objects = Json::array();
+    // A ghost (the best run drawn beside the player) is a picture of another run, not part of this one.
     for (const auto& root : engine.roots())
-        if (!root->destroyRequested()) objects.push_back(DumpObject(*root, io));
+        if (!root->destroyRequested() && root->tag != "Ghost") objects.push_back(DumpObject(*root, io));
     Json classWide = Json::object();
     for (const eng::TypeInfo* type : TypesByName())
         for (const auto& f : type->staticFields)

@@ -1,6 +1,7 @@
 #pragma once
-// A fingerprint of the running game: every object's transform, activity and registered fields, and
-// every class-wide field. Two runs with the same script and seed give the same hash.
+// A fingerprint of the running game: every object's transform, activity and registered fields (ghosts,
+// tagged "Ghost", aside), and every class-wide field. Two runs with the same script and seed give the same
+// hash.
 #include <nlohmann/json.hpp>
 
 #include <cstdint>

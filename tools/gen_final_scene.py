@@ -18,7 +18,7 @@ import sys
 import tempfile
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
-from finalscene import hud, levels, onfoot  # noqa: E402
+from finalscene import hud, levels, onfoot, replay  # noqa: E402
 from scenegen import Compact, generate, load_data  # noqa: E402
 from scenegen.cli import dump  # noqa: E402
 from scenegen.world import comp, obj, scene  # noqa: E402
@@ -57,6 +57,8 @@ def star_burst():
 def build():
     roots = [levels.level_root(n, LEVEL_COUNT) for n in range(1, LEVEL_COUNT + 1)]
     objects = [
+        # First: it wakes before every other object, so that a replay can put back where its run began.
+        replay.director(),
         obj("MainCamera", pos=(0, 4, -8), rot=(12, 0, 0),
             comps=[comp("Camera", fieldOfView=60, nearClipPlane=0.3, farClipPlane=1500, clearFlags="Sky", **SKY),
                    # On foot it keeps 3 m above and 4 m behind the character.

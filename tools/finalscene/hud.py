@@ -4,7 +4,7 @@ pause, lives, resume, the no-vehicle notice, the loading covers), and the result
 Layout is on the 1280 x 720 reference canvas, centre origin, y up; the renderer fits the canvas inside the
 TV-safe area, so whatever lies inside ±640 x ±360 stays readable on a TV. Every window is a Modal: it owns
 the keys and the focus while it is up, and those with buttons carry a ring for the arrows and Enter."""
-from finalscene import onfoot
+from finalscene import onfoot, replay
 from scenegen.ui import BLUE, GOLD, GREEN, GREY, ORANGE, RED, WHITE, call, canvas, full, image, label, node, push, text
 
 H = "HUD"
@@ -239,6 +239,7 @@ def result_screen(name, kind, title, title_color, second, second_op, second_colo
         push("HomeBtn", (-150, -250), (250, 76), "HOME", [hud_call("ShowMenu")], GREY, caption_size=32),
         push(second, (150, -250), (250, 76), "NEXT" if second == "NextBtn" else "RETRY", [hud_call(second_op)],
              second_color, caption_size=32),
+        replay.watch_button(),
     ])
 
 

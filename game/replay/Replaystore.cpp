@@ -1,0 +1,108 @@
+#include "game/replay/Replaystore.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/platform/AtomicFile.h"
+#include "engine/platform/DataFile.h"
+#include "engine/platform/DataFolder.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Two(int level) {
+    char text[16];
+    std::snprintf(text, sizeof text, "level%02d", level);
+    return text;
+}
+
+// A vehicle name as part of a file name: letters, digits, '-' and '_' only (anything else as '_').
+std::string FileWord(const std::string& name) {
+    std::string out;
+    for (char c : name.substr(0, 48))
+        out += (std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_') ? c : '_';
+    return out.empty() ? "_" : out;
+}
+
+}  // namespace
+
+Replaystore::Replaystore(fs::path dataFolder, eng::Log& log)
+    : folder_(std::move(dataFolder) / kFolder), log_(log) {}
+
+fs::path Replaystore::LastFile(int level) const {
+    return folder_ / (Two(level) + "-last" + kExtension);
+}
+
+fs::path Replaystore::BestFile(int level, const std::string& vehicle) const {
+    return folder_ / (Two(level) + "-best-" + FileWord(vehicle) + kExtension);
+}
+
+bool Replaystore::Read(const fs::path& file, Replay& out, std::string& error) {
+    std::string bytes, why;
+    if (!eng::ReadDataFile(file, Replayfile::kMaxFileBytes, bytes, why)) {
+        error = file.string() + ": " + why;
+        return false;
+    }
+    if (!Replayfile::Decode(bytes, out, why)) {
+        error = file.string() + ": " + why;
+        return false;
+    }
+    return true;
+}
+
+bool Replaystore::ReadOwn(const fs::path& file, Replay& out) const {
+    std::error_code ec;
+    if (!fs::exists(fs::symlink_status(file, ec))) return false;
+    std::string error;
+    if (Read(file, out, error)) return true;
+    fs::path aside;
+    std::string asideError;
+    if (eng::SetAsideFile(file, aside, asideError))
+        log_.Error("Replays: " + error + "; it was set aside as " + aside.string());
+    else
+        log_.Error("Replays: " + error + "; it could not be set aside either (" + asideError + ")");
+    return false;
+}
+
+bool Replaystore::Write(const fs::path& file, const std::string& bytes, std::string& error) const {
+    if (!eng::EnsureDataFolder(folder_, error)) return false;
+    eng::RemoveTempFiles(file);
+    return eng::AtomicReplace(file, bytes, eng::RealFileOps(), error);
+}
+
+bool Replaystore::Keep(const Replay& run, std::string& error) {
+    const std::string bytes = Replayfile::Encode(run);
+    if (!Write(LastFile(run.level), bytes, error)) return false;
+    if (!run.finished()) return true;
+    const fs::path best = BestFile(run.level, run.vehicle);
+    Replay kept;
+    if (ReadOwn(best, kept) && kept.finished() && kept.runSeconds <= run.runSeconds) return true;
+    return Write(best, bytes, error);
+}
+
+std::optional<Replay> Replaystore::BestOfLevel(int level, fs::path* file) const {
+    std::error_code ec;
+    const std::string prefix = Two(level) + "-best-";
+    std::optional<Replay> best;
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::directory_iterator(folder_, ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind(prefix, 0) == 0 && entry.path().extension() == kExtension)
+            files.push_back(entry.path());
+        if (files.size() > 256) break;  // a folder stuffed with files is not walked to its end
+    }
+    std::sort(files.begin(), files.end());
+    for (const fs::path& f : files) {
+        Replay r;
+        if (!ReadOwn(f, r) || !r.finished() || r.level != level) continue;
+        if (!best || r.runSeconds < best->runSeconds) {
+            best = std::move(r);
+            if (file) *file = f;
+        }
+    }
+    return best;
+}
