@@ -1,6 +1,7 @@
 #include "game/replay/Ghostcar.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "engine/core/Registry.h"
 #include "engine/math/Mathf.h"

@@ -171,6 +171,9 @@ void Replays::TakeStart() {
     startTaken_ = true;
     run_.level = progress::Currentlevel;
     run_.vehicle = progress::Selectedvehiclename;
+    // Of the data as loaded, before play changes a thing.
+    run_.levelDigest = LevelDigest(run_.level);
+    run_.vehicleDigest = VehicleDigest(run_.vehicle);
     run_.classWide = ClassWideValues().dump();
     if (auto* prefs = engine_.Get<eng::Preferences>())
         run_.prefs = eng::Preferences::Serialize(prefs->entries());
@@ -183,15 +186,17 @@ void Replays::EndRecording() {
     run_.frames = tape.StopRecording();
     if (!startTaken_) TakeStart();
     if (const UIcontrols* hud = UIcontrols::Obj.get()) {
-        if (vehicleSeen_) run_.level = hud->Numm + 1;  // the level played (an unknown one starts the nearest)
+        // The level played (an unknown one starts the nearest).
+        if (vehicleSeen_ && hud->Numm + 1 != run_.level) {
+            run_.level = hud->Numm + 1;
+            run_.levelDigest = 0;  // of the level asked for, not this one: no ghost of it
+        }
         const bool complete = hud->Levelcompleteobj && hud->Levelcompleteobj->activeSelf();
         const bool failed = hud->Showlevelfailobj && hud->Showlevelfailobj->activeSelf();
         run_.outcome = complete && finishSeen_ ? Replay::Outcome::Finished
                        : failed                ? Replay::Outcome::Failed
                                                : Replay::Outcome::Unfinished;
     }
-    run_.levelDigest = LevelDigest(run_.level);
-    run_.vehicleDigest = VehicleDigest(run_.vehicle);
     if (tape.overflowed() && run_.outcome == Replay::Outcome::Finished)
         run_.outcome = Replay::Outcome::Unfinished;
     // A visit that never reached play (left while loading) is no run.
@@ -446,7 +451,7 @@ void Replays::SpawnGhost() {
     std::string why;
     if (best->gameVersion != SD_VERSION)
         why = "it was recorded by version " + best->gameVersion + " of the game";
-    else if (best->levelDigest != LevelDigest(level))
+    else if (best->levelDigest != run_.levelDigest)
         why = "the level's data changed since it was recorded";
     else if (best->vehicleDigest != VehicleDigest(best->vehicle))
         why = "the vehicle " + best->vehicle + "'s data changed since it was recorded";

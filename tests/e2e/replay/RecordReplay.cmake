@@ -1,7 +1,9 @@
 # A recorded run played again: runs the program with RECORD_ARGS (which must print the state hash), then
 # `--replay` on the file it kept, and holds the two hashes equal and the file within MAX_BYTES.
+# THEN_SCRIPTS, if given, run after that in the recording's data folder (which now keeps the run), each in
+# the gameplay scene, and must pass.
 #   cmake -DPROGRAM=… -DRECORD_ARGS="a|b" -DDATA=dir -DFILE=replays/level01-last.sdreplay [-DMAX_BYTES=n]
-#         -DASSETS=dir -P RecordReplay.cmake
+#         [-DTHEN_SCRIPTS="a.json|b.json"] -DASSETS=dir -P RecordReplay.cmake
 cmake_minimum_required(VERSION 3.25)
 file(REMOVE_RECURSE "${DATA}")
 file(MAKE_DIRECTORY "${DATA}/record" "${DATA}/replay")
@@ -43,3 +45,13 @@ file(GLOB left "${DATA}/replay/replays/*")
 if(left)
   message(FATAL_ERROR "the replay wrote ${left}")
 endif()
+string(REPLACE "|" ";" then "${THEN_SCRIPTS}")
+foreach(script ${then})
+  execute_process(COMMAND "${PROGRAM}" --headless --assets "${ASSETS}" --data-dir "${DATA}/record" --scene FinalScene
+                          --script "${script}"
+                  OUTPUT_VARIABLE out3 ERROR_VARIABLE err3 RESULT_VARIABLE code3 TIMEOUT 200
+                  WORKING_DIRECTORY "${DATA}/record")
+  if(NOT code3 EQUAL 0)
+    message(FATAL_ERROR "${script} failed (exit ${code3}):\n${err3}")
+  endif()
+endforeach()

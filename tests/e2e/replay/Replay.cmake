@@ -4,10 +4,15 @@
 # with the file named.
 set(replay_record --headless --assets ${SD_ASSETS_DIR} --data-dir @DATA@ --scene FinalScene --print-state-hash)
 function(sd_replay name script)
-  cmake_parse_arguments(R "" "MAX_BYTES" "ARGS" ${ARGN})
+  cmake_parse_arguments(R "" "MAX_BYTES" "ARGS;THEN" ${ARGN})
   string(REPLACE ";" "|" args "${replay_record};${R_ARGS};--script;${CMAKE_CURRENT_LIST_DIR}/${script}")
   set(defs -DPROGRAM=$<TARGET_FILE:stuntdrive> "-DRECORD_ARGS=${args}" -DDATA=${CMAKE_CURRENT_BINARY_DIR}/data/${name}
            -DFILE=replays/level01-last.sdreplay -DASSETS=${SD_ASSETS_DIR})
+  if(R_THEN)
+    list(TRANSFORM R_THEN PREPEND ${CMAKE_CURRENT_LIST_DIR}/)
+    string(REPLACE ";" "|" then "${R_THEN}")
+    list(APPEND defs "-DTHEN_SCRIPTS=${then}")
+  endif()
   if(R_MAX_BYTES)
     list(APPEND defs -DMAX_BYTES=${R_MAX_BYTES})
   endif()
@@ -15,7 +20,9 @@ function(sd_replay name script)
   set_tests_properties(e2e_${name} PROPERTIES LABELS e2e TIMEOUT 240
                        ENVIRONMENT "DISPLAY=;WAYLAND_DISPLAY=;SDL_VIDEODRIVER=;ALSOFT_DRIVERS=null")
 endfunction()
-sd_replay(replay_car_pause_respawn car_pause_respawn.json)
+# The finished run is the level's best: the next visit races it as a ghost, which passes the stars and
+# the finish without taking one; with ghosts switched off there is none.
+sd_replay(replay_car_pause_respawn car_pause_respawn.json THEN ghost_passes_stars.json ghosts_off.json)
 sd_replay(replay_bike bike.json)
 sd_replay(replay_walk_and_back walk_and_back.json ARGS --screensize 640x360)
 sd_replay(replay_100_seconds hundred_seconds.json MAX_BYTES 32768)
