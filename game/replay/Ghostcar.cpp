@@ -53,8 +53,10 @@ Ghostcar* Ghostcar::Spawn(eng::Engine& engine, const Replay& run) {
     const Replaypose& first = run.poses.front();
     root->transform().SetPosition(first.position);
     root->transform().SetRotation(first.rotation);
-    engine.log().Info("Replays: the ghost of level " + std::to_string(run.level) + " is " + run.vehicle +
-                      " in " + std::to_string(run.runSeconds) + " s");
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%.2f", static_cast<double>(run.runSeconds));
+    engine.log().Info("Replays: the ghost of level " + std::to_string(run.level) + " is " + run.vehicle + " in " +
+                      seconds + " s");
     return ghost;
 }
 
