@@ -1,6 +1,7 @@
 // The window half of a run: the SDL window and GL context (or an offscreen one for pictures), the
 // renderer attached to it, SDL's devices feeding the input, and the wall clock.
 #include <chrono>
+#include <cmath>
 
 #include "app/Devices.h"
 #include "app/Headless.h"
@@ -12,6 +13,11 @@
 
 namespace app {
 
+namespace {
+// The replay file's tick (game/replay/Replayfile.h), which that header cannot give the program's core.
+constexpr double kReplayTickSeconds = 1e-4;
+}  // namespace
+
 struct WindowRun {
     eng::Engine* engine = nullptr;
     eng::Renderer* renderer = nullptr;
@@ -19,6 +25,7 @@ struct WindowRun {
     std::unique_ptr<eng::Devices> devices;
     std::chrono::steady_clock::time_point last{};
     bool first = true;
+    double carry = 0;  // what rounding the frame lengths left over, given to the next frame
 
     ~WindowRun() {
         devices.reset();
@@ -75,8 +82,16 @@ WindowPoll PollWindow(WindowRun& run, eng::Engine& engine) {
         if (result.resized) run.FitScreen();
     }
     auto now = std::chrono::steady_clock::now();
-    poll.frameSeconds =
-        run.first ? GameRun::kFrameSeconds : std::chrono::duration<float>(now - run.last).count();
+    // Frame lengths in whole ticks of 0.1 ms (the rest carried to the next frame, so the clock keeps time):
+    // a recorded run stores them in a byte a frame.
+    if (run.first) {
+        poll.frameSeconds = GameRun::kFrameSeconds;
+    } else {
+        const double wall = std::chrono::duration<double>(now - run.last).count() + run.carry;
+        const double ticks = std::round(wall / kReplayTickSeconds);
+        run.carry = wall - ticks * kReplayTickSeconds;
+        poll.frameSeconds = static_cast<float>(ticks * kReplayTickSeconds);
+    }
     run.first = false;
     run.last = now;
     (void)engine;

@@ -55,8 +55,8 @@ Ghostcar* Ghostcar::Spawn(eng::Engine& engine, const Replay& run) {
     root->transform().SetRotation(first.rotation);
     char seconds[32];
     std::snprintf(seconds, sizeof seconds, "%.2f", static_cast<double>(run.runSeconds));
-    engine.log().Info("Replays: the ghost of level " + std::to_string(run.level) + " is " + run.vehicle + " in " +
-                      seconds + " s");
+    engine.log().Info("Replays: the ghost of level " + std::to_string(run.level) + " is " + run.vehicle +
+                      " in " + seconds + " s");
     return ghost;
 }
 

@@ -109,6 +109,8 @@ class Inputtape : public eng::System {
     static constexpr std::size_t kMaxFrames = 60u * 60u * 60u;
     // What the devices may say while a recording plays, until the one watching reads it.
     static constexpr std::size_t kMaxWatcherEvents = 256;
+    // What one frame may take in (a stuck device cannot fill the memory).
+    static constexpr std::size_t kMaxPending = 4096;
 
     explicit Inputtape(eng::Engine& engine) : engine_(engine) {}
 
@@ -152,7 +154,8 @@ class Inputtape : public eng::System {
         }
         e.ApplyTo(engine_.input());
         fed_.Note(e);
-        if (recording_) pending_.push_back(std::move(e));
+        // Kept until the next frame takes it in, so that a recording begun meanwhile tapes it.
+        if (pending_.size() < kMaxPending) pending_.push_back(std::move(e));
     }
 
     // ---- recording
@@ -161,7 +164,6 @@ class Inputtape : public eng::System {
     std::vector<Tapeevent> StartRecording() {
         recording_ = true;
         frames_.clear();
-        pending_.clear();
         overflowed_ = false;
         return consumed_.Events();
     }
@@ -219,8 +221,10 @@ class Inputtape : public eng::System {
     void BeginFrame() override {
         consumed_ = fed_;
         nextSeconds_.reset();
-        if (playing_) return;
-        if (!recording_) return;
+        if (playing_ || !recording_) {
+            pending_.clear();
+            return;
+        }
         if (frames_.size() >= kMaxFrames) {
             overflowed_ = true;
             pending_.clear();

@@ -11,9 +11,6 @@ namespace {
 
 constexpr char kMagic[4] = {'S', 'D', 'R', 'P'};
 constexpr std::size_t kHeaderBytes = 4 + 4 + 4 + 4 + 4;
-// How a frame's length is stored: as the one before, as a whole number of microseconds (a difference from
-// the one before), or as the float itself.
-enum : std::uint8_t { kSameSeconds = 0, kMicroseconds = 1, kRawSeconds = 2 };
 
 // ---- writing
 
@@ -88,41 +85,35 @@ void Events(Writer& w, const std::vector<Tapeevent>& events) {
     }
 }
 
-// Whole microseconds when the length is one exactly (a window's frames are measured so), else none.
-bool Microseconds(float seconds, std::int64_t& us) {
+// A window's frames are measured in ticks of 100 us (Replayfile::kTickSeconds); a length that is a whole
+// number of ticks is stored as its difference from the frame before, most often in the frame's one header
+// byte. The header: bit 7 events follow, bit 6 a count of equal frames follows, the low six bits how long
+// the frame is.
+constexpr int kTickZero = 29;    // 0 … 58: a difference of -29 … 29 ticks
+constexpr int kSameLength = 59;  // bit for bit the length before
+constexpr int kTickVarint = 60;  // a difference of ticks follows
+constexpr int kRawLength = 61;   // the float follows
+constexpr std::int64_t kDefaultTicks = 167;
+
+bool Ticks(float seconds, std::int64_t& ticks) {
     if (!std::isfinite(seconds) || seconds < 0 || seconds > 1000) return false;
-    us = std::llround(static_cast<double>(seconds) * 1e6);
-    return static_cast<float>(static_cast<double>(us) / 1e6) == seconds;
+    ticks = std::llround(static_cast<double>(seconds) / kTickSeconds);
+    return static_cast<float>(static_cast<double>(ticks) * kTickSeconds) == seconds;
 }
-float FromMicroseconds(std::int64_t us) {
-    return static_cast<float>(static_cast<double>(us) / 1e6);
+float FromTicks(std::int64_t ticks) {
+    return static_cast<float>(static_cast<double>(ticks) * kTickSeconds);
 }
 
 void Frames(Writer& w, const std::vector<Tapeframe>& frames) {
     w.Varint(frames.size());
     float last = 0;
-    std::int64_t lastUs = 0;
-    bool lastHasUs = true;
+    std::int64_t lastTicks = kDefaultTicks;
     std::size_t i = 0;
     while (i < frames.size()) {
         const Tapeframe& f = frames[i];
         std::uint32_t bits, lastBits;
         std::memcpy(&bits, &f.seconds, 4);
         std::memcpy(&lastBits, &last, 4);
-        std::int64_t us = 0;
-        if (bits == lastBits) {
-            w.Byte(kSameSeconds);
-        } else if (lastHasUs && Microseconds(f.seconds, us)) {
-            w.Byte(kMicroseconds);
-            w.Signed(us - lastUs);
-        } else {
-            w.Byte(kRawSeconds);
-            w.Float(f.seconds);
-        }
-        lastHasUs = Microseconds(f.seconds, lastUs);
-        if (!lastHasUs) lastUs = 0;
-        last = f.seconds;
-        Events(w, f.events);
         // The frames after it of the same length with nothing fed.
         std::size_t same = 0;
         while (i + 1 + same < frames.size()) {
@@ -132,7 +123,26 @@ void Frames(Writer& w, const std::vector<Tapeframe>& frames) {
             if (gb != bits || !g.events.empty()) break;
             ++same;
         }
-        w.Varint(same);
+        std::int64_t ticks = 0;
+        const bool inTicks = Ticks(f.seconds, ticks);
+        std::uint8_t header = 0;
+        if (bits == lastBits)
+            header = kSameLength;
+        else if (inTicks && std::abs(ticks - lastTicks) <= kTickZero)
+            header = static_cast<std::uint8_t>(ticks - lastTicks + kTickZero);
+        else if (inTicks)
+            header = kTickVarint;
+        else
+            header = kRawLength;
+        if (!f.events.empty()) header |= 0x80;
+        if (same > 0) header |= 0x40;
+        w.Byte(header);
+        if ((header & 0x3f) == kTickVarint) w.Signed(ticks - lastTicks);
+        if ((header & 0x3f) == kRawLength) w.Float(f.seconds);
+        if (!f.events.empty()) Events(w, f.events);
+        if (same > 0) w.Varint(same);
+        if (inTicks) lastTicks = ticks;
+        last = f.seconds;
         i += 1 + same;
     }
 }
@@ -333,29 +343,32 @@ bool ReadFrames(Reader& r, std::vector<Tapeframe>& out) {
         return r.Fail("it claims " + std::to_string(total) + " frames, more than a run may have");
     out.clear();
     float last = 0;
-    std::int64_t lastUs = 0;
-    bool lastHasUs = true;
+    std::int64_t lastTicks = kDefaultTicks;
     while (out.size() < total && !r.failed()) {
         Tapeframe f;
-        std::uint8_t how = r.Byte();
-        if (how == kSameSeconds) {
+        const std::uint8_t header = r.Byte();
+        const int how = header & 0x3f;
+        if (how <= 2 * kTickZero) {
+            f.seconds = FromTicks(lastTicks + how - kTickZero);
+        } else if (how == kSameLength) {
             f.seconds = last;
-        } else if (how == kMicroseconds && lastHasUs) {
+        } else if (how == kTickVarint) {
             std::int64_t d = r.Signed();
-            if (d < -100000000 || d > 100000000) return r.Fail("a frame's length is out of range");
-            f.seconds = FromMicroseconds(lastUs + d);
-        } else if (how == kRawSeconds) {
+            if (d < -10000000 || d > 10000000) return r.Fail("a frame's length is out of range");
+            f.seconds = FromTicks(lastTicks + d);
+        } else if (how == kRawLength) {
             f.seconds = r.Float();
         } else {
             return r.Fail("a frame's length is stored in an unknown way");
         }
+        if (r.failed()) return false;
         if (!std::isfinite(f.seconds) || f.seconds < 0 || f.seconds > 1)
             return r.Fail("a frame's length is not between 0 and 1 s");
-        lastHasUs = Microseconds(f.seconds, lastUs);
-        if (!lastHasUs) lastUs = 0;
+        std::int64_t ticks = 0;
+        if (Ticks(f.seconds, ticks)) lastTicks = ticks;
         last = f.seconds;
-        if (!ReadEvents(r, f.events)) return false;
-        std::uint64_t same = r.Varint();
+        if ((header & 0x80) && !ReadEvents(r, f.events)) return false;
+        std::uint64_t same = (header & 0x40) ? r.Varint() : 0;
         if (r.failed()) return false;
         if (same > total - out.size() - 1) return r.Fail("its frames run past the count it gives");
         out.push_back(std::move(f));

@@ -62,11 +62,13 @@ constexpr std::uint8_t kFormat = 1;
 constexpr std::size_t kMaxFileBytes = 4u << 20;
 constexpr std::size_t kMaxPayloadBytes = 32u << 20;
 constexpr std::size_t kMaxText = 256u << 10;  // a string inside (the values, the progress)
-constexpr std::size_t kMaxEventsPerFrame = 4096;
+constexpr std::size_t kMaxEventsPerFrame = Inputtape::kMaxPending;
 constexpr std::size_t kMaxPoses = Inputtape::kMaxFrames;
 // Fixed-point steps of the stored poses: 1/1024 m, and quaternion parts of 1/16384.
 constexpr float kPositionUnit = 1.0f / 1024.0f;
 constexpr float kRotationUnit = 1.0f / 16384.0f;
+// The program rounds a window's frame lengths to these, which the file stores in a byte or less a frame.
+constexpr double kTickSeconds = 1e-4;
 
 std::string Encode(const Replay& replay);
 // False with `error` saying what is wrong (without the file's name) for anything but a whole file of
