@@ -32,7 +32,7 @@ while [ $# -gt 0 ]; do
   esac
 done
 
-with_goals=(vehicles physics physics_scene autoplay level onfoot rss scene templates script render chase)
+with_goals=(vehicles physics physics_scene autoplay level onfoot rss scene templates script render chase replay)
 checks_only=(anim audio core kits services tween ui)
 if [ ${#names[@]} -eq 0 ]; then
   names=("${with_goals[@]}")

@@ -1,5 +1,6 @@
 #include "game/replay/Replays.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <type_traits>
@@ -88,10 +89,18 @@ eng::Json ClassWideValues() {
 
 Replays::Replays(eng::Engine& engine) : engine_(engine) {
     dataFolder_ = DataFolder();
-    if (!dataFolder_.empty()) store_.emplace(dataFolder_, engine.log());
+    if (!dataFolder_.empty()) store_.emplace(dataFolder_);
 }
 
 Replays::~Replays() {
+    {
+        std::lock_guard<std::mutex> lock(keepMutex_);
+        stopKeeper_ = true;
+        keepWake_.notify_one();
+    }
+    if (keeper_.joinable()) keeper_.join();
+    for (const std::string& n : keptNotes_)
+        engine_.log().Error("Replays: " + n);
     std::error_code ec;
     if (!sandboxFolder_.empty()) fs::remove_all(sandboxFolder_, ec);
 }
@@ -201,9 +210,56 @@ void Replays::EndRecording() {
         run_.outcome = Replay::Outcome::Unfinished;
     // A visit that never reached play (left while loading) is no run.
     if (!vehicleSeen_) return;
-    lastRun_ = run_;
-    std::string error;
-    if (store_ && !store_->Keep(run_, error)) engine_.log().Error("Replays: the run was not kept: " + error);
+    lastRun_ = std::make_shared<const Replay>(std::move(run_));
+    run_ = Replay{};
+    KeepLater(lastRun_);
+}
+
+// The file is written (and the best compared) on a worker thread: an atomic write waits for the disk, and
+// the frame that leaves the level should not. Everything else that touches the folder waits for it.
+void Replays::KeepLater(std::shared_ptr<const Replay> run) {
+    if (!store_) return;
+    std::lock_guard<std::mutex> lock(keepMutex_);
+    if (!keeper_.joinable()) keeper_ = std::thread([this] { Keeper(); });
+    toKeep_.push_back(std::move(run));
+    keeping_ = true;
+    keepWake_.notify_one();
+}
+
+void Replays::Keeper() {
+    std::unique_lock<std::mutex> lock(keepMutex_);
+    for (;;) {
+        keepWake_.wait(lock, [this] { return stopKeeper_ || !toKeep_.empty(); });
+        if (toKeep_.empty()) return;
+        std::shared_ptr<const Replay> run = std::move(toKeep_.front());
+        toKeep_.pop_front();
+        lock.unlock();
+        std::vector<std::string> notes;
+        std::string error;
+        if (!store_->Keep(*run, error)) notes.push_back("the run was not kept: " + error);
+        for (std::string& n : store_->TakeNotes())
+            notes.push_back(std::move(n));
+        lock.lock();
+        for (std::string& n : notes)
+            keptNotes_.push_back(std::move(n));
+        keeping_ = !toKeep_.empty();
+        keepDone_.notify_all();
+    }
+}
+
+void Replays::WaitForKeeping() {
+    std::vector<std::string> notes;
+    {
+        std::unique_lock<std::mutex> lock(keepMutex_);
+        keepDone_.wait(lock, [this] { return !keeping_; });
+        notes = std::exchange(keptNotes_, {});
+    }
+    LogNotes(std::move(notes));
+}
+
+void Replays::LogNotes(std::vector<std::string> notes) {
+    for (const std::string& n : notes)
+        engine_.log().Error("Replays: " + n);
 }
 
 // ---- playing
@@ -391,6 +447,13 @@ void Replays::EndSandbox() {
 // -----------------------------------------------------------------------------------------
 
 void Replays::BeginFrame() {
+    // What the worker said about the runs it kept.
+    if (std::unique_lock<std::mutex> lock(keepMutex_, std::try_to_lock);
+        lock && !keeping_ && !keptNotes_.empty()) {
+        std::vector<std::string> notes = std::exchange(keptNotes_, {});
+        lock.unlock();
+        LogNotes(std::move(notes));
+    }
     if (recording_ && !startTaken_) TakeStart();
 }
 
@@ -441,12 +504,13 @@ void Replays::Update() {
 // ------------------------------------------------------------------------------------------------
 
 void Replays::SpawnGhost() {
-    if (ghostTried_ || !store_) return;
+    if (ghostTried_ || !store()) return;
     ghostTried_ = true;
     if (auto* prefs = engine_.Get<eng::Preferences>(); prefs && prefs->GetInt(kGhostsKey, 1) == 0) return;
     const int level = progress::Currentlevel;
     fs::path file;
     std::optional<Replay> best = store_->BestOfLevel(level, &file);
+    LogNotes(store_->TakeNotes());
     if (!best) return;
     std::string why;
     if (best->gameVersion != SD_VERSION)

@@ -7,10 +7,15 @@
 //   BeginFrame   the first frame of a recording takes the level, the vehicle and what crosses scenes
 //   PhysicsStep  the vehicle's pose after each step, the time of play, the ghost's clock
 //   LateUpdate/Update   the two frames that load the gameplay scene for a replay on the recorded step phase
+#include <condition_variable>
+#include <deque>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "engine/core/Engine.h"
 #include "game/replay/Replayfile.h"
@@ -42,7 +47,7 @@ class Replays : public eng::System {
     // Ends the run being recorded now and keeps it; the run stays at hand for WATCH REPLAY.
     void EndRecording();
     // The run recorded last (ended), or null.
-    const Replay* lastRun() const { return lastRun_ ? &*lastRun_ : nullptr; }
+    const Replay* lastRun() const { return lastRun_.get(); }
     const Replay& current() const { return run_; }
     // Physics steps of play so far (from the vehicle's spawn on) in the scene being recorded or played.
     long long stepsOfPlay() const { return steps_; }
@@ -64,7 +69,11 @@ class Replays : public eng::System {
     // Called by the director every frame of a replay: ends it when its last frame has run.
     void Tick();
 
-    Replaystore* store() { return store_ ? &*store_ : nullptr; }
+    // The data folder's replays, once the run last ended is kept (that goes on a worker thread).
+    Replaystore* store() {
+        WaitForKeeping();
+        return store_ ? &*store_ : nullptr;
+    }
 
     // ---- the checks a stored run must pass to be played or raced
     // False with `error` (without the file's name) when the level or vehicle is not in this game.
@@ -90,15 +99,27 @@ class Replays : public eng::System {
     bool Sandbox(const std::string& prefs, std::string& error);
     void EndSandbox();
     void SpawnGhost();
+    // Keeps a run beside play; what it says is logged when it is done.
+    void KeepLater(std::shared_ptr<const Replay> run);
+    void WaitForKeeping();
+    void LogNotes(std::vector<std::string> notes);
     std::filesystem::path DataFolder() const;
 
     eng::Engine& engine_;
     std::optional<Replaystore> store_;
+    // The worker that keeps runs: one at a time, in order; what it says comes back as notes.
+    std::thread keeper_;
+    std::mutex keepMutex_;
+    std::condition_variable keepWake_, keepDone_;
+    std::deque<std::shared_ptr<const Replay>> toKeep_;
+    std::vector<std::string> keptNotes_;
+    bool keeping_ = false, stopKeeper_ = false;
+    void Keeper();
     std::filesystem::path dataFolder_;
 
     bool recording_ = false, startTaken_ = false, finishSeen_ = false;
     Replay run_;
-    std::optional<Replay> lastRun_;
+    std::shared_ptr<const Replay> lastRun_;
     long long steps_ = 0;
     bool vehicleSeen_ = false;
 

@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <vector>
 
-#include "engine/core/Log.h"
 #include "engine/platform/AtomicFile.h"
 #include "engine/platform/DataFile.h"
 #include "engine/platform/DataFolder.h"
@@ -30,8 +29,7 @@ std::string FileWord(const std::string& name) {
 
 }  // namespace
 
-Replaystore::Replaystore(fs::path dataFolder, eng::Log& log)
-    : folder_(std::move(dataFolder) / kFolder), log_(log) {}
+Replaystore::Replaystore(fs::path dataFolder) : folder_(std::move(dataFolder) / kFolder) {}
 
 fs::path Replaystore::LastFile(int level) const {
     return folder_ / (Two(level) + "-last" + kExtension);
@@ -62,9 +60,9 @@ bool Replaystore::ReadOwn(const fs::path& file, Replay& out) const {
     fs::path aside;
     std::string asideError;
     if (eng::SetAsideFile(file, aside, asideError))
-        log_.Error("Replays: " + error + "; it was set aside as " + aside.string());
+        notes_.push_back(error + "; it was set aside as " + aside.string());
     else
-        log_.Error("Replays: " + error + "; it could not be set aside either (" + asideError + ")");
+        notes_.push_back(error + "; it could not be set aside either (" + asideError + ")");
     return false;
 }
 

@@ -2,24 +2,23 @@
 // The replays kept in the data folder's replays/ folder: the last run of each level
 // (level07-last.sdreplay) and the best time of each level and vehicle (level07-best-Car1.sdreplay),
 // written like the rest of the data folder (an atomic replace, readable by the user alone), read within a
-// size bound, and a damaged one set aside with an error naming it. The best of a level with any vehicle
-// is picked from the files themselves.
+// size bound, and a damaged one set aside with an error naming it (kept as a note for the caller to log:
+// a run is kept on a worker thread). The best of a level with any vehicle is picked from the files
+// themselves.
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "game/replay/Replayfile.h"
-
-namespace eng {
-class Log;
-}
 
 class Replaystore {
   public:
     static constexpr const char* kFolder = "replays";
     static constexpr const char* kExtension = ".sdreplay";
 
-    Replaystore(std::filesystem::path dataFolder, eng::Log& log);
+    explicit Replaystore(std::filesystem::path dataFolder);
 
     const std::filesystem::path& folder() const { return folder_; }
     std::filesystem::path LastFile(int level) const;
@@ -35,11 +34,14 @@ class Replaystore {
     // Reads a replay file: false with `error` naming the file and what is wrong with it.
     static bool Read(const std::filesystem::path& file, Replay& out, std::string& error);
 
+    // What went wrong with the files met since the last call (damaged ones set aside), for the log.
+    std::vector<std::string> TakeNotes() { return std::exchange(notes_, {}); }
+
   private:
     bool Write(const std::filesystem::path& file, const std::string& bytes, std::string& error) const;
     // Reads one of our own files; a damaged one is set aside and logged.
     bool ReadOwn(const std::filesystem::path& file, Replay& out) const;
 
     std::filesystem::path folder_;
-    eng::Log& log_;
+    mutable std::vector<std::string> notes_;
 };

@@ -143,7 +143,12 @@ TEST_F(ReplayScene, AFinishedRunIsKeptAsTheLastAndTheBestOfItsLevelAndVehicle) {
     // A damaged best is set aside (named in the log) and is no best any more.
     std::ofstream(kept.BestFile(1, "Bike1"), std::ios::binary | std::ios::trunc) << "SDRP\x01 damaged";
     EXPECT_EQ(kept.BestOfLevel(1)->vehicle, "Car1");
-    EXPECT_TRUE(Logged("level01-best-Bike1.sdreplay: it ends too soon (truncated?); it was set aside as"));
+    const std::vector<std::string> notes = kept.TakeNotes();
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_NE(
+        notes[0].find("level01-best-Bike1.sdreplay: it ends too soon (truncated?); it was set aside as"),
+        std::string::npos)
+        << notes[0];
 }
 
 TEST_F(ReplayScene, RunsThisGameCannotPlayAreRefusedSayingWhy) {
@@ -186,7 +191,7 @@ TEST_F(ReplayScene, AGhostOfChangedDataIsNotDrawnAndSaysSoOnce) {
     best.levelDigest = 12345;  // not the level's
     best.poses.assign(10, Replaypose{});
     std::string error;
-    Replaystore kept(dataDir.path(), engine.log());
+    Replaystore kept(dataDir.path());
     ASSERT_TRUE(kept.Keep(best, error)) << error;
     Start(1);
     Frames(2);
