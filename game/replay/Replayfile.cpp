@@ -427,7 +427,7 @@ int FormatOf(std::string_view bytes) {
     return static_cast<std::uint8_t>(bytes[4]);
 }
 
-std::string Encode(const Replay& r) {
+std::string EncodePayload(const Replay& r) {
     Writer w;
     w.Text(r.gameVersion);
     w.Varint(static_cast<std::uint64_t>(std::max(r.level, 0)));
@@ -448,8 +448,11 @@ std::string Encode(const Replay& r) {
     Events(w, r.held);
     Frames(w, r.frames);
     Poses(w, r.poses);
+    return std::move(w.out);
+}
 
-    const std::string& payload = w.out;
+std::string Encode(const Replay& r) {
+    const std::string payload = EncodePayload(r);
     uLongf packedSize = compressBound(static_cast<uLong>(payload.size()));
     std::string packed(packedSize, '\0');
     compress2(reinterpret_cast<Bytef*>(packed.data()), &packedSize,
@@ -515,7 +518,11 @@ bool Decode(std::string_view bytes, Replay& out, std::string& error) {
         error = "it is damaged (its content does not unpack)";
         return false;
     }
+    return DecodePayload(payload, out, error);
+}
 
+bool DecodePayload(std::string_view payload, Replay& out, std::string& error) {
+    out = Replay{};
     Reader r(payload);
     Replay& p = out;
     p.gameVersion = r.Text(kNameMax, "the game version");

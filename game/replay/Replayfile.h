@@ -74,6 +74,9 @@ std::string Encode(const Replay& replay);
 // False with `error` saying what is wrong (without the file's name) for anything but a whole file of
 // this format.
 bool Decode(std::string_view bytes, Replay& out, std::string& error);
+// The content of a file as it is before compression (what Decode reads once the container holds).
+bool DecodePayload(std::string_view payload, Replay& out, std::string& error);
+std::string EncodePayload(const Replay& replay);
 // The format of a file's first bytes, or -1 when they are not a replay's.
 int FormatOf(std::string_view bytes);
 

@@ -1,5 +1,7 @@
 // Replay files from anywhere: reading gives one whole run or a reason (and nothing of the run), never a
 // crash, a hang or an allocation past the file's bounds; a run read and written again reads the same.
+// An input whose first byte is 'P' is a file's content before compression (past the checksum, which the
+// fuzzer could not get right by mutation): the seeds hold both kinds.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -31,9 +33,11 @@ bool Same(const Replay& a, const Replay& b) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    const bool payload = !bytes.empty() && bytes[0] == 'P';
     Replay run;
     std::string error;
-    if (!Replayfile::Decode(bytes, run, error)) {
+    if (!(payload ? Replayfile::DecodePayload(bytes.substr(1), run, error)
+                  : Replayfile::Decode(bytes, run, error))) {
         if (error.empty() || !run.frames.empty() || !run.poses.empty()) __builtin_trap();
         return 0;
     }
