@@ -99,6 +99,7 @@ level_selection = full("LevelSelection", comps=[
         "Nextbtn": L + "/Pager/Nextbtn",
         "col": [1, 1, 1, 1],
         "Cashtext": L + "/CashPanel/CashText",
+        "Bestrunbtn": L + "/Pager/Bestrunbtn", "Bestruntext": L + "/Pager/Bestrunbtn/Label",
         "tileColor": list(TILE), "currentTileColor": list(CURRENT_TILE)}},
     {"type": "Trackstweener", "fields": {
         "movefrom_obj": [L + "/Title"],
@@ -128,6 +129,9 @@ level_selection = full("LevelSelection", comps=[
         node("Lockimage", (0, 30), (380, 230), comps=[image((0, 0, 0, 0.65), "Lock", raycast=False)],
              children=[label("LOCKED", 40)], active=False),
         node("Levelnumber", (0, -130), (300, 56), comps=[text("LEVEL " + str(levels[0]["number"]), 40)]),
+        # Shown when the level has a best run kept: it plays it (and comes back here).
+        push("Bestrunbtn", (0, -188), (420, 50), "WATCH BEST RUN", [call(L, "Levelselection", "Watchbestrun")],
+             (0.55, 0.2, 0.75, 1), active=False, caption_size=22),
         push("Prevbtn", (-228, 30), (60, 100), "<", [call(L, "Levelselection", "Prevclicked")], WHITE, caption_size=48),
         push("Nextbtn", (228, 30), (60, 100), ">", [call(L, "Levelselection", "Nextclicked")], WHITE, caption_size=48),
     ]),
@@ -218,9 +222,10 @@ for child in garage["children"]:
 S = "Canvas/Settings"
 settings = full("Settings", comps=[
     {"type": "Settingspage", "fields": {
-        "Cashtext": S + "/CashPanel/CashText", "soundon": S + "/soundon", "soundoff": S + "/soundoff"}},
+        "Cashtext": S + "/CashPanel/CashText", "soundon": S + "/soundon", "soundoff": S + "/soundoff",
+        "Ghosttext": S + "/Ghostswitch/Label"}},
     {"type": "Trackstweener", "fields": {
-        "movefrom_obj": [S + "/Title"], "scalefrom_obj": [S + "/soundon", S + "/soundoff"],
+        "movefrom_obj": [S + "/Title"], "scalefrom_obj": [S + "/soundon", S + "/soundoff", S + "/Ghostswitch"],
         "fromDown_obj": [S + "/BackButton"], "fromRight_obj": [S + "/CashPanel"]}},
 ], children=[
     background((0.14, 0.1, 0.2, 1)),
@@ -231,6 +236,10 @@ settings = full("Settings", comps=[
     # Both controls start hidden: opening the page shows the one that matches the run's sound state.
     push("soundoff", (0, -10), (380, 90), "SOUND IS ON - TURN OFF", [call(S, "Settingspage", "Soundoffclicked")], GREEN,
          active=False, caption_size=26),
+    # The ghost: the level's best run, driven beside the player. The caption says its state.
+    node("GhostCaption", (0, -95), (600, 50), comps=[text("Ghost of the best run", 32)]),
+    push("Ghostswitch", (0, -170), (380, 76), "GHOST IS ON - TURN OFF", [call(S, "Settingspage", "Ghostclicked")],
+         (0.55, 0.2, 0.75, 1), caption_size=26),
     push("BackButton", (-480, -300), (220, 64), "BACK", [call(S, "Settingspage", "ShowMenupage")], DARK),
     cash_panel(S),
 ])

@@ -1,6 +1,8 @@
 #include "game/menus/Levelselection.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <optional>
 
 #include "engine/platform/Preferences.h"
 #include "engine/ui/EventSystem.h"
@@ -8,6 +10,7 @@
 #include "game/menus/Menupage.h"
 #include "game/menus/Upgradepage.h"
 #include "game/progress/Progress.h"
+#include "game/replay/Replays.h"
 
 eng::Ref<Levelselection> Levelselection::Obj;
 
@@ -123,6 +126,39 @@ void Levelselection::ShowPagerLevel() {
         menuui::SetSprite(*Trackimage, Alllevelimgs[Currentlevel - 1]);
     if (Levelnumber) menuui::SetText(*Levelnumber, "LEVEL " + std::to_string(Currentlevel));
     CheckLevelstatus();
+    ShowBestRun();
+}
+
+void Levelselection::ShowBestRun() {
+    Replaystore* store = Replays::Of(engine()).store();
+    std::optional<Replay> best = store ? store->BestOfLevel(Currentlevel) : std::nullopt;
+    if (store)
+        for (const std::string& note : store->TakeNotes())
+            log().Error("Replays: " + note);
+    std::string why;
+    const bool shown = best && Replays::Of(engine()).SameVersion(*best, why);
+    if (Bestrunbtn && Bestrunbtn->activeSelf() != shown) Bestrunbtn->SetActive(shown);
+    if (!shown || !Bestruntext) return;
+    char caption[96];
+    std::snprintf(caption, sizeof caption, "WATCH BEST RUN  %.2f s  %s",
+                  static_cast<double>(best->runSeconds), best->vehicle.c_str());
+    menuui::SetText(*Bestruntext, caption);
+}
+
+void Levelselection::Watchbestrun() {
+    Replays& replays = Replays::Of(engine());
+    Replaystore* store = replays.store();
+    std::optional<Replay> best = store ? store->BestOfLevel(Currentlevel) : std::nullopt;
+    if (!best) return;
+    log().Info("Replays: the best run of level " + std::to_string(Currentlevel) + " (" + best->vehicle + ")");
+    replays.Watch(std::move(*best), Replays::Backto::Menu);
+}
+
+void Levelselection::ShowLevel(int level) {
+    ShowLevelselectionpagenow();
+    Currentlevel = std::clamp(level, 1, Menupage::TotalLevels);
+    ShowPagerLevel();
+    FocusCurrentTile();
 }
 
 void Levelselection::Prevclicked() {
@@ -180,6 +216,9 @@ SD_REGISTRATION(RegisterLevelselection) {
         .Field("LevelRewardsTxt", &Levelselection::LevelRewardsTxt)
         .Field("Levelrewards", &Levelselection::Levelrewards)
         .Field("Trackimage", &Levelselection::Trackimage)
+        .Field("Bestrunbtn", &Levelselection::Bestrunbtn)
+        .Field("Bestruntext", &Levelselection::Bestruntext)
+        .Op("Watchbestrun", &Levelselection::Watchbestrun)
         .Field("Lockimage", &Levelselection::Lockimage)
         .Field("Levelnumber", &Levelselection::Levelnumber)
         .Field("Alllevelimgs", &Levelselection::Alllevelimgs)

@@ -35,6 +35,9 @@ class Levelselection : public eng::Component {
     // The tile of the level the pager shows (the one Enter or the picture starts) wears its own colour.
     eng::Color tileColor{0.2f, 0.3f, 0.5f, 1};
     eng::Color currentTileColor{0.95f, 0.55f, 0.1f, 1};
+    // The best run of the level on show, to watch: its button (shown when there is one) and caption.
+    eng::Ref<eng::Object> Bestrunbtn;
+    eng::Ref<eng::Text> Bestruntext;
 
     void Awake() override;
     void Update() override;
@@ -49,12 +52,17 @@ class Levelselection : public eng::Component {
     void ShowMenupage();
     void Hidepage();
     void Checkcash();
+    // Plays the best run of the level on show (the menu comes back on this level afterwards).
+    void Watchbestrun();
+    // Opens the page on `level` (back from watching its best run).
+    void ShowLevel(int level);
 
   private:
     int StoredUnlocked(int defaultValue) const;
     void ShowPagerLevel();
     void MarkCurrentTile();
     void FocusCurrentTile();
+    void ShowBestRun();
     // The reward of a level number, 0 for a number outside the table.
     int RewardOf(int level) const;
     eng::Ref<eng::Object> lastFocus_;

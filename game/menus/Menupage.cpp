@@ -1,10 +1,13 @@
 #include "game/menus/Menupage.h"
 
+#include <utility>
+
 #include "engine/platform/Application.h"
 #include "game/menus/Levelselection.h"
 #include "game/menus/MenuUi.h"
 #include "game/menus/Settingspage.h"
 #include "game/menus/Upgradepage.h"
+#include "game/replay/Replays.h"
 
 #include "engine/audio/AudioSource.h"
 
@@ -40,7 +43,11 @@ void Menupage::Start() {
     }
     log().Error(std::string("---- IsFromLevlComplete=") + TrueFalse(Isfromlevelcomplete) +
                 "::IsfromLevelFail=" + TrueFalse(Isfromelevelfail));
-    if (Isfromlevelcomplete || Isfromelevelfail) {
+    if (Replays::Backtolevel > 0 && Levelselection::Obj) {
+        // Back from watching a level's best run: its page, on that level.
+        Levelselection::Obj->ShowLevel(std::exchange(Replays::Backtolevel, 0));
+        Hidepage();
+    } else if (Isfromlevelcomplete || Isfromelevelfail) {
         if (Levelselection::Obj) Levelselection::Obj->ShowUpgradepagenow();
         Hidepage();
     }

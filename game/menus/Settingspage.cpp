@@ -1,8 +1,12 @@
 #include "game/menus/Settingspage.h"
 
+#include "engine/platform/Preferences.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/Text.h"
 #include "game/menus/MenuUi.h"
 #include "game/menus/Menupage.h"
+#include "game/progress/Progress.h"
+#include "game/replay/Replays.h"
 
 eng::Ref<Settingspage> Settingspage::Obj;
 bool Settingspage::Ismute = false;
@@ -20,6 +24,22 @@ void Settingspage::ShowSettingsPage() {
     } else if (soundoff) {
         soundoff->SetActive(true);
     }
+    ShowGhostSwitch();
+}
+
+bool Settingspage::GhostsOn() const {
+    auto* prefs = progress::Prefs(engine());
+    return !prefs || prefs->GetInt(Replays::kGhostsKey, 1) != 0;
+}
+
+void Settingspage::Ghostclicked() {
+    if (auto* prefs = progress::Prefs(engine())) prefs->SetInt(Replays::kGhostsKey, GhostsOn() ? 0 : 1);
+    ShowGhostSwitch();
+}
+
+void Settingspage::ShowGhostSwitch() {
+    if (Ghosttext)
+        menuui::SetText(*Ghosttext, GhostsOn() ? "GHOST IS ON - TURN OFF" : "GHOST IS OFF - TURN ON");
 }
 
 void Settingspage::SetListenerVolume(float volume) {
@@ -77,11 +97,13 @@ SD_REGISTRATION(RegisterSettingspage) {
         .Field("Cashtext", &Settingspage::Cashtext)
         .Field("soundon", &Settingspage::soundon)
         .Field("soundoff", &Settingspage::soundoff)
+        .Field("Ghosttext", &Settingspage::Ghosttext)
         .StaticField("Obj", &Settingspage::Obj)
         .StaticField("Ismute", &Settingspage::Ismute)
         .Op("ShowSettingsPage", &Settingspage::ShowSettingsPage)
         .Op("Soundoffclicked", &Settingspage::Soundoffclicked)
         .Op("Soundonclicked", &Settingspage::Soundonclicked)
+        .Op("Ghostclicked", &Settingspage::Ghostclicked)
         .Op("ShowMenupage", &Settingspage::ShowMenupage)
         .Op("Hidepage", &Settingspage::Hidepage)
         .Op("CheckCash", &Settingspage::CheckCash);

@@ -5,8 +5,9 @@ namespace eng {
 class Text;
 }
 
-// The settings page: one switch for all sound of the run, through the global listener volume. Not
-// saved: every run starts with sound on.
+// The settings page: one switch for all sound of the run, through the global listener volume (not saved:
+// every run starts with sound on), and one for the ghost, the best run of the level driven beside the
+// player (saved, on until switched off).
 class Settingspage : public eng::Component {
   public:
     static eng::Ref<Settingspage> Obj;
@@ -15,17 +16,21 @@ class Settingspage : public eng::Component {
     eng::Ref<eng::Text> Cashtext;
     eng::Ref<eng::Object> soundon;   // shown while sound is off
     eng::Ref<eng::Object> soundoff;  // shown while sound is on
+    eng::Ref<eng::Text> Ghosttext;   // the ghost switch's caption, which says its state
 
     void Awake() override;
 
     void ShowSettingsPage();
     void Soundoffclicked();
     void Soundonclicked();
+    void Ghostclicked();
+    bool GhostsOn() const;
     void ShowMenupage();
     void Hidepage();
     void CheckCash();
 
   private:
+    void ShowGhostSwitch();
     void SetListenerVolume(float volume);
     bool SwitchFocused() const;
     void Focus(const eng::Ref<eng::Object>& control);

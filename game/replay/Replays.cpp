@@ -141,7 +141,15 @@ void Replays::SceneStarted(Replaydirector&) {
         stage_ = Stage::None;
         Replay run = std::move(*pending_);
         pending_.reset();
-        BeginPlayback(std::move(run));
+        std::string error;
+        if (Playable(run, error)) {
+            BeginPlayback(std::move(run));
+            return;
+        }
+        // Nothing to show: the menu, after saying why.
+        engine_.log().Error("Replays: the run of level " + std::to_string(run.level) +
+                            " cannot be played: " + error);
+        if (auto* scenes = engine_.Get<eng::SceneManager>()) scenes->LoadScene("Menu");
         return;
     }
     played_.reset();
@@ -265,12 +273,15 @@ void Replays::LogNotes(std::vector<std::string> notes) {
 // ---- playing
 // ------------------------------------------------------------------------------------------------
 
+bool Replays::SameVersion(const Replay& run, std::string& error) const {
+    if (run.gameVersion == SD_VERSION) return true;
+    error = "it was recorded by version " + run.gameVersion + " of the game, and this is version " +
+            std::string(SD_VERSION) + "; a run replays only on the version that recorded it";
+    return false;
+}
+
 bool Replays::Playable(const Replay& run, std::string& error) const {
-    if (run.gameVersion != SD_VERSION) {
-        error = "it was recorded by version " + run.gameVersion + " of the game, and this is version " +
-                std::string(SD_VERSION) + "; a run replays only on the version that recorded it";
-        return false;
-    }
+    if (!SameVersion(run, error)) return false;
     const LevelContainer* levels = LevelContainer::mee.get();
     eng::Object* found = levels ? nullptr : engine_.Find("Levels", true);
     if (!levels && found) levels = found->GetComponent<LevelContainer>();
@@ -282,6 +293,14 @@ bool Replays::Playable(const Replay& run, std::string& error) const {
     }
     if (!eng::Resources::Load(engine_, "Vehicles/" + run.vehicle)) {
         error = "it names the vehicle \"" + run.vehicle + "\", which this game does not have";
+        return false;
+    }
+    if (run.levelDigest && run.levelDigest != LevelDigest(run.level)) {
+        error = "level " + std::to_string(run.level) + " has changed since it was recorded";
+        return false;
+    }
+    if (run.vehicleDigest && run.vehicleDigest != VehicleDigest(run.vehicle)) {
+        error = "the vehicle " + run.vehicle + " has changed since it was recorded";
         return false;
     }
     return true;

@@ -76,8 +76,10 @@ class Replays : public eng::System {
     }
 
     // ---- the checks a stored run must pass to be played or raced
-    // False with `error` (without the file's name) when the level or vehicle is not in this game.
+    // False with `error` (without the file's name) when the run was recorded by another version of the
+    // game, names a level or vehicle that this game does not have, or was recorded on other data for them.
     bool Playable(const Replay& run, std::string& error) const;
+    bool SameVersion(const Replay& run, std::string& error) const;
     // The digests of a level's data in the loaded gameplay scene, and of a vehicle's template; 0 when there
     // is no such level or vehicle.
     std::uint64_t LevelDigest(int level) const;
