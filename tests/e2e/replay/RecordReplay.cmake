@@ -47,11 +47,18 @@ if(left)
 endif()
 string(REPLACE "|" ";" then "${THEN_SCRIPTS}")
 foreach(script ${then})
-  execute_process(COMMAND "${PROGRAM}" --headless --assets "${ASSETS}" --data-dir "${DATA}/record" --scene FinalScene
+  # Scripts named menu_* start in the menu, the others in the gameplay scene.
+  get_filename_component(name "${script}" NAME)
+  set(scene FinalScene)
+  if(name MATCHES "^menu_")
+    set(scene Menu)
+  endif()
+  execute_process(COMMAND "${PROGRAM}" --headless --assets "${ASSETS}" --data-dir "${DATA}/record" --scene ${scene}
                           --script "${script}"
                   OUTPUT_VARIABLE out3 ERROR_VARIABLE err3 RESULT_VARIABLE code3 TIMEOUT 200
                   WORKING_DIRECTORY "${DATA}/record")
   if(NOT code3 EQUAL 0)
     message(FATAL_ERROR "${script} failed (exit ${code3}):\n${err3}")
   endif()
+  message("${name}: ${out3}")
 endforeach()

@@ -21,8 +21,10 @@ function(sd_replay name script)
                        ENVIRONMENT "DISPLAY=;WAYLAND_DISPLAY=;SDL_VIDEODRIVER=;ALSOFT_DRIVERS=null")
 endfunction()
 # The finished run is the level's best: the next visit races it as a ghost, which passes the stars and
-# the finish without taking one; with ghosts switched off there is none.
-sd_replay(replay_car_pause_respawn car_pause_respawn.json THEN ghost_passes_stars.json ghosts_off.json)
+# the finish without taking one; with ghosts switched off there is none; the level selection offers it,
+# plays it and comes back.
+sd_replay(replay_car_pause_respawn car_pause_respawn.json
+          THEN ghost_passes_stars.json ghosts_off.json menu_best_run.json)
 sd_replay(replay_bike bike.json)
 sd_replay(replay_walk_and_back walk_and_back.json ARGS --screensize 640x360)
 sd_replay(replay_100_seconds hundred_seconds.json MAX_BYTES 32768)
