@@ -51,7 +51,7 @@ void UIcontrols::Showlevelfailnow() {
 }
 
 void UIcontrols::ShowResumepage() {
-    ShowLevelfail();
+    Offercontinue();
 }
 
 void UIcontrols::Showlevelcomplte() {
@@ -64,6 +64,8 @@ void UIcontrols::Showlevelcomplte() {
         const int unlocked = prefs->GetInt(progress::Levelsunlocked, 0);
         if (progress::Currentlevel >= unlocked) prefs->SetInt(progress::Levelsunlocked, unlocked + 1);
     }
+    // A won level gives the spare lives back.
+    if (_iLivesCount() < kLives) _iLivesCount(kLives);
     StopLevelAudio();
 }
 
