@@ -49,7 +49,8 @@ void UIcontrols::Finishline() {
 
 void UIcontrols::StepPlay(float dt) {
     if (!Timerrunning || Finishreached || Resultshown || Showingresumepage) return;
-    if (mg_Help && mg_Help->activeSelf()) return;  // reading the help is no part of the run
+    // Reading the help (and the moment before it opens) is no part of the run.
+    if ((mg_Help && mg_Help->activeSelf()) || IsInvoking("Showhelp")) return;
     Leveltime += dt;
 }
 

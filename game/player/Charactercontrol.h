@@ -45,7 +45,7 @@ class Charactercontrol : public eng::Component, public eng::AnimatorIKReceiver {
     // Around a vehicle: GET IN is offered this far (m) outside its get-in volume, and the character never
     // walks further than this inside it (a motorbike's thin body does not stop a walker by itself).
     static constexpr float kGetInReach = 0.3f;
-    static constexpr float kKeepOut = 0.3f;
+    static constexpr float kKeepOut = 0.15f;
 
     float Walkspeed = 2;
     float Runspeed = 5;
