@@ -38,6 +38,7 @@ void UIcontrols::StopLevelAudio() {
 
 void UIcontrols::ShowLevelfail() {
     if (!ClaimResult("the fail screen")) return;
+    log().Info("UIcontrols: level " + std::to_string(progress::Currentlevel) + " failed");
     time().timeScale = 1;
     Hidepausepopup();
     if (Showlevelfailobj) Showlevelfailobj->SetActive(true);
@@ -56,6 +57,7 @@ void UIcontrols::ShowResumepage() {
 
 void UIcontrols::Showlevelcomplte() {
     if (!ClaimResult("the complete screen")) return;
+    log().Info("UIcontrols: level " + std::to_string(progress::Currentlevel) + " complete");
     time().timeScale = 1;
     if (Levelcompleteobj) Levelcompleteobj->SetActive(true);
     if (lvlcompleteInstance) lvlcompleteInstance->Open();

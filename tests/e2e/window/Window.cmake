@@ -6,3 +6,8 @@ add_test(NAME e2e_window_real_input
                  --assets ${PROJECT_SOURCE_DIR}/assets --data ${CMAKE_CURRENT_BINARY_DIR}/data/window_real_input)
 set_tests_properties(e2e_window_real_input PROPERTIES LABELS e2e TIMEOUT 240 SKIP_RETURN_CODE 77
                      ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
+add_test(NAME e2e_window_fail_and_restart
+         COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/fail_and_restart.py --program $<TARGET_FILE:stuntdrive>
+                 --assets ${PROJECT_SOURCE_DIR}/assets --data ${CMAKE_CURRENT_BINARY_DIR}/data/window_fail_and_restart)
+set_tests_properties(e2e_window_fail_and_restart PROPERTIES LABELS e2e TIMEOUT 300 SKIP_RETURN_CODE 77
+                     ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
