@@ -443,8 +443,8 @@ def danger_sign():
             shape("Diamond", "Box", (0, 3.3, -0.05), (1.6, 1.6, 0.1), DANGER_RED, rot=(0, 0, 45), emission=glow),
             shape("Inner", "Box", (0, 3.3, -0.11), (1.15, 1.15, 0.04), WHITE, rot=(0, 0, 45)),
             label("Mark", "!", (0, 3.3, -0.14), 0.9, DANGER_RED),
-            shape("Plate", "Box", (0, 1.95, -0.05), (1.9, 0.5, 0.08), WARNING, "Stripes", (4, 1)),
-            label("Caption", "DANGER", (0, 1.95, -0.1), 0.35, CHARCOAL),
+            shape("Plate", "Box", (0, 1.95, -0.05), (2.2, 0.55, 0.08), WARNING),
+            label("Caption", "DANGER", (0, 1.95, -0.1), 0.24, CHARCOAL),
         ]),
         trigger("Warning", "Dangerahead", (60, 8, 3), center=(0, 4, 0)),
     ])

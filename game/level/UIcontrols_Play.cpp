@@ -150,7 +150,7 @@ void UIcontrols::Dangerahead() {
     auto* prefs = progress::Prefs(engine());
     if (prefs && prefs->GetInt(kDangerSeenKey, 0) != 0) return;
     if (prefs) prefs->SetInt(kDangerSeenKey, 1);
-    Shownotice("DANGER AHEAD!\nRed and yellow striped ground and water end the run.");
+    Shownotice("DANGER AHEAD!\nStriped ground and water end the run.");
 }
 
 std::string UIcontrols::RespawnHint() const {

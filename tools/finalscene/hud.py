@@ -215,8 +215,8 @@ def speed_panel():
 
 def notice():
     """What the course just did (a vehicle put back, a life spent, danger ahead): two lines, for a few s."""
-    return node("Notice", (0, 150), (820, 96), active=False, comps=[image((0.05, 0.06, 0.1, 0.85), raycast=False)],
-                children=[node("Text", (0, 0), (800, 90), comps=[text("", 28, GOLD)])])
+    return node("Notice", (0, 228), (640, 70), active=False, comps=[image((0.05, 0.06, 0.1, 0.85), raycast=False)],
+                children=[node("Text", (0, 0), (630, 66), comps=[text("", 24, GOLD)])])
 
 
 def hud(starburst):
@@ -257,7 +257,7 @@ def hud(starburst):
         push("PauseButton", (580, 305), (72, 60), "II", [hud_call("Showpausepopup")], GREY, caption_size=30),
         onfoot.camera_button((430, 225)),
         speed_panel(),
-        node("SavepointReached", (0, 225), (460, 60), active=False,
+        node("SavepointReached", (0, 160), (460, 56), active=False,
              comps=[image((0.15, 0.6, 0.25, 0.9), raycast=False), {"type": "Disableit", "fields": {"timetodisable": 2}}],
              children=[label("SAVE POINT REACHED", 32)]),
         notice(),
