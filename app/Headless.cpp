@@ -116,7 +116,7 @@ int GameRun::Start(Script& script, bool& hasScript) {
     }
 
     fs::path logFile = options_.dataDir / "stuntdrive.log";
-    auto file = std::make_shared<eng::FileSink>(logFile.string(), LogHeader(options_, renderer, logFile));
+    auto file = std::make_shared<eng::FileSink>(logFile, LogHeader(options_, renderer, logFile));
     if (file->ok())
         engine_->log().AddSink(fileSink_ = file);
     else
