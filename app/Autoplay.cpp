@@ -2,10 +2,15 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstdlib>
 #include <ostream>
+#include <system_error>
 
 #include "app/AutomationTargets.h"
+#include "app/Cli.h"
 #include "engine/platform/Preferences.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/SceneManager.h"
@@ -31,6 +36,29 @@ std::string OutcomeLine(const LevelOutcome& o, const std::string& vehicle) {
     if (o.realSeconds > 0)
         line += fmt::format(" [{:.2f} s to run, {:.0f}x]", o.realSeconds, o.playSeconds / o.realSeconds);
     return line;
+}
+
+bool ChooseAutoplayFolder(const std::filesystem::path& named, AutoplayFolder& out, std::string& error) {
+    if (!named.empty()) {
+        out = {named, false};
+        return true;
+    }
+    // The autopilot opens every level and vehicle: it plays in a folder of its own, never the player's.
+    std::error_code ec;
+    const std::filesystem::path temp = std::filesystem::temp_directory_path(ec);
+    if (ec) {
+        error = "no folder of its own can be made (no temporary folder: " + ec.message() +
+                "); give one with --data-dir";
+        return false;
+    }
+    std::string pattern = (temp / "stuntdrive-autoplay-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) {
+        error = "no folder of its own can be made in " + temp.string() + " (" +
+                std::generic_category().message(errno) + "); give one with --data-dir";
+        return false;
+    }
+    out = {pattern, true};
+    return true;
 }
 
 AutoplayRunner::AutoplayRunner(eng::Engine& engine, AutoplaySettings settings, std::ostream& out,
@@ -86,9 +114,12 @@ void AutoplayRunner::Shot(const std::string& name) {
     auto* renderer = engine_.Get<eng::Renderer>();
     std::string error;
     const std::filesystem::path file = settings_.shotsDir / (name + ".png");
-    if (!renderer || !renderer->Screenshot(file.string(), &error))
+    if (!renderer || !renderer->Screenshot(file.string(), &error)) {
+        // The run goes on, but it does not count as passed: the pictures were asked for.
+        ++failedShots_;
         err_ << "autoplay: no picture " << file.string() << ": " << (error.empty() ? "no renderer" : error)
              << "\n";
+    }
 }
 
 // ---- the steps ------------------------------------------------------------------------------------------
@@ -119,14 +150,7 @@ AutoplayRunner::State AutoplayRunner::BeforeFrame() {
     if (!prepared_) {
         prepared_ = true;
         runStartWall_ = std::chrono::steady_clock::now();
-        // Every level and vehicle open and the first level's help already seen: the player the autopilot
-        // stands in for knows the game. The run's data folder is its own, so no real player's is touched.
-        if (auto* prefs = engine_.Get<eng::Preferences>()) {
-            prefs->SetInt("Levelsunlocked", 15);
-            prefs->SetString("Vehiclesunlocked", std::string(kVehicleCount, '1'));
-            prefs->SetInt("Help", 1);
-        }
-        if (!Write("Autopilot", "On", true)) return state_;
+        if (!Prepare()) return state_;
         Menu();
     }
     DeclineOffers();
@@ -144,6 +168,28 @@ AutoplayRunner::State AutoplayRunner::BeforeFrame() {
         if (!steps_.empty()) deadline_ = engine_.time().unscaledTimeExact() + steps_.front().timeoutSeconds;
     }
     return state_;
+}
+
+bool AutoplayRunner::Prepare() {
+    // In a folder of its own: every level and vehicle open and the first level's help already seen, as
+    // for a player who knows the game. A folder the player named keeps their progress exactly: nothing is
+    // opened, and nothing stored is ever lowered.
+    auto* prefs = engine_.Get<eng::Preferences>();
+    if (prefs && settings_.ownDataFolder) {
+        prefs->SetInt("Levelsunlocked", std::max(prefs->GetInt("Levelsunlocked", 0), kLevelCount));
+        prefs->SetString("Vehiclesunlocked", std::string(kVehicleCount, '1'));
+        prefs->SetInt("Help", 1);
+    }
+    return Write("Autopilot", "On", true);
+}
+
+// A named data folder plays only what its progress has open.
+bool AutoplayRunner::LockedHere(const std::string& what, bool locked, const std::string& stored) {
+    if (settings_.ownDataFolder || !locked) return false;
+    Fail(what + " is locked in this data folder (" + stored +
+         "); with --data-dir the autopilot plays only what the player has opened there (leave it out to "
+         "play in a folder of its own)");
+    return true;
 }
 
 // The partner's consent form may come up at any time: the autopilot is not the one to say yes for the
@@ -190,6 +236,12 @@ void AutoplayRunner::Garage() {
                 Fail("the garage has no vehicle \"" + settings_.vehicle + "\"");
                 return false;
             }
+            const auto* prefs = engine_.Get<eng::Preferences>();
+            const std::string unlocked = prefs ? prefs->GetString("Vehiclesunlocked") : std::string();
+            if (LockedHere("the vehicle " + settings_.vehicle,
+                           wanted >= static_cast<int>(unlocked.size()) || unlocked[wanted] != '1',
+                           "\"Vehiclesunlocked\" is \"" + unlocked + "\""))
+                return false;
             const int at = current.get<int>();
             if (at != wanted) {
                 // The garage stops at its ends: step towards the vehicle, never round.
@@ -216,6 +268,11 @@ void AutoplayRunner::Selection() {
     Then(
         [this, level] {
             if (!Active("Canvas/LevelSelection")) return false;
+            const auto* prefs = engine_.Get<eng::Preferences>();
+            const int unlocked = prefs ? prefs->GetInt("Levelsunlocked", 1) : 1;
+            if (LockedHere("level " + std::to_string(level), level > unlocked,
+                           "\"Levelsunlocked\" is " + std::to_string(unlocked)))
+                return false;
             std::string error;
             if (!Press(fmt::format("Canvas/LevelSelection/Tiles/Content/Level{}", level), &error)) {
                 Fail("the level selection will not start level " + std::to_string(level) + ": " + error);
