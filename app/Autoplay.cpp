@@ -381,6 +381,8 @@ void AutoplayRunner::EndLevel(bool finished, const std::string& why) {
         out_ << fmt::format("autoplay: {} of {} level(s) finished with {}\n", done, outcomes_.size(),
                             settings_.vehicle);
         out_.flush();
+        if (failedShots_)
+            err_ << fmt::format("autoplay: {} picture(s) could not be written (see above)\n", failedShots_);
         state_ = done == static_cast<int>(outcomes_.size()) ? State::Passed : State::Failed;
         steps_.clear();
         return;

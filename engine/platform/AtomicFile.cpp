@@ -67,7 +67,7 @@ void RemoveTempFiles(const DataPath& file) {
 
 bool AtomicReplace(const DataPath& file, std::string_view data, FileOps& ops, std::string& error,
                    ReplaceOptions options) {
-    UniqueFd dir = OpenFolderOf(file, true, ops, error);
+    UniqueFd dir = OpenFolderOf(file, options.makeFolders, ops, error);
     if (!dir) return false;
     const std::string name = file.name();
     const std::string tempName = TempFileFor(name).string();
@@ -81,8 +81,7 @@ bool AtomicReplace(const DataPath& file, std::string_view data, FileOps& ops, st
     if (options.onlyOverRegular) {
         struct stat st {};
         if (::fstatat(dir.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISREG(st.st_mode)) {
-            std::string kind = NotOwnRegularFile(st);
-            error = file.string() + " is " + kind + "; it is left as it is";
+            error = "its name holds " + NotOwnRegularFile(st) + "; that is left as it is";
             return false;
         }
     }

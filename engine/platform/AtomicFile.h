@@ -42,6 +42,9 @@ struct ReplaceOptions {
     // Refuses to replace anything but a regular file at the name (a picture: a link or a FIFO someone
     // put there is theirs); otherwise whatever is there is replaced, never written through.
     bool onlyOverRegular = false;
+    // The data folder is made when missing, and closed to others. Off: the folder must be there already
+    // and is left as it is (a folder of pictures the player named).
+    bool makeFolders = true;
 };
 
 // Replaces `file` with `data`. Whatever sits at the temporary file's name (a link, a stale file) is

@@ -19,3 +19,11 @@ add_test(NAME e2e_disk_hostile_folder
                  --assets ${disk_dir} --data ${CMAKE_CURRENT_BINARY_DIR}/data/disk_hostile)
 set_tests_properties(e2e_disk_hostile_folder PROPERTIES LABELS e2e TIMEOUT 120
                      ENVIRONMENT "DISPLAY=;WAYLAND_DISPLAY=;SDL_VIDEODRIVER=;ALSOFT_DRIVERS=null")
+
+# Pictures into a folder with a link, a FIFO and a folder at three pictures' names, under umask 000: each
+# is named and left alone, the rest are whole and 0644, and the run exits 1.
+add_test(NAME e2e_disk_hostile_pictures
+         COMMAND python3 ${disk_dir}/hostile_pictures.py --program $<TARGET_FILE:stuntdrive>
+                 --assets ${PROJECT_SOURCE_DIR}/assets --data ${CMAKE_CURRENT_BINARY_DIR}/data/disk_pictures)
+set_tests_properties(e2e_disk_hostile_pictures PROPERTIES LABELS e2e TIMEOUT 240
+                     ENVIRONMENT "DISPLAY=;WAYLAND_DISPLAY=;SDL_VIDEODRIVER=;ALSOFT_DRIVERS=null")
