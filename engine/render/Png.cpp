@@ -23,7 +23,8 @@ bool WritePng(const std::string& path, const std::vector<std::uint8_t>& rgba, in
     if (p.has_parent_path()) std::filesystem::create_directories(p.parent_path(), ec);
     std::string png;
     auto append = [](void* context, void* data, int size) {
-        static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<std::size_t>(size));
+        static_cast<std::string*>(context)->append(static_cast<const char*>(data),
+                                                   static_cast<std::size_t>(size));
     };
     if (!stbi_write_png_to_func(append, &png, width, height, 4, rgba.data(), width * 4)) {
         if (error) *error = "could not encode the picture for " + path;
