@@ -10,6 +10,7 @@
 #include "game/menus/Settingspage.h"
 #include "game/menus/Upgradepage.h"
 #include "game/progress/Progress.h"
+#include "game/progress/StoredRanges.h"
 
 #include "engine/audio/AudioSource.h"
 
@@ -36,6 +37,8 @@ void Menupage::Initialzedata(eng::Engine& engine) {
     auto* prefs = progress::Prefs(engine);
     if (!prefs) return;
     if (!prefs->HasKey(Levelsunlocked)) prefs->SetInt(Levelsunlocked, 1);
+    // Level 1 is always open; one past the last level means every level is completed.
+    progress::KeepInRange(*prefs, engine.log(), Levelsunlocked, 1, TotalLevels + 1);
     if (!prefs->HasKey(Vehiclesunlocked))
         prefs->SetString(Vehiclesunlocked, progress::WithVehicleUnlocked({}, 0, TotalUpgrades));
     if (!prefs->HasKey(Totalcash)) prefs->SetInt(Totalcash, 0);
