@@ -145,15 +145,19 @@ UniqueFd OpenFolderOf(const DataPath& file, bool create, FileOps& ops, std::stri
             errno = EINVAL;
             return {};
         }
-        if (create && ops.MkdirAt(dir.get(), p.c_str(), 0700) == 0) {
-            ops.Fsync(dir.get());  // the new folder's name, so that a power loss cannot take it away
-        } else if (create && errno != EEXIST) {
-            int err = errno;
-            error = "cannot create the folder " + at.string() + ": " + Reason(err);
-            errno = err;
-            return {};
+        const int flags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+        UniqueFd next(::openat(dir.get(), p.c_str(), flags));
+        if (!next && errno == ENOENT && create) {
+            if (ops.MkdirAt(dir.get(), p.c_str(), 0700) == 0) {
+                ops.Fsync(dir.get());  // the new folder's name, so that a power loss cannot take it away
+            } else if (errno != EEXIST) {
+                int err = errno;
+                error = "cannot create the folder " + at.string() + ": " + Reason(err);
+                errno = err;
+                return {};
+            }
+            next = UniqueFd(::openat(dir.get(), p.c_str(), flags));
         }
-        UniqueFd next(::openat(dir.get(), p.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
         if (!next) {
             int err = errno;
             struct stat st {};
