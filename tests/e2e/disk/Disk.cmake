@@ -5,7 +5,8 @@ add_executable(stuntdrive_disk ${PROJECT_SOURCE_DIR}/app/main.cpp ${disk_dir}/Di
 target_link_libraries(stuntdrive_disk PRIVATE sd_app sd_game)
 
 # A few dozen SIGKILLs at random moments of the saves, each followed by a start that must read whole
-# files; tools/kill_test.py --kills 1000 is the long run.
+# files, in a data folder on the build's disk (on a memory disk a save takes no time); at least one kill in
+# ten must land inside a save. tools/kill_test.py --kills 1000 is the long run.
 add_test(NAME e2e_disk_kill
          COMMAND python3 ${PROJECT_SOURCE_DIR}/tools/kill_test.py --program $<TARGET_FILE:stuntdrive_disk>
                  --assets ${disk_dir} --kills 30 --data ${CMAKE_CURRENT_BINARY_DIR}/data/disk_kill)
