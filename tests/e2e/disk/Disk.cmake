@@ -28,3 +28,10 @@ add_test(NAME e2e_disk_hostile_pictures
                  --assets ${PROJECT_SOURCE_DIR}/assets --data ${CMAKE_CURRENT_BINARY_DIR}/data/disk_pictures)
 set_tests_properties(e2e_disk_hostile_pictures PROPERTIES LABELS e2e TIMEOUT 240
                      ENVIRONMENT "DISPLAY=;WAYLAND_DISPLAY=;SDL_VIDEODRIVER=;ALSOFT_DRIVERS=null")
+
+# Where the autopilot plays: a folder of its own (never the player's default one), none at all when it
+# cannot make one, and a folder named by --data-dir kept exactly as the player left it.
+add_test(NAME e2e_disk_autoplay_folder
+         COMMAND python3 ${disk_dir}/autoplay_folder.py --program $<TARGET_FILE:stuntdrive>
+                 --data ${CMAKE_CURRENT_BINARY_DIR}/data/disk_autoplay_folder)
+set_tests_properties(e2e_disk_autoplay_folder PROPERTIES LABELS e2e TIMEOUT 240)
