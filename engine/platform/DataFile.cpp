@@ -247,7 +247,24 @@ bool ReadAll(int fd, std::size_t maxBytes, std::string& out, std::string& error)
 }
 }  // namespace
 
-bool ReadDataFile(const DataPath& file, std::size_t maxBytes, std::string& out, std::string& error) {
+bool ReadDataFile(const DataPath& file, std::size_t maxBytes, std::string& out, std::string& error,
+                  bool otherNamesOk) {
+    if (otherNamesOk) {
+        UniqueFd dir = OpenFolderOf(file, false, RealFileOps(), error);
+        if (!dir) return false;
+        UniqueFd fd(::openat(dir.get(), file.name().c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        struct stat st {};
+        if (!fd) {
+            int err = errno;
+            error = ::fstatat(dir.get(), file.name().c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+                            !S_ISREG(st.st_mode)
+                        ? NotRegular(st)
+                        : Reason(err);
+            return false;
+        }
+        if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return error = NotRegular(st), false;
+        return ReadAll(fd.get(), maxBytes, out, error);
+    }
     UniqueFd fd(OpenDataFile(file, O_RDONLY, 0, RealFileOps(), error));
     return fd && ReadAll(fd.get(), maxBytes, out, error);
 }

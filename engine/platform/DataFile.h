@@ -65,8 +65,10 @@ int OpenDataFile(const DataPath& file, int flags, int mode, FileOps& ops, std::s
                  UniqueFd* folder = nullptr, std::filesystem::path* setAside = nullptr);
 
 // Reads a whole regular file of the data folder of at most maxBytes (its size is looked at before
-// anything is read). False with `error` set otherwise.
-bool ReadDataFile(const DataPath& file, std::size_t maxBytes, std::string& out, std::string& error);
+// anything is read). False with `error` set otherwise. A file with other names is refused too, unless
+// `otherNamesOk` (a file of the game's own assets, which an install may share between names).
+bool ReadDataFile(const DataPath& file, std::size_t maxBytes, std::string& out, std::string& error,
+                  bool otherNamesOk = false);
 
 // True when nothing is at `file`: it, or a folder on its way, does not exist. Anything else there (a link
 // included) is for the caller to open and report.
