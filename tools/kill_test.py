@@ -472,7 +472,7 @@ def reward_main(args):
         print("the first start left no readable prefs.json")
         return 1
     timings = []
-    for run in range(5):
+    for run in range(7):
         with open(err_path, "w") as err:
             code, timing, marked = reward_run(args, data, script, 1, err, cash_before=progress[0])
         figures.runs += 1
@@ -484,19 +484,28 @@ def reward_main(args):
         progress = paid(progress)
         if read_progress(data, figures, 0) != progress:
             figures.problem(f"a measuring run left {read_progress(data, figures, 0)}, not {progress}")
-    # Kills land around the save: from half as long before it began as it lasts to half as long after it
-    # ended, so that about half land inside it. A save too quick to be seen: from the mark to twice its end.
-    starts = [seen for seen, _ in timings if seen is not None]
-    ends = [reached for _, reached in timings]
-    if starts:
-        margin = max(max(reached - seen for seen, reached in timings if seen is not None), 0.0005) / 2
-        window = (max(0.0, min(starts) - margin), max(ends) + margin)
+    # Kills land around the save as the median run had it: from half as long before it began as it lasts
+    # to half as long after it ended, so that about half land inside it (the median, since a run slowed by
+    # the machine's load must not widen the window). A save too quick to be seen: from the mark to twice
+    # its end.
+    median = lambda values: sorted(values)[len(values) // 2]
+    seen = [(start, end) for start, end in timings if start is not None]
+    end = median([reached for _, reached in timings])
+    if seen:
+        start = median([s for s, _ in seen])
+        margin = max(median([e - s for s, e in seen]), 0.0005) / 2
+        window = (max(0.0, start - margin), max(end, start) + margin)
     else:
-        window = (0.0, 2 * sorted(ends)[len(ends) // 2])
+        window = (0.0, 2 * end)
 
+    # The window follows the save: a kill that came before it moves the window later, one after it
+    # earlier, so that the machine's load, which shifts the save from run to run, cannot starve it.
+    centre, width = (window[0] + window[1]) / 2, window[1] - window[0]
     for run in range(1, args.kills + 1):
+        at = max(0.0, rng.uniform(centre - width / 2, centre + width / 2))
+        inside_before = figures.inside_save
         with open(err_path, "w") as err:
-            code, _, marked = reward_run(args, data, script, run + 1, err, kill_after=rng.uniform(*window))
+            code, _, marked = reward_run(args, data, script, run + 1, err, kill_after=at)
         figures.runs += 1
         if not marked:
             figures.problem(f"run {run} never reached the payment (exit {code})")
@@ -509,6 +518,8 @@ def reward_main(args):
         now = read_progress(data, figures, run)
         if now is None:
             continue
+        if figures.inside_save == inside_before:
+            centre += width / 8 if now == progress else -width / 8
         if now == progress:
             figures.old += 1
         elif now == paid(progress):
@@ -531,8 +542,8 @@ def reward_main(args):
     if left != paid(progress):
         figures.problem(f"the last run left {left}, not {paid(progress)}")
 
-    print(f"runs: {figures.runs} ({figures.kills} killed at random {window[0] * 1000:.1f} to "
-          f"{window[1] * 1000:.1f} ms after the mark, {figures.ended} through before their kill; five measuring "
+    print(f"runs: {figures.runs} ({figures.kills} killed at random around the save, at first "
+          f"{window[0] * 1000:.1f} to {window[1] * 1000:.1f} ms after the mark, {figures.ended} through before their kill; seven measuring "
           f"runs and the last run let finish)")
     print(f"after a kill: the old cash {figures.old} times, the new cash {figures.new} times")
     print(f"kills inside the payment's save (a temporary file left): {figures.inside_save} of {figures.kills}")
