@@ -35,7 +35,8 @@ M = "Canvas/MainMenu"
 main_menu = full("MainMenu", comps=[
     {"type": "Menupage", "fields": {
         "Fadeobj": "Canvas/Fade", "Menuaudioclip": "MenuMusic",
-        "Cashtext": M + "/CashPanel/CashText", "Menuaudiosouce": "MenuMusic"}},
+        "Cashtext": M + "/CashPanel/CashText", "Menuaudiosouce": "MenuMusic",
+        "Moregamesnotice": M + "/MoreGamesNotice"}},
     {"type": "MenuTweener", "fields": {
         "movefrom_obj": [M + "/Title"],
         "fromLeft_obj": [M + "/Badge"],
@@ -55,6 +56,9 @@ main_menu = full("MainMenu", comps=[
     push("MoreGamesButton", (-200, -270), (300, 64), "MORE GAMES", [call(M, "Menupage", "ShowMoreGames")], GREY),
     push("QuitButton", (200, -270), (300, 64), "QUIT", [call(M + "/QuitButton", "ExitGame", "QuitGame")], RED,
          comps=[{"type": "ExitGame", "fields": {}}]),
+    node("MoreGamesNotice", (0, -200), (760, 44), active=False,
+         comps=[image((0.55, 0.12, 0.1, 0.92), raycast=False), {"type": "Disableit", "fields": {"timetodisable": 4}}],
+         children=[label("No web browser could open the store page.", 24)]),
     cash_panel(M),
 ])
 

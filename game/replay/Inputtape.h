@@ -34,6 +34,7 @@ struct Tapeevent {
         Scroll,       // x: amount
         Text,         // name: the text
         ReleaseAll,
+        Device,  // id: the eng::InputDevice the player used last
         KindCount
     };
     Kind kind = KeyDown;
@@ -145,6 +146,8 @@ class Inputtape : public eng::System {
     }
     void TypeText(std::string_view text) { Feed(Tapeevent::Of(Tapeevent::Text, std::string(text))); }
     void ReleaseAll() { Feed(Tapeevent::Of(Tapeevent::ReleaseAll)); }
+    // The device the player used last (what the level's tips name).
+    void SetDevice(eng::InputDevice device) { Feed(Tapeevent::Of(Tapeevent::Device, {}, static_cast<int>(device))); }
     bool padPlays() const { return engine_.input().padPlays; }
 
     void Feed(Tapeevent e) {
@@ -254,6 +257,7 @@ class Inputtape : public eng::System {
         std::map<int, eng::Vec2> touches;
         std::optional<eng::Vec2> mouse;
         bool mouseButtons[3] = {};
+        int device = 0;
 
         void Note(const Tapeevent& e) {
             switch (e.kind) {
@@ -290,16 +294,20 @@ class Inputtape : public eng::System {
                     break;
                 case Tapeevent::ReleaseAll: {
                     const std::optional<eng::Vec2> keep = mouse;
+                    const int used = device;
                     *this = Held();
                     mouse = keep;
+                    device = used;
                     break;
                 }
+                case Tapeevent::Device: device = e.id; break;
                 default:
                     break;
             }
         }
         std::vector<Tapeevent> Events() const {
             std::vector<Tapeevent> out;
+            if (device) out.push_back(Tapeevent::Of(Tapeevent::Device, {}, device));
             for (const auto& k : keys)
                 out.push_back(Tapeevent::Of(Tapeevent::KeyDown, k));
             for (const auto& b : buttons)

@@ -122,6 +122,7 @@ fs::path Replays::DataFolder() const {
 
 void Replays::SceneStarted(Replaydirector&) {
     steps_ = 0;
+    lastLeveltime_ = 0;
     vehicleSeen_ = finishSeen_ = ghostTried_ = false;
     if (auto* request = engine_.Get<Replayrequest>(); request && !request->taken) {
         request->taken = true;
@@ -484,12 +485,23 @@ void Replays::PhysicsStep(float) {
         vehicleSeen_ = true;
         if (recording_) SpawnGhost();
     }
-    ++steps_;
     const UIcontrols* hud = UIcontrols::Obj.get();
+    // RESTART starts the level over in place, its timer at zero: the ghost starts over with it, and the
+    // run's poses are those of its last start.
+    if (hud && hud->Leveltime < lastLeveltime_ && !hud->Finishreached) {
+        steps_ = 0;
+        finishSeen_ = false;
+        if (recording_) run_.poses.clear();
+    }
+    if (hud) lastLeveltime_ = hud->Leveltime;
+    ++steps_;
     if (hud && hud->Finishreached && !finishSeen_) {
         finishSeen_ = true;
+        // The level's own timer; without one, the steps since play began.
         if (recording_)
-            run_.runSeconds = static_cast<float>(static_cast<double>(steps_) * eng::Time::kFixedDeltaTime);
+            run_.runSeconds = hud->Finishtime >= 0
+                                  ? hud->Finishtime
+                                  : static_cast<float>(static_cast<double>(steps_) * eng::Time::kFixedDeltaTime);
     }
     if (recording_ && run_.poses.size() < Replayfile::kMaxPoses) {
         const eng::Transform& t = record->object().transform();

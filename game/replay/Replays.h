@@ -123,6 +123,7 @@ class Replays : public eng::System {
     Replay run_;
     std::shared_ptr<const Replay> lastRun_;
     long long steps_ = 0;
+    float lastLeveltime_ = 0;
     bool vehicleSeen_ = false;
 
     Stage stage_ = Stage::None;
