@@ -17,6 +17,7 @@
 #include "game/player/AIControl.h"
 #include "game/player/Bikecontrolinputcontrol.h"
 #include "game/player/PlayercontrolUI.h"
+#include "game/replay/Inputtape.h"
 
 namespace {
 
@@ -77,7 +78,7 @@ void Autopilot::Publish(AutopilotReport& r) const {
 
 void Autopilot::Drive() {
     // R is held a few steps, like a key press, so the step that checks it sees it go down.
-    if (keyRelease_ > 0 && --keyRelease_ == 0) input().KeyUp("R");
+    if (keyRelease_ > 0 && --keyRelease_ == 0) Inputtape::Of(engine()).KeyUp("R");
     Driven v;
     if (!FindVehicle(v)) return;
     AutopilotRoute& route = *route_;
@@ -251,7 +252,8 @@ void Autopilot::Respawn(const std::string& why) {
     }
     ++Respawns;
     log().Info(fmt::format("Autopilot: respawn {} ({})", Respawns, why));
-    input().KeyDown("R");
+    // Through the tape, as a player's key is, so that a recorded run has it.
+    Inputtape::Of(engine()).KeyDown("R");
     keyRelease_ = 3;
     cooldown_ = 0.8f;
 }

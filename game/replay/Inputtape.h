@@ -91,6 +91,9 @@ struct Tapeevent {
             case ReleaseAll:
                 in.ReleaseAll();
                 break;
+            case Device:
+                in.lastDevice = static_cast<eng::InputDevice>(id);
+                break;
             case KindCount:
                 break;
         }
@@ -147,7 +150,9 @@ class Inputtape : public eng::System {
     void TypeText(std::string_view text) { Feed(Tapeevent::Of(Tapeevent::Text, std::string(text))); }
     void ReleaseAll() { Feed(Tapeevent::Of(Tapeevent::ReleaseAll)); }
     // The device the player used last (what the level's tips name).
-    void SetDevice(eng::InputDevice device) { Feed(Tapeevent::Of(Tapeevent::Device, {}, static_cast<int>(device))); }
+    void SetDevice(eng::InputDevice device) {
+        Feed(Tapeevent::Of(Tapeevent::Device, {}, static_cast<int>(device)));
+    }
     bool padPlays() const { return engine_.input().padPlays; }
 
     void Feed(Tapeevent e) {
@@ -300,7 +305,9 @@ class Inputtape : public eng::System {
                     device = used;
                     break;
                 }
-                case Tapeevent::Device: device = e.id; break;
+                case Tapeevent::Device:
+                    device = e.id;
+                    break;
                 default:
                     break;
             }

@@ -79,6 +79,9 @@ void Events(Writer& w, const std::vector<Tapeevent>& events) {
             case Tapeevent::Scroll:
                 w.Float(e.x);
                 break;
+            case Tapeevent::Device:
+                w.Byte(static_cast<std::uint8_t>(e.id));
+                break;
             default:
                 break;
         }
@@ -328,6 +331,13 @@ bool ReadEvents(Reader& r, std::vector<Tapeevent>& out) {
             case Tapeevent::Scroll:
                 e.x = r.Finite("a scroll amount");
                 break;
+            case Tapeevent::Device: {
+                const std::uint8_t d = r.Byte();
+                if (d > static_cast<std::uint8_t>(eng::InputDevice::Touch))
+                    return r.Fail("an input device is unknown");
+                e.id = d;
+                break;
+            }
             default:
                 break;
         }

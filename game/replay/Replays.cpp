@@ -499,9 +499,10 @@ void Replays::PhysicsStep(float) {
         finishSeen_ = true;
         // The level's own timer; without one, the steps since play began.
         if (recording_)
-            run_.runSeconds = hud->Finishtime >= 0
-                                  ? hud->Finishtime
-                                  : static_cast<float>(static_cast<double>(steps_) * eng::Time::kFixedDeltaTime);
+            run_.runSeconds =
+                hud->Finishtime >= 0
+                    ? hud->Finishtime
+                    : static_cast<float>(static_cast<double>(steps_) * eng::Time::kFixedDeltaTime);
     }
     if (recording_ && run_.poses.size() < Replayfile::kMaxPoses) {
         const eng::Transform& t = record->object().transform();
