@@ -26,6 +26,8 @@ endfunction()
 sd_replay(replay_car_pause_respawn car_pause_respawn.json
           THEN ghost_passes_stars.json ghosts_off.json menu_best_run.json)
 sd_replay(replay_bike bike.json)
+# RESTART from the pause popup (by the remote's keys) starts the level over in place, timer and all.
+sd_replay(replay_restart restart.json)
 sd_replay(replay_walk_and_back walk_and_back.json ARGS --screensize 640x360)
 sd_replay(replay_100_seconds hundred_seconds.json MAX_BYTES 32768)
 sd_e2e(replay_not_a_replay PROGRAM stuntdrive CODE 2
