@@ -12,15 +12,15 @@ def director():
     fields = {"Replaypanel": PANEL, "Replaycaption": PANEL + "/Caption",
               "Fastbutton": PANEL + "/Fast", "Backbutton": PANEL + "/Back"}
     return canvas(ROOT, sorting_order=20, comps=[{"type": "Replaydirector", "fields": fields}], children=[
-        # Along the top: the caption in the middle, the buttons at the right. Presses reach it through
-        # the director (the devices do not reach the game while a replay plays).
-        node("Panel", (0, 318), (1240, 64), active=False, comps=[image((0.02, 0.03, 0.07, 0.6), raycast=False)],
+        # Under the HUD's top rows, between its side buttons: the caption, then the buttons. Presses reach
+        # them through the director (the devices do not reach the game while a replay plays).
+        node("Panel", (0, 140), (600, 60), active=False, comps=[image((0.02, 0.03, 0.07, 0.6), raycast=False)],
              children=[
-                 node("Caption", (-250, 0), (600, 56), comps=[text("REPLAY", 40, (1, 0.35, 0.3, 1), align="MiddleLeft")]),
-                 push("Fast", (330, 0), (230, 52), "FAST FORWARD", [call(ROOT, "Replaydirector", "Fastforward")], BLUE,
-                      caption_size=24),
-                 push("Back", (530, 0), (150, 52), "BACK", [call(ROOT, "Replaydirector", "Leavereplay")], GREY,
-                      caption_size=24),
+                 node("Caption", (-150, 0), (280, 52), comps=[text("REPLAY", 34, (1, 0.35, 0.3, 1), align="MiddleLeft")]),
+                 push("Fast", (100, 0), (210, 48), "FAST FORWARD", [call(ROOT, "Replaydirector", "Fastforward")], BLUE,
+                      caption_size=22),
+                 push("Back", (240, 0), (100, 48), "BACK", [call(ROOT, "Replaydirector", "Leavereplay")], GREY,
+                      caption_size=22),
              ]),
     ])
 
