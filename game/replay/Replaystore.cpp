@@ -7,7 +7,6 @@
 
 #include "engine/platform/AtomicFile.h"
 #include "engine/platform/DataFile.h"
-#include "engine/platform/DataFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -29,7 +28,12 @@ std::string FileWord(const std::string& name) {
 
 }  // namespace
 
-Replaystore::Replaystore(fs::path dataFolder) : folder_(std::move(dataFolder) / kFolder) {}
+Replaystore::Replaystore(fs::path dataFolder) : root_(std::move(dataFolder)), folder_(root_ / kFolder) {}
+
+// Below the data folder, every folder on the way opened without following a link.
+eng::DataPath Replaystore::Own(const fs::path& file) const {
+    return eng::DataPath(root_, fs::path(kFolder) / file.filename());
+}
 
 fs::path Replaystore::LastFile(int level) const {
     return folder_ / (Two(level) + "-last" + kExtension);
@@ -39,24 +43,35 @@ fs::path Replaystore::BestFile(int level, const std::string& vehicle) const {
     return folder_ / (Two(level) + "-best-" + FileWord(vehicle) + kExtension);
 }
 
+namespace {
+bool DecodeBytes(const std::string& name, const std::string& bytes, Replay& out, std::string& error) {
+    std::string why;
+    if (Replayfile::Decode(bytes, out, why)) return true;
+    error = name + ": " + why;
+    return false;
+}
+}  // namespace
+
 bool Replaystore::Read(const fs::path& file, Replay& out, std::string& error) {
     std::string bytes, why;
-    if (!eng::ReadDataFile(file, Replayfile::kMaxFileBytes, bytes, why)) {
+    // A file the player names (--replay): wherever a link takes it, but only a regular file, read whole
+    // within the bound.
+    if (!eng::ReadNamedFile(file, Replayfile::kMaxFileBytes, bytes, why)) {
         error = file.string() + ": " + why;
         return false;
     }
-    if (!Replayfile::Decode(bytes, out, why)) {
-        error = file.string() + ": " + why;
-        return false;
-    }
-    return true;
+    return DecodeBytes(file.string(), bytes, out, error);
 }
 
-bool Replaystore::ReadOwn(const fs::path& file, Replay& out) const {
-    std::error_code ec;
-    if (!fs::exists(fs::symlink_status(file, ec))) return false;
-    std::string error;
-    if (Read(file, out, error)) return true;
+bool Replaystore::ReadOwn(const fs::path& name, Replay& out) const {
+    const eng::DataPath file = Own(name);
+    if (eng::DataFileMissing(file)) return false;
+    std::string bytes, error;
+    if (eng::ReadDataFile(file, Replayfile::kMaxFileBytes, bytes, error)) {
+        if (DecodeBytes(file.string(), bytes, out, error)) return true;
+    } else {
+        error = file.string() + ": " + error;
+    }
     fs::path aside;
     std::string asideError;
     if (eng::SetAsideFile(file, aside, asideError))
@@ -66,8 +81,8 @@ bool Replaystore::ReadOwn(const fs::path& file, Replay& out) const {
     return false;
 }
 
-bool Replaystore::Write(const fs::path& file, const std::string& bytes, std::string& error) const {
-    if (!eng::EnsureDataFolder(folder_, error)) return false;
+bool Replaystore::Write(const fs::path& name, const std::string& bytes, std::string& error) const {
+    const eng::DataPath file = Own(name);
     eng::RemoveTempFiles(file);
     return eng::AtomicReplace(file, bytes, eng::RealFileOps(), error);
 }

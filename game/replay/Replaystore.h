@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/platform/DataFile.h"
 #include "game/replay/Replayfile.h"
 
 class Replaystore {
@@ -31,7 +32,7 @@ class Replaystore {
     // The fastest finished run of a level with any vehicle, or none. Damaged files are set aside.
     std::optional<Replay> BestOfLevel(int level, std::filesystem::path* file = nullptr) const;
 
-    // Reads a replay file: false with `error` naming the file and what is wrong with it.
+    // Reads a replay file the player names: false with `error` naming the file and what is wrong with it.
     static bool Read(const std::filesystem::path& file, Replay& out, std::string& error);
 
     // What went wrong with the files met since the last call (damaged ones set aside), for the log.
@@ -42,6 +43,8 @@ class Replaystore {
     // Reads one of our own files; a damaged one is set aside and logged.
     bool ReadOwn(const std::filesystem::path& file, Replay& out) const;
 
-    std::filesystem::path folder_;
+    eng::DataPath Own(const std::filesystem::path& file) const;
+
+    std::filesystem::path root_, folder_;
     mutable std::vector<std::string> notes_;
 };

@@ -3,6 +3,8 @@
 // the kept files (last and best), the refusal of runs this game cannot play, and a ghost of changed data.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <fstream>
 
 #include "engine/platform/Preferences.h"
@@ -203,6 +205,34 @@ TEST_F(ReplayScene, AGhostOfChangedDataIsNotDrawnAndSaysSoOnce) {
         said +=
             l.text.find("is not drawn: the level's data changed since it was recorded") != std::string::npos;
     EXPECT_EQ(said, 1) << Lines();
+}
+
+}  // namespace
+
+namespace {
+
+// The replays folder is the data folder's own: a link someone put in its place, or a FIFO in place of a
+// file, gives an error naming it, never a write through the link or a hang.
+TEST(Replaystore, FollowsNoLinkAndWaitsOnNoFifo) {
+    eng::test::TempDir data, elsewhere;
+    std::filesystem::create_directory_symlink(elsewhere.path(), data.path() / Replaystore::kFolder);
+    Replaystore kept(data.path());
+    Replay run;
+    run.level = 3;
+    run.vehicle = "Car1";
+    std::string error;
+    EXPECT_FALSE(kept.Keep(run, error));
+    EXPECT_NE(error.find("replays"), std::string::npos) << error;
+    EXPECT_TRUE(std::filesystem::is_empty(elsewhere.path()));
+
+    eng::test::TempDir other;
+    std::filesystem::create_directory(other.path() / Replaystore::kFolder);
+    Replaystore fifo(other.path());
+    ASSERT_EQ(mkfifo(fifo.BestFile(3, "Car1").c_str(), 0600), 0);
+    EXPECT_FALSE(fifo.BestOfLevel(3));
+    const std::vector<std::string> notes = fifo.TakeNotes();
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_NE(notes[0].find("level03-best-Car1.sdreplay"), std::string::npos) << notes[0];
 }
 
 }  // namespace
