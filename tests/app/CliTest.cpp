@@ -42,6 +42,21 @@ TEST(Cli, OptionsReachTheRun) {
     EXPECT_FALSE(Parse({}).options.assetsDir.empty()) << "the project's assets folder by default";
 }
 
+// --replay plays in the gameplay scene and always ends with the state hash; it is a run of its own, not
+// a script's or the autopilot's, nor of another scene.
+TEST(Cli, AReplayPlaysInTheGameplaySceneAndPrintsTheHash) {
+    Parsed p = Parse({"--replay", "runs/level01-last.sdreplay", "--headless"});
+    ASSERT_FALSE(p.code) << p.err;
+    EXPECT_EQ(p.options.replay, "runs/level01-last.sdreplay");
+    EXPECT_EQ(p.options.scene, "FinalScene");
+    EXPECT_TRUE(p.options.printStateHash);
+    const std::vector<const char*> clashes[] = {{"--replay", "a", "--autoplay"},
+                                                {"--replay", "a", "--scene", "Menu"},
+                                                {"--replay", "a", "--script", "x.json"}};
+    for (const auto& args : clashes)
+        EXPECT_EQ(Parse(args).code, 2) << args[2];
+}
+
 TEST(Cli, TheLastOfFullscreenAndWindowedWins) {
     struct Case {
         std::vector<const char*> args;
