@@ -122,8 +122,10 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, Options& 
     cli.add_option("--script", o.script, "Run an automation script (JSON) and exit with its result")
         ->check(CLI::ExistingFile);
     cli.add_option("--data-dir", o.dataDir, "User data folder (preferences, log); created if missing");
-    cli.add_option("--assets", o.assetsDir, "Assets folder (default: the one the build put together)")
-        ->check(CLI::ExistingDirectory);
+    cli.add_option("--assets", o.assetsDir,
+                   "The game's assets: a folder or one zip archive of it (default: the installed ones, "
+                   "else the folder the build put together)")
+        ->check(CLI::ExistingPath);
     cli.add_option("--seed", o.seed, "Seed of the game's random source")
         ->check(WholeNumber<std::uint64_t>(0, "a whole number"));
     auto* fullscreen = cli.add_flag("--fullscreen")->description("Full screen window");

@@ -6,6 +6,7 @@
 #include <malloc.h>
 #endif
 
+#include "engine/platform/AssetReader.h"
 #include "engine/scene/Resources.h"
 #include "engine/scene/SceneLoader.h"
 
@@ -59,21 +60,31 @@ SceneManager::~SceneManager() {
     engine_.RemoveSystem(this);
 }
 
-SceneManager& SceneManager::Install(Engine& engine, const std::filesystem::path& assetsDir) {
+SceneManager& SceneManager::Install(Engine& engine, std::shared_ptr<AssetReader> assets) {
     KeepBigBlocksMapped();
-    auto resources = std::make_shared<Resources>(assetsDir, engine.log());
+    AssetReader::Install(engine, assets);
+    auto resources = std::make_shared<Resources>(std::move(assets), engine.log());
     engine.Set<Resources>(resources);
     auto& manager = engine.Set<SceneManager>(std::make_shared<SceneManager>(engine, resources));
     engine.AddSystem(&manager);
     return manager;
 }
 
+SceneManager& SceneManager::Install(Engine& engine, const std::filesystem::path& assets) {
+    return Install(engine, AssetReader::Open(assets));
+}
+
 void SceneManager::ReadBuildList() {
     buildList_ = {"Splash", "Menu", "FinalScene"};
-    std::filesystem::path file = resources_->assetsDir() / "scenes" / "build.json";
-    std::error_code ec;
-    if (!std::filesystem::exists(file, ec)) {
-        engine_.log().Warning("SceneManager: " + file.string() +
+    const char* file = "scenes/build.json";
+    const AssetReader& assets = resources_->assets();
+    if (!assets.ok()) {
+        engine_.log().Error("SceneManager: " + assets.error() +
+                            "; the build list is Splash, Menu, FinalScene");
+        return;
+    }
+    if (!assets.IsFile(file)) {
+        engine_.log().Warning("SceneManager: " + assets.Describe(file) +
                               " is missing; the build list is Splash, Menu, FinalScene");
         return;
     }
@@ -83,7 +94,7 @@ void SceneManager::ReadBuildList() {
         engine_.log().Error("SceneManager: scenes/build.json: " + what +
                             "; the build list is Splash, Menu, FinalScene");
     };
-    if (!resources_->ReadJson(file, "scenes/build.json", doc, error)) return fail(error);
+    if (!resources_->ReadJson(file, doc, error)) return fail(error);
     if (!doc.is_object() || !doc.contains("scenes") || !doc["scenes"].is_array())
         return fail("$: expected {\"format\": 1, \"scenes\": [names]}");
     if (!doc.contains("format") || doc["format"] != 1) return fail("$.format: expected 1");
@@ -108,8 +119,8 @@ int SceneManager::BuildIndexOf(std::string_view name) const {
     return -1;
 }
 
-std::filesystem::path SceneManager::SceneFile(std::string_view name) const {
-    return resources_->assetsDir() / "scenes" / (std::string(name) + ".json");
+std::string SceneManager::SceneFile(std::string_view name) {
+    return "scenes/" + std::string(name) + ".json";
 }
 
 bool SceneManager::LoadScene(int buildIndex) {
@@ -170,9 +181,9 @@ bool SceneManager::LoadSceneNow(std::string_view name) {
 }
 
 bool SceneManager::Parse(const std::string& name, LoadedScene& out, std::string& error) {
-    std::string shown = "scenes/" + name + ".json";
+    std::string shown = SceneFile(name);
     Json doc;
-    if (!resources_->ReadJson(SceneFile(name), shown, doc, error)) return false;
+    if (!resources_->ReadJson(shown, doc, error)) return false;
     SceneLoader loader(*resources_);
     return loader.LoadScene(shown, doc, out, error);
 }
@@ -203,16 +214,16 @@ std::shared_ptr<const SceneLoadOperation> SceneManager::LoadSceneAsync(std::stri
     pendingSync_.clear();
     auto op = std::make_shared<SceneLoadOperation>();
     op->sceneName_ = std::string(name);
-    op->file_ = SceneFile(name).string();
+    op->file_ = SceneFile(name);
     std::shared_ptr<Resources> resources = resources_;
     op->worker_ = std::thread([op = op.get(), resources] {
         // Off the main thread: read, parse and build the template tree. Nothing here touches the engine.
         op->progress_ = 0.05f;
-        std::string shown = "scenes/" + op->sceneName_ + ".json";
+        const std::string& shown = op->file_;
         Json doc;
         std::string error;
         auto result = std::make_unique<LoadedScene>();
-        bool ok = resources->ReadJson(op->file_, shown, doc, error);
+        bool ok = resources->ReadJson(shown, doc, error);
         if (ok && !op->cancelled_) {
             op->progress_ = 0.3f;
             SceneLoader loader(*resources);

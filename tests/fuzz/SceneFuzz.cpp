@@ -38,7 +38,7 @@ struct World {
         // Mesh colliders read their triangles from the file, and the world builds shapes of them.
         PhysicsWorld::Install(engine);
         Renderer::Install(engine);  // registers the render components
-        resources = std::make_unique<Resources>(assets, engine.log());
+        resources = std::make_unique<Resources>(AssetReader::Open(assets), engine.log());
         resources->limits.maxObjects = 20000;  // keeps each input quick
     }
     ~World() {
