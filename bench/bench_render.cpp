@@ -3,7 +3,7 @@
 // instanced, so the draw calls stay few. The GL half runs on an offscreen context; the GPU's work (here
 // the software rasteriser's) is finished outside the timed part.
 #include <benchmark/benchmark.h>
-#include <epoxy/gl.h>
+#include "engine/render/GL.h"
 
 #include "engine/core/Engine.h"
 #include "engine/platform/Application.h"
@@ -124,11 +124,11 @@ void BM_BuildAndSubmitFrame(benchmark::State& state) {
         return;
     }
     w.renderer->DrawFrame();
-    glFinish();
+    eng::glFinish();
     for (auto _ : state) {
         w.renderer->DrawFrame();
         state.PauseTiming();
-        glFinish();
+        eng::glFinish();
         state.ResumeTiming();
     }
     state.counters["draw_calls"] = w.renderer->stats().drawCalls;
