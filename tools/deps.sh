@@ -2,7 +2,7 @@
 # Makes sure the Debian packages the build needs are installed: installs them when run as root,
 # otherwise prints the one command that does.
 set -euo pipefail
-packages=(cmake ninja-build g++ pkg-config libsdl2-dev libsdl2-ttf-dev libepoxy-dev libbullet-dev
+packages=(cmake ninja-build g++ pkg-config libsdl2-dev libsdl2-ttf-dev libgles-dev libbullet-dev
           libopenal-dev nlohmann-json3-dev libfmt-dev libcli11-dev libstb-dev libtweeny-dev libphysfs-dev
           fonts-dejavu-core libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
           libgl1-mesa-dri libegl-mesa0 libegl1 libgl1 libgles2 libopenal1 clang-format python3 xvfb xdotool
