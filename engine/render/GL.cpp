@@ -1,6 +1,6 @@
 #include "engine/render/GL.h"
 
-#include <SDL2/SDL.h>
+#include <SDL.h>
 
 #include <algorithm>
 #include <cctype>
