@@ -46,8 +46,13 @@ def main():
             fail("unshare (util-linux) is not installed")
         sys.exit(done.returncode)
 
-    empty = tempfile.mkdtemp(prefix="sd-hidden-")
-    for folder in args.hide:
+    with tempfile.TemporaryDirectory(prefix="sd-hidden-") as empty:
+        hide(args.hide, empty)
+        check(args, command)
+
+
+def hide(folders, empty):
+    for folder in folders:
         if not os.path.isdir(folder):
             fail(f"{folder} is no folder to hide")
         mounted = subprocess.run(["mount", "--bind", empty, folder], capture_output=True, text=True)
@@ -57,6 +62,8 @@ def main():
             fail(f"{folder} is still seen")
         print(f"hidden: {folder}")
 
+
+def check(args, command):
     if args.pictures:
         os.makedirs(args.pictures[0], exist_ok=True)
         for old in glob.glob(os.path.join(args.pictures[0], "*.png")):
