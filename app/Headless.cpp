@@ -117,7 +117,7 @@ int GameRun::Start(Script& script, bool& hasScript) {
         }
     }
 
-    fs::path logFile = options_.dataDir / "stuntdrive.log";
+    fs::path logFile = options_.dataDir / kLogFileName;
     auto file = std::make_shared<eng::FileSink>(logFile.string(), LogHeader(options_, renderer, logFile));
     if (file->ok())
         engine_->log().AddSink(fileSink_ = file);

@@ -49,18 +49,15 @@ class DesktopApplication : public Application {
   public:
     // Headless runs record addresses instead of opening them. The log, if given, hears refusals.
     explicit DesktopApplication(bool headless, Log* log = nullptr);
-    ~DesktopApplication() override;
     bool OpenURL(std::string_view url) override;
     int systemMemoryMB() const override;
     // Tests and headless runs may pretend another memory size.
     void SetSystemMemoryMB(int mb) { memoryOverrideMB_ = mb; }
 
   private:
-    void ReapChildren();
     bool headless_;
     Log* log_;
     int memoryOverrideMB_ = 0;
-    std::vector<int> children_;
 };
 
 }  // namespace eng

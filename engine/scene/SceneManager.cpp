@@ -2,11 +2,8 @@
 
 #include <algorithm>
 
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
-
 #include "engine/platform/AssetReader.h"
+#include "engine/platform/Memory.h"
 #include "engine/scene/Resources.h"
 #include "engine/scene/SceneLoader.h"
 
@@ -22,24 +19,6 @@ bool IsPlainSceneName(std::string_view name) {
         if (!ok) return false;
     }
     return true;
-}
-
-// glibc moves its threshold for mapping big blocks up to the size of the largest block freed, so after
-// the first scene change the big buffers of a load (parsed files, growing lists) come from the heap and
-// leave it more fragmented with every load; a fixed threshold keeps them in mappings of their own.
-void KeepBigBlocksMapped() {
-#if defined(__GLIBC__)
-    static const bool once = [] { return mallopt(M_MMAP_THRESHOLD, 128 * 1024) == 1; }();
-    (void)once;
-#endif
-}
-
-// The old scene's memory goes back to the system once the new one is in: glibc keeps freed heap pages,
-// so each scene change would leave the process bigger; other C libraries give pages back on their own.
-void ReturnFreedMemory() {
-#if defined(__GLIBC__)
-    malloc_trim(0);
-#endif
 }
 
 }  // namespace
@@ -61,7 +40,7 @@ SceneManager::~SceneManager() {
 }
 
 SceneManager& SceneManager::Install(Engine& engine, std::shared_ptr<AssetReader> assets) {
-    KeepBigBlocksMapped();
+    ReleaseFreedMemory();  // big blocks in mappings of their own from the first load on
     AssetReader::Install(engine, assets);
     auto resources = std::make_shared<Resources>(std::move(assets), engine.log());
     engine.Set<Resources>(resources);
@@ -199,7 +178,8 @@ void SceneManager::Switch(const std::string& name, LoadedScene& scene) {
     activeName_ = name;
     engine_.ResetSceneTime();
     engine_.EndBatch();
-    ReturnFreedMemory();
+    // The old scene's memory goes back to the system once the new one is in.
+    ReleaseFreedMemory();
     auto listeners = listeners_;
     for (auto& [id, fn] : listeners)
         fn(name);

@@ -42,6 +42,18 @@ TEST(Cli, OptionsReachTheRun) {
     EXPECT_FALSE(Parse({}).options.assetsDir.empty()) << "the project's assets folder by default";
 }
 
+// Help says where a player's saves and the log are: the data folder the run would use.
+TEST(Cli, HelpNamesWhereTheSavesAndTheLogGo) {
+    ASSERT_EQ(setenv("XDG_DATA_HOME", "/srv/players/anna/data", 1), 0);
+    Parsed p = Parse({"--help"});
+    ASSERT_EQ(p.code, 0) << p.err;
+    EXPECT_NE(p.out.find("saved in /srv/players/anna/data/stuntdrive/prefs.json"), std::string::npos)
+        << p.out;
+    EXPECT_NE(p.out.find("goes to /srv/players/anna/data/stuntdrive/stuntdrive.log"), std::string::npos)
+        << p.out;
+    EXPECT_NE(p.out.find("--data-dir"), std::string::npos);
+}
+
 TEST(Cli, TheLastOfFullscreenAndWindowedWins) {
     struct Case {
         std::vector<const char*> args;
