@@ -32,7 +32,10 @@ function(sd_link_entries)
   endforeach()
 endfunction()
 
-sd_link_entries(FROM ${SD_ASSETS_SOURCE} TO ${SD_ASSETS_DIR} SKIP scenes levels desktop)
+# What of assets/ the program does not run from as it is: the scenes (linked one by one beside the
+# generated one), the course files and the desktop entry.
+set(SD_ASSETS_NOT_LINKED scenes levels desktop)
+sd_link_entries(FROM ${SD_ASSETS_SOURCE} TO ${SD_ASSETS_DIR} SKIP ${SD_ASSETS_NOT_LINKED})
 sd_link_entries(FROM ${SD_ASSETS_SOURCE}/scenes TO ${SD_ASSETS_DIR}/scenes SKIP FinalScene.json)
 
 # The gameplay scene is made again whenever a course file, a data file, the set of course pieces or the
