@@ -18,7 +18,7 @@ namespace eng {
 class Engine;
 
 // An asset path is relative, of plain names separated by '/', without "." or ".." parts, control
-// characters or backslashes.
+// characters, backslashes or colons.
 bool IsSafeAssetPath(std::string_view path);
 
 class AssetReader {
