@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <sstream>
 #include <vector>
 
@@ -44,8 +45,14 @@ TEST(Cli, OptionsReachTheRun) {
 
 // Help says where a player's saves and the log are: the data folder the run would use.
 TEST(Cli, HelpNamesWhereTheSavesAndTheLogGo) {
+    const char* before = std::getenv("XDG_DATA_HOME");
+    const std::string saved = before ? before : "";
     ASSERT_EQ(setenv("XDG_DATA_HOME", "/srv/players/anna/data", 1), 0);
     Parsed p = Parse({"--help"});
+    if (before)
+        setenv("XDG_DATA_HOME", saved.c_str(), 1);
+    else
+        unsetenv("XDG_DATA_HOME");
     ASSERT_EQ(p.code, 0) << p.err;
     EXPECT_NE(p.out.find("saved in /srv/players/anna/data/stuntdrive/prefs.json"), std::string::npos)
         << p.out;
