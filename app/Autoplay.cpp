@@ -10,6 +10,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/InputField.h"
 #include "game/menus/Upgradepage.h"
 #include "game/player/AutopilotReport.h"
 #include "game/progress/Cash.h"
@@ -155,6 +156,15 @@ void AutoplayRunner::DeclineOffers() {
 void AutoplayRunner::Menu() {
     Then(
         [this] {
+            // A first start asks for the player's name before the menu: the autopilot gives its own.
+            if (Active("Canvas/EnterPlayerName")) {
+                const eng::Object* field = engine_.Find("Canvas/EnterPlayerName/NameInput", true);
+                if (auto* input = field ? field->GetComponent<eng::InputField>() : nullptr)
+                    input->SetText("Autopilot");
+                Press("Canvas/EnterPlayerName/OkButton");
+                Wait(0.3);
+                return false;
+            }
             if (SceneName() != "Menu") return false;
             if (Active("ConsentWindow/Window/LetsGoButton")) {
                 Press("ConsentWindow/Window/LetsGoButton");

@@ -159,7 +159,8 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, Options& 
     seconds->excludes(frames);
     cli.add_flag("--print-state-hash", o.printStateHash, "Print a hash of the scene's state at the end");
     cli.add_flag("--diagnostics", o.diagnostics,
-                 "Show the log viewer and frame-rate overlay from the start (F3 toggles it)");
+                 "Show the log viewer and frame-rate overlay from the start (F3 toggles it); print the frame "
+                 "statistics and the quality drawn at when the run ends");
     auto* autoplay =
         cli.add_flag("--autoplay", o.autoplay,
                      "The autopilot plays levels from the menu on, one line a level; exit 0 only "

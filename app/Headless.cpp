@@ -11,6 +11,7 @@
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/LogFile.h"
 #include "engine/platform/Preferences.h"
+#include "engine/render/Renderer.h"
 #include "engine/scene/Resources.h"
 #include "engine/scene/SceneManager.h"
 
@@ -169,6 +170,11 @@ int GameRun::Run() {
 
     eng::Engine& engine = *engine_;
     if (auto* prefs = engine.Get<eng::Preferences>()) prefs->Save();
+    if (options_.diagnostics) {
+        auto* renderer = engine.Get<eng::Renderer>();
+        out_ << "frames: " << (renderer ? renderer->FrameSummary() : std::string("no renderer")) << "\n";
+        out_.flush();
+    }
     if (options_.printStateHash) {
         out_ << "state-hash " << HashHex(stateHash()) << "\n";
         out_.flush();

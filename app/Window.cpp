@@ -96,6 +96,7 @@ bool Window::Attach(Renderer& renderer, std::string* error) {
     DrawableSize(w, h);
     renderer.presentToWindow = !offscreen_;
     renderer.drawEveryFrame = !offscreen_;
+    renderer.adaptQuality = !offscreen_;
     return renderer.AttachContext(w, h, error);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The start of every benchmark of the real scenes: a headless engine with the program's own services on
-// the project's assets, in a data folder of its own that goes when the game does.
+// the project's assets, in a data folder of its own that goes when the game does; and a level of
+// FinalScene started as the level selection starts it.
 #include <filesystem>
 #include <memory>
 #include <random>
@@ -11,6 +12,10 @@
 #include "app/GameSetup.h"
 #include "engine/core/Engine.h"
 #include "engine/scene/SceneManager.h"
+#include "game/level/CheckVehilcestatusnow.h"
+#include "game/level/UIcontrols.h"
+#include "game/menus/Levelselection.h"
+#include "game/player/PlayercontrolUI.h"
 
 namespace bench {
 
@@ -25,7 +30,7 @@ class HeadlessGame {
         std::filesystem::create_directories(data_);
         app::Options o;
         o.headless = true;
-        o.assetsDir = std::filesystem::path(SD_SOURCE_DIR) / "assets";
+        o.assetsDir = std::filesystem::path(SD_ASSETS_DIR);
         o.dataDir = data_;
         app::InstallServices(engine, o);
         scenes = engine.Get<eng::SceneManager>();
@@ -36,6 +41,20 @@ class HeadlessGame {
         owned_.reset();
         std::error_code ec;
         std::filesystem::remove_all(data_, ec);
+    }
+    // Loads FinalScene at `level` and runs it until its HUD has started the level and spawned the
+    // vehicle; false when that does not happen within ten seconds.
+    bool StartLevel(int level) {
+        Levelselection::Currentlevel = level;
+        PlayercontrolUI::_CheckVehilceref.reset();
+        if (!scenes->LoadSceneNow("FinalScene")) return false;
+        for (int i = 0; i < 600 && !PlayercontrolUI::_CheckVehilceref; ++i)
+            engine.Frame(1.0f / 60);
+        return static_cast<bool>(PlayercontrolUI::_CheckVehilceref);
+    }
+    // The level is being played: its vehicle is there and no result shows.
+    static bool InPlay() {
+        return PlayercontrolUI::_CheckVehilceref && UIcontrols::Obj && !UIcontrols::Obj->Resultshown;
     }
     HeadlessGame(const HeadlessGame&) = delete;
     HeadlessGame& operator=(const HeadlessGame&) = delete;

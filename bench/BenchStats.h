@@ -1,9 +1,11 @@
 #pragma once
 // Step-time statistics shared by the physics benchmarks: mean, p99 and maximum of a run, and the engine ÷
-// raw Bullet report printed and kept as counters.
+// raw Bullet report printed and kept as counters; how far a body travelled, to show that it moved.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <numeric>
 #include <vector>
@@ -23,6 +25,29 @@ inline Stats Summarise(std::vector<double> times) {
     s.max = times.back();
     return s;
 }
+
+// Times one call of `step` in microseconds onto `out`.
+template <typename Step>
+void TimeInto(std::vector<double>& out, Step&& step) {
+    const auto t0 = std::chrono::steady_clock::now();
+    step();
+    out.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
+}
+
+// The distance a body travelled over the ground (x and z), noted once a step. A jump longer than
+// `teleport` between two notes is a restart put there by the benchmark, not travel.
+struct Odometer {
+    double metres = 0, teleport = 5;
+    bool started = false;
+    float x = 0, z = 0;
+    void At(float nx, float nz) {
+        const double d = std::hypot(static_cast<double>(nx - x), static_cast<double>(nz - z));
+        if (started && d < teleport) metres += d;
+        started = true;
+        x = nx;
+        z = nz;
+    }
+};
 
 inline void Report(benchmark::State& state, const char* name, Stats engine, Stats raw, double stepSeconds) {
     state.counters["engine_mean_us"] = engine.mean;

@@ -5,15 +5,13 @@
 // velocities and sleep, so both step the same scene; a body on wheel colliders becomes Bullet's ray-cast
 // vehicle with the same wheels and inputs. And a system that notes the time when the frame's physics step
 // reaches it.
-#include <BulletDynamics/Vehicle/btRaycastVehicle.h>
-#include <btBulletDynamicsCommon.h>
-
 #include <algorithm>
 #include <chrono>
 #include <memory>
 #include <unordered_map>
 #include <vector>
 
+#include "bench/RawBullet.h"
 #include "engine/core/Engine.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
@@ -58,8 +56,11 @@ class Twin {
             if (c.follows) {
                 c.from = c.object->getWorldTransform();
                 c.to = o->getWorldTransform();
-            } else if (o->isStaticObject() && !(o->getWorldTransform() == c.object->getWorldTransform())) {
+            } else if (o->isStaticObject() && !(o->getWorldTransform() == c.to)) {
+                // Only these are touched in the timed step: a walk over every object there would be
+                // raw Bullet's cost that Bullet itself does not have.
                 c.from = c.to = o->getWorldTransform();
+                if (!c.moved) moved_.push_back(&c);
                 c.moved = true;
             } else if (const btRigidBody* rb = btRigidBody::upcast(o);
                        rb && !o->isStaticOrKinematicObject()) {
@@ -87,12 +88,12 @@ class Twin {
 
     // Timed: one game step of sub-steps, kinematic objects moved along their way as the engine does.
     void Step() {
-        for (auto& [src, c] : copies_)
-            if (c.moved) {
-                c.object->setWorldTransform(c.to);
-                world_.updateSingleAabb(c.object.get());
-                c.moved = false;
-            }
+        for (Copy* c : moved_) {
+            c->object->setWorldTransform(c->to);
+            world_.updateSingleAabb(c->object.get());
+            c->moved = false;
+        }
+        moved_.clear();
         const float h = Time::kFixedDeltaTime / static_cast<float>(subSteps_);
         for (int s = 0; s < subSteps_; ++s) {
             float t = static_cast<float>(s + 1) / static_cast<float>(subSteps_);
@@ -105,11 +106,15 @@ class Twin {
         }
     }
 
+    // What the twin holds: every object of the engine's world, and a vehicle for each body on wheels.
+    std::size_t objectCount() const { return copies_.size(); }
+    std::size_t vehicleCount() const { return vehicles_.size(); }
+
   private:
     struct Copy {
         std::unique_ptr<btCollisionObject> object;
         bool follows = false;  // kinematic: takes the engine's poses
-        bool moved = false;    // a static the engine moved
+        bool moved = false;    // a static the engine moved, in moved_ until the next step
         btTransform from = btTransform::getIdentity(), to = btTransform::getIdentity();
         unsigned generation = 0;
     };
@@ -167,6 +172,7 @@ class Twin {
 
     void Remove(Copy& c) {
         std::erase(following_, &c);
+        std::erase(moved_, &c);
         for (auto it = vehicles_.begin(); it != vehicles_.end();)
             if (it->copy == c.object.get()) {
                 world_.removeAction(it->vehicle.get());
@@ -201,16 +207,10 @@ class Twin {
 
     Vehicle& AddVehicle(const btRigidBody& chassis, const std::vector<WheelCollider*>& wheels) {
         auto* copy = btRigidBody::upcast(copies_[&chassis].object.get());
+        DampLikeWheelColliderCar(*copy);
+        const btRaycastVehicle::btVehicleTuning tuning = WheelColliderTuning();
+        auto vehicle = std::make_unique<btRaycastVehicle>(tuning, copy, &raycaster_);
         copy->setActivationState(DISABLE_DEACTIVATION);
-        copy->setDamping(0.26f, 0.05f);  // about the engine side's drag of 0.3 a second
-        if (!raycaster_) raycaster_ = std::make_unique<btDefaultVehicleRaycaster>(&world_);
-        btRaycastVehicle::btVehicleTuning tuning;
-        tuning.m_suspensionStiffness = 35.0f;
-        tuning.m_suspensionDamping = 4.4f;
-        tuning.m_suspensionCompression = 2.3f;
-        tuning.m_frictionSlip = 1.0f;
-        tuning.m_maxSuspensionTravelCm = 30;
-        auto vehicle = std::make_unique<btRaycastVehicle>(tuning, copy, raycaster_.get());
         vehicle->setCoordinateSystem(0, 1, 2);
         btTransform toChassis = chassis.getWorldTransform().inverse();
         std::vector<const WheelCollider*> list;
@@ -229,15 +229,13 @@ class Twin {
 
     btDiscreteDynamicsWorld& source_;
     int subSteps_;
-    btDefaultCollisionConfiguration config_;
-    btCollisionDispatcher dispatcher_{&config_};
-    btDbvtBroadphase broadphase_;
-    btSequentialImpulseConstraintSolver solver_;
-    btDiscreteDynamicsWorld world_{&dispatcher_, &broadphase_, &solver_, &config_};
+    RawWorld raw_;
+    btDiscreteDynamicsWorld& world_ = raw_.world;
+    btDefaultVehicleRaycaster raycaster_{&world_};
+    // Node-based: a copy stays where it is while others come and go.
     std::unordered_map<const btCollisionObject*, Copy> copies_;
-    std::vector<Copy*> following_;
+    std::vector<Copy*> following_, moved_;
     std::vector<Vehicle> vehicles_;
-    std::unique_ptr<btVehicleRaycaster> raycaster_;
     unsigned generation_ = 0;
 };
 

@@ -1,6 +1,12 @@
 // One frame of 1,000 animators on a character graph, transitions firing, both hands pinned by IK.
+// Checked: every animator changed state and had its IK pass, every frame.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "bench/BenchGoals.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorSystem.h"
 
@@ -21,7 +27,9 @@ const char* kGraph = R"({
 })";
 
 struct Pinner : eng::Component, eng::AnimatorIKReceiver {
+    int passes = 0;
     void OnAnimatorIK(eng::Animator& a, int) override {
+        ++passes;
         for (auto g : {eng::AvatarIKGoal::LeftHand, eng::AvatarIKGoal::RightHand}) {
             a.SetIKPositionWeight(g, 1);
             a.SetIKRotationWeight(g, 1);
@@ -41,15 +49,33 @@ void BM_Animators1kFrame(benchmark::State& state) {
     eng::Engine engine(eng::EngineConfig{.seed = 1, .logToStderr = false});
     auto controller = eng::ParseAnimatorController(eng::Json::parse(kGraph)).controller;
     const int count = 1000;
+    std::vector<eng::Animator*> animators;
+    std::vector<Pinner*> pinners;
     for (int i = 0; i < count; ++i) {
         auto* o = engine.CreateObject("Hero");
         o->transform().SetPosition({static_cast<float>(i), 0, 0});
-        o->AddComponent<eng::Animator>()->SetController(controller);
-        o->AddComponent<Pinner>();
+        animators.push_back(o->AddComponent<eng::Animator>());
+        animators.back()->SetController(controller);
+        pinners.push_back(o->AddComponent<Pinner>());
     }
     engine.RunFrames(1, 0.02f);
+    std::vector<int> transitionsBefore, passesBefore;
+    for (int i = 0; i < count; ++i) {
+        transitionsBefore.push_back(animators[i]->transitionCount());
+        passesBefore.push_back(pinners[i]->passes);
+    }
     for (auto _ : state)
         engine.Frame(0.02f);
+    int leastTransitions = 1 << 30, leastPasses = 1 << 30;
+    for (int i = 0; i < count; ++i) {
+        leastTransitions = std::min(leastTransitions, animators[i]->transitionCount() - transitionsBefore[i]);
+        leastPasses = std::min(leastPasses, pinners[i]->passes - passesBefore[i]);
+    }
+    // Walking flips every 7 frames: a transition in each such flip once the runs are long enough.
+    const auto frames = static_cast<double>(state.iterations());
+    bench::CheckAtLeast("animators: the fewest transitions one made", leastTransitions,
+                        std::floor(frames / 7) - 1);
+    bench::CheckAtLeast("animators: the fewest IK passes one had", leastPasses, frames);
     state.counters["per_animator"] =
         benchmark::Counter(count * static_cast<double>(state.iterations()),
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
@@ -58,4 +84,4 @@ BENCHMARK(BM_Animators1kFrame)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+SD_BENCH_MAIN()

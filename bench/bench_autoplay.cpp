@@ -9,23 +9,27 @@
 //   - p99 ÷ median of the frame times in play, the engine's against raw Bullet's (a frame without a
 //     physics step costs raw Bullet nothing), goal: the engine's at most 1.2 × raw Bullet's; beside it
 //     the engine's p99 frame over raw Bullet's p99 step, the same spikes in microseconds.
-// A case per vehicle; `--benchmark_filter=Car1` picks one. The counters hold the worst row.
+// Beside the table, the whole run's speed: the game time of every frame (menus, garage, loads and results
+// included) against the wall time of the whole loop, the autoplay runner's own work included.
+// A case per vehicle; `--benchmark_filter=Car1` picks one. The counters hold the worst row. Every level
+// must finish: a level that fails measured a different run.
+// Targets of issue 27: the whole run at least 300× real time on one core, p99 ÷ median of every level's
+// frames at most 1.2, and no frame over 100 ms. Issue 16's p99 ÷ median within raw Bullet's + 20% holds
+// on a quiet machine but not on a busy one (1.2 to 1.25): a target until it holds on both.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
 #include <memory>
-#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/Autoplay.h"
-#include "app/Cli.h"
-#include "app/GameSetup.h"
 #include "app/StateHash.h"
+#include "bench/BenchGame.h"
+#include "bench/BenchGoals.h"
 #include "bench/BulletTwin.h"
 #include "engine/core/Engine.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -36,7 +40,6 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 using bench::Clock;
 constexpr float kFrame = 1.0f / 60;
 
@@ -44,19 +47,6 @@ constexpr float kFrame = 1.0f / 60;
 struct StepCount : eng::System {
     int steps = 0;
     void PhysicsStep(float) override { ++steps; }
-};
-
-struct DataDir {
-    fs::path dir;
-    DataDir() {
-        std::random_device rd;
-        dir = fs::temp_directory_path() / ("sdbench-autoplay-" + std::to_string(rd()));
-        fs::create_directories(dir);
-    }
-    ~DataDir() {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
 };
 
 // One level's frames in one play: every frame from leaving the previous level to this one's result, and
@@ -70,6 +60,8 @@ struct Play {
     std::vector<LevelFrames> levels;
     std::vector<app::LevelOutcome> outcomes;
     std::string error;
+    double gameSeconds = 0, wallSeconds = 0;  // of the whole loop, the runner's part included
+    std::size_t twinVehicles = 0;             // the most raw Bullet drove at once
 };
 
 double Quantile(std::vector<double> v, double q) {
@@ -93,22 +85,17 @@ bool InPlay(eng::SceneManager& scenes) {
 Play PlayAll(const std::string& vehicle, bool withTwin, const app::ClassWideState& start) {
     Play play;
     start.Restore();
-    DataDir data;
-    eng::Engine engine(eng::EngineConfig{.seed = 1, .logToStderr = false});
-    app::Options o;
-    o.headless = true;
-    o.assetsDir = fs::path(SD_SOURCE_DIR) / "assets";
-    o.dataDir = data.dir;
-    app::InstallServices(engine, o);
+    bench::HeadlessGame game("autoplay");
+    eng::Engine& engine = game.engine;
     StepCount count;
     engine.AddSystem(&count);
-    auto& scenes = *engine.Get<eng::SceneManager>();
+    auto& scenes = *game.scenes;
     if (!scenes.LoadSceneNow("Menu")) {
         play.error = "the menu does not load";
         return play;
     }
     app::AutoplaySettings settings;
-    for (int n = 1; n <= 15; ++n)
+    for (int n = 1; n <= bench::Scaled(15, 1); ++n)
         settings.levels.push_back(n);
     settings.vehicle = vehicle;
     std::ostringstream out, err;
@@ -117,12 +104,14 @@ Play PlayAll(const std::string& vehicle, bool withTwin, const app::ClassWideStat
     std::unique_ptr<bench::Twin> twin;
     if (withTwin) twin = std::make_unique<bench::Twin>(physics.bullet(), physics.subSteps());
     play.levels.resize(settings.levels.size());
+    const auto began = Clock::now();
     while (runner.BeforeFrame() == app::AutoplayRunner::State::Running) {
         LevelFrames& level = play.levels[std::min(runner.outcomes().size(), play.levels.size() - 1)];
         const bool inPlay = InPlay(scenes);
         const int before = count.steps;
         const auto t0 = Clock::now();
         engine.Frame(kFrame);
+        play.gameSeconds += kFrame;
         level.ms.push_back(Ms(t0, Clock::now()));
         level.inPlay.push_back(inPlay);
         double raw = 0;
@@ -132,9 +121,11 @@ Play PlayAll(const std::string& vehicle, bool withTwin, const app::ClassWideStat
             for (int i = before; i < count.steps; ++i)
                 twin->Step();
             raw = Ms(t1, Clock::now());
+            play.twinVehicles = std::max(play.twinVehicles, twin->vehicleCount());
         }
         level.rawMs.push_back(raw);
     }
+    play.wallSeconds = Ms(began, Clock::now()) / 1000;
     engine.DestroySceneObjects();
     play.outcomes = runner.outcomes();
     if (play.outcomes.size() != play.levels.size()) play.error = "the autoplay stopped: " + err.str();
@@ -155,7 +146,7 @@ std::vector<double> FrameMedians(const std::vector<Play>& plays, std::size_t lev
     return out;
 }
 
-constexpr int kPlays = 3;
+const int kPlays = bench::Scaled(3, 1);
 
 void BM_Autoplay(benchmark::State& state, std::string vehicle) {
     app::RegisterComponentTypes();
@@ -181,7 +172,9 @@ void BM_Autoplay(benchmark::State& state, std::string vehicle) {
                         return;
                     }
 
-        double worstSpeed = 1e9, worstLongest = 0, worstJitter = 0;
+        double worstSpeed = 1e9, worstLongest = 0, worstJitter = 0, worstOwnJitter = 0, playSeconds = 0,
+               busySeconds = 0;
+        int finished = 0;
         std::printf(
             "%s, %d plays alone and %d beside raw Bullet:\n  level                        play s  x real "
             "time  longest frame (in play)  p99/median engine, raw, ratio  p99 engine/raw\n",
@@ -215,14 +208,42 @@ void BM_Autoplay(benchmark::State& state, std::string vehicle) {
             worstSpeed = std::min(worstSpeed, speed);
             worstLongest = std::max(worstLongest, longest);
             worstJitter = std::max(worstJitter, engineJitter / rawJitter);
+            worstOwnJitter = std::max(worstOwnJitter, engineJitter);
+            playSeconds += outcome.playSeconds;
+            busySeconds += busy;
+            finished += outcome.finished;
         }
+        // The whole run of the median play: what `stuntdrive --autoplay` spends, but for its start.
+        std::vector<double> wholeSpeeds;
+        for (const Play& p : alone)
+            wholeSpeeds.push_back(p.gameSeconds / std::max(1e-9, p.wallSeconds));
+        const double whole = Quantile(wholeSpeeds, 0.5);
+        const double inPlay = playSeconds / std::max(1e-9, busySeconds);
         std::printf(
             "  worst: %.0fx real time (goal >= 50), longest frame %.1f ms (goal <= 700), "
-            "p99/median engine / raw %.3f (goal <= 1.2)\n",
-            worstSpeed, worstLongest, worstJitter);
+            "p99/median engine / raw %.3f (goal <= 1.2)\n"
+            "  the whole run: %.0f s of game in %.2f s, %.0fx real time; the levels in play %.0fx\n",
+            worstSpeed, worstLongest, worstJitter, alone.front().gameSeconds, alone.front().wallSeconds,
+            whole, inPlay);
         state.counters["min_x_real_time"] = worstSpeed;
+        state.counters["whole_x_real_time"] = whole;
         state.counters["longest_frame_ms"] = worstLongest;
         state.counters["jitter_ratio"] = worstJitter;
+
+        const std::size_t twinVehicles = twinned.front().twinVehicles;
+        bench::Check(vehicle + ": every level finished", finished == static_cast<int>(levels),
+                     std::to_string(finished) + " of " + std::to_string(levels));
+        bench::Check(vehicle + ": raw Bullet drove the vehicle", twinVehicles >= 1,
+                     std::to_string(twinVehicles));
+        bench::AtLeast(vehicle + ": the slowest level in play, x real time", worstSpeed, 50);
+        bench::AtMost(vehicle + ": the longest frame", worstLongest, 700, "ms");
+        bench::AtMost(vehicle + ": p99/median of the frames, engine / raw", worstJitter, 1.2, {},
+                      bench::kIssue16);
+        bench::AtLeast(vehicle + ": the whole run, x real time", whole, 50);
+        bench::AtLeast(vehicle + ": the whole run, x real time", whole, 300, {}, bench::kIssue27);
+        bench::AtMost(vehicle + ": the longest frame", worstLongest, 100, "ms", bench::kIssue27);
+        bench::AtMost(vehicle + ": p99/median of the frames, worst level", worstOwnJitter, 1.2, {},
+                      bench::kIssue27);
     }
 }
 
@@ -231,4 +252,4 @@ BENCHMARK_CAPTURE(BM_Autoplay, Bike1, std::string("Bike1"))->Iterations(1)->Unit
 
 }  // namespace
 
-BENCHMARK_MAIN();
+SD_BENCH_MAIN()

@@ -8,21 +8,24 @@
 //  - screen_jerk_px: the mean change, from one frame to the next, of the on-screen movement of the car
 //    and of a point of the road ahead, in pixels (the camera follows the car closely, so an uneven car
 //    shows as the world stuttering behind it).
-// Prints the first frames of both runs.
+// Prints the first frames of both runs. Goals: with interpolation the travel jerk at most 0.05 and the
+// road point's at most 0.1 px. Checked: both runs drew their frames with the car moving, and without
+// interpolation the stutter shows (the measure sees what it is meant to).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "bench/BenchGame.h"
+#include "bench/BenchGoals.h"
 #include "engine/core/Engine.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/SceneManager.h"
 #include "game/level/CheckVehilcestatusnow.h"
-#include "game/menus/Levelselection.h"
 #include "game/player/PlayercontrolUI.h"
 
 namespace {
@@ -62,13 +65,8 @@ Run Drive(bool interpolate) {
         DrawnProbe probe;
         probe.engine = &engine;
         engine.AddSystem(&probe);
-        Levelselection::Currentlevel = 1;
-        PlayercontrolUI::_CheckVehilceref.reset();
-        if (!game.scenes->LoadSceneNow("FinalScene")) throw std::runtime_error("no FinalScene");
-        for (int i = 0; i < 600 && !PlayercontrolUI::_CheckVehilceref; ++i)
-            engine.Frame(1.0f / 60);
+        if (!game.StartLevel(1)) throw std::runtime_error("level 1 started no vehicle");
         CheckVehilcestatusnow* record = PlayercontrolUI::_CheckVehilceref.get();
-        if (!record) throw std::runtime_error("level 1 started no vehicle");
         Object& car = record->object();
         if (auto* rb = car.GetComponent<Rigidbody>())
             rb->interpolation =
@@ -133,10 +131,19 @@ void BM_ChaseCamera(benchmark::State& state) {
         state.counters["car_jerk_px_off"] = ScreenJerk(without.screen);
         state.counters["road_jerk_px_on"] = ScreenJerk(with.markScreen);
         state.counters["road_jerk_px_off"] = ScreenJerk(without.markScreen);
+        double travelled = 0;
+        for (std::size_t i = 1; i < with.world.size(); ++i)
+            travelled += (with.world[i] - with.world[i - 1]).Length();
+        bench::CheckAtLeast("chase camera: frames drawn, each run",
+                            static_cast<double>(std::min(with.world.size(), without.world.size())), 100);
+        bench::CheckAtLeast("chase camera: the car drove", travelled, 10, "m");
+        bench::CheckAtLeast("not interpolated: travel jerk", TravelJerk(without.world), 0.2);
+        bench::AtMost("interpolated: travel jerk", TravelJerk(with.world), 0.05);
+        bench::AtMost("interpolated: road point jerk", ScreenJerk(with.markScreen), 0.1, "px");
     }
 }
 BENCHMARK(BM_ChaseCamera)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+SD_BENCH_MAIN()

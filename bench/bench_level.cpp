@@ -1,8 +1,10 @@
 // The gameplay scene: loading FinalScene (15 level roots, the world they share, the HUD and result
-// screens) against reading and parsing its file alone, and one frame of a level in play with its vehicle
-// driving and every moving prop of the course pieces running.
-// The goals: the load in at most 0.5 s here and at most 3× its read and parse (the "ratio" counter of
-// BM_LoadFinalScene).
+// screens) against reading and parsing its file alone, one frame of a level in play with its vehicle
+// driving and every moving prop of the course pieces running, and the pause popup's RESTART of the
+// longest level after a minute of play.
+// The goals: the load, first or warm, in at most 0.5 s here and at most 3× its read and parse (the
+// "ratio" counters); a restart well under 0.5 s (BM_RestartLevel). Checked: the load brought the level
+// roots, and the vehicle drove through the frames timed, every one of them in play.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -13,9 +15,12 @@
 #include <string>
 
 #include "bench/BenchGame.h"
+#include "bench/BenchGoals.h"
+#include "bench/BenchStats.h"
 #include "engine/core/Engine.h"
 #include "engine/scene/Resources.h"
 #include "game/level/CheckVehilcestatusnow.h"
+#include "game/level/UIcontrols.h"
 #include "game/menus/Levelselection.h"
 #include "game/player/PlayercontrolUI.h"
 
@@ -24,7 +29,7 @@ namespace {
 using namespace eng;
 
 std::filesystem::path AssetsDir() {
-    return std::filesystem::path(SD_SOURCE_DIR) / "assets";
+    return std::filesystem::path(SD_ASSETS_DIR);
 }
 
 bool loadedBefore = false;  // any FinalScene load in this process
@@ -34,6 +39,13 @@ struct Game : bench::HeadlessGame {
     void Load() {
         loadedBefore = true;
         if (!scenes->LoadSceneNow("FinalScene")) throw std::runtime_error("FinalScene does not load");
+    }
+    // The 15 level roots under the world they share.
+    int LevelRoots() const {
+        int n = 0;
+        for (int level = 1; level <= 15; ++level)
+            n += engine.Find("Levels/Level" + std::to_string(level), true) != nullptr;
+        return n;
     }
 };
 
@@ -72,6 +84,9 @@ void BM_FirstLoadFinalScene(benchmark::State& state) {
         load * 1e3, parse * 1e3, load / parse);
     state.counters["seconds"] = load;
     state.counters["ratio"] = load / parse;
+    bench::CheckAtLeast("first load: level roots", game.LevelRoots(), 15);
+    bench::AtMost("first load of FinalScene", load * 1e3, 500, "ms");
+    bench::AtMost("first load of FinalScene / its read and parse", load / parse, 3);
 }
 BENCHMARK(BM_FirstLoadFinalScene)->Iterations(1)->Unit(benchmark::kMillisecond);
 
@@ -99,17 +114,19 @@ void BM_LoadFinalScene(benchmark::State& state) {
     }
     state.counters["seconds"] = load / rounds;
     state.counters["ratio"] = load / parse;
+    bench::CheckAtLeast("warm load: level roots", game.LevelRoots(), 15);
+    bench::AtMost("warm load of FinalScene", load / rounds * 1e3, 500, "ms");
+    bench::AtMost("warm load of FinalScene / its read and parse", load / parse, 3);
 }
 BENCHMARK(BM_LoadFinalScene)->Unit(benchmark::kMillisecond);
 
 // One frame of level 1 in play: the car driving, the HUD, the camera, and the props of every course piece
-// that moves (spinners, pendulums, shuttles, pulses, scrolling textures) placed beside the road.
-void BM_LevelFrame(benchmark::State& state) {
-    Game game;
-    Levelselection::Currentlevel = 1;
-    game.Load();
-    game.engine.RunFor(1.2f);
-    if (!PlayercontrolUI::_CheckVehilceref) throw std::runtime_error("no vehicle in the level");
+// that moves (spinners, pendulums, shuttles, pulses, scrolling textures) placed beside the road. The car
+// drives blind at full throttle and the level ends in the end: then it starts again, untimed, so that
+// every frame timed is one in play.
+void StartLevelFrame(Game& game) {
+    loadedBefore = true;
+    if (!game.StartLevel(1)) throw std::runtime_error("level 1 started no vehicle");
     const char* movers[] = {"Pendulum",  "Spinner",    "Windmill",  "SlidingBlock",   "SpinningSign",
                             "PrizeCube", "SpeedStrip", "ArrowSign", "MovingPlatform", "CrashWater"};
     float z = 20;
@@ -121,12 +138,54 @@ void BM_LevelFrame(benchmark::State& state) {
     }
     game.engine.input().SetAxis("Vertical", 1);
     game.engine.RunFrames(30);
-    for (auto _ : state)
+}
+
+void BM_LevelFrame(benchmark::State& state) {
+    Game game;
+    StartLevelFrame(game);
+    Ref<Object> car = &PlayercontrolUI::_CheckVehilceref->object();
+    bench::Odometer odometer;
+    int restarts = 0;
+    for (auto _ : state) {
         game.engine.Frame(1.0f / 60);
+        if (Object* o = car.get()) odometer.At(o->transform().position().x, o->transform().position().z);
+        if (!Game::InPlay()) {
+            state.PauseTiming();
+            StartLevelFrame(game);
+            car = &PlayercontrolUI::_CheckVehilceref->object();
+            ++restarts;
+            state.ResumeTiming();
+        }
+    }
     state.counters["components"] = static_cast<double>(game.engine.allComponents().size());
+    state.counters["restarts"] = restarts;
+    // At full throttle from a standing start: more than a metre a second (2 cm a frame) on average.
+    bench::CheckAtLeast("level frame: the car drove, a frame",
+                        odometer.metres / static_cast<double>(state.iterations()), 0.02, "m");
 }
 BENCHMARK(BM_LevelFrame)->Unit(benchmark::kMicrosecond);
 
+// RESTART on level 15 (1.3 km, every kind of piece) played for a while: the props have moved, bricks and
+// the sphere fell, the vehicle is far along; each round puts the whole level back as it came on.
+void BM_RestartLevel(benchmark::State& state) {
+    Game game;
+    Levelselection::Currentlevel = 15;
+    game.Load();
+    game.engine.RunFor(1.2f);
+    UIcontrols* hud = UIcontrols::Obj.get();
+    if (!hud || !PlayercontrolUI::_CheckVehilceref) throw std::runtime_error("no level in play");
+    game.engine.input().SetAxis("Vertical", 1);
+    game.engine.RunFor(20);
+    for (auto _ : state) {
+        hud->Restartlevel();
+        state.PauseTiming();
+        game.engine.RunFrames(30);  // some play between two restarts
+        state.ResumeTiming();
+    }
+    state.counters["components"] = static_cast<double>(game.engine.allComponents().size());
+}
+BENCHMARK(BM_RestartLevel)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
-BENCHMARK_MAIN();
+SD_BENCH_MAIN()

@@ -4,23 +4,21 @@
 //      3 pendulums, 3 rolling spheres and a four-wheel vehicle (our wheel colliders; Bullet's ray-cast
 //      vehicle on the raw side), 3,000 steps of 0.02 s.
 // Each prints mean, p99 and maximum step time for both, their ratio and how much faster than real time
-// the engine runs.
-#include <BulletDynamics/Vehicle/btRaycastVehicle.h>
+// the engine runs, and checks on both sides that the scene did its work: the box knocked bricks over, the
+// car drove and the spheres rolled.
 #include <benchmark/benchmark.h>
-#include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
 #include <memory>
-#include <numeric>
 #include <string>
 #include <vector>
 
+#include "bench/BenchGoals.h"
 #include "bench/BenchStats.h"
+#include "bench/RawBullet.h"
 #include "engine/core/Engine.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/MeshCollider.h"
@@ -183,6 +181,8 @@ struct WallRelease : Component {
 struct EngineSide {
     Engine engine{EngineConfig{.seed = 1, .logToStderr = false}};
     PhysicsWorld* world;
+    std::vector<Object*> bricks, spheres;
+    Object* car = nullptr;
     explicit EngineSide(const Level& level) {
         world = &PhysicsWorld::Install(engine);
         world->SetSubSteps(kSubSteps);
@@ -202,6 +202,7 @@ struct EngineSide {
             auto* c = o->AddComponent<BoxCollider>();
             c->size = V(b.size);
             c->isTrigger = b.trigger;
+            if (b.brick) bricks.push_back(o);
             if (b.mass > 0) {
                 auto* rb = o->AddComponent<Rigidbody>();
                 rb->mass = b.mass;
@@ -224,6 +225,7 @@ struct EngineSide {
         }
         for (const SphereDesc& s : level.spheres) {
             Object* o = engine.CreateObject("Sphere");
+            spheres.push_back(o);
             o->transform().SetPosition(V(s.position));
             o->AddComponent<SphereCollider>()->radius = s.radius;
             auto* rb = o->AddComponent<Rigidbody>();
@@ -233,7 +235,7 @@ struct EngineSide {
             rb->angularDrag = 0;
         }
         if (level.vehicle) {
-            Object* car = engine.CreateObject("Car");
+            car = engine.CreateObject("Car");
             car->transform().SetPosition(V(level.vehicleAt));
             car->AddComponent<BoxCollider>()->size = {1.6f, 0.5f, 3.6f};
             auto* carBody = car->AddComponent<Rigidbody>();
@@ -263,57 +265,32 @@ struct EngineSide {
 
 // ---- Bullet on its own ---------------------------------------------------------------------------------
 
-struct RawSide {
-    btDefaultCollisionConfiguration config;
-    btCollisionDispatcher dispatcher{&config};
-    btDbvtBroadphase broadphase;
-    btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
-    std::vector<std::unique_ptr<btCollisionShape>> shapes;
-    std::vector<std::unique_ptr<btCollisionObject>> objects;
+struct RawSide : bench::RawWorld {
     std::unique_ptr<btTriangleIndexVertexArray> mesh;
     std::vector<int> indices;
     std::vector<btVector3> vertices;
     std::vector<std::pair<btRigidBody*, MoverDesc>> movers;
-    std::vector<std::pair<btRigidBody*, float>> bricks;
+    std::vector<std::pair<btRigidBody*, float>> heldBricks;  // until the wall's release, with their mass
+    std::vector<btRigidBody*> bricks, spheres;
     int releaseAt = -1;
-    std::unique_ptr<btVehicleRaycaster> raycaster;
-    std::unique_ptr<btRaycastVehicle> vehicle;
-    btRaycastVehicle::btVehicleTuning tuning;
+    btRaycastVehicle* vehicle = nullptr;
     int steps = 0;
 
-    btRigidBody* AddBody(btCollisionShape* shape, const btTransform& pose, float mass) {
-        btVector3 inertia(0, 0, 0);
-        if (mass > 0) shape->calculateLocalInertia(mass, inertia);
-        btRigidBody::btRigidBodyConstructionInfo ci(mass, nullptr, shape, inertia);
-        ci.m_startWorldTransform = pose;
-        ci.m_friction = 0.6f;  // the engine's default
-        auto body = std::make_unique<btRigidBody>(ci);
-        btRigidBody* raw = body.get();
-        body->setSleepingThresholds(0.2f, 0.2f);
-        world.addRigidBody(raw);
-        objects.push_back(std::move(body));
-        return raw;
-    }
-
     explicit RawSide(const Level& level) : releaseAt(level.releaseWallAtStep) {
-        world.setGravity(btVector3(0, -9.81f, 0));
-        world.getSolverInfo().m_numIterations = 10;
         if (!level.groundVertices.empty()) {
             vertices = level.groundVertices;
             indices = level.groundIndices;
             mesh = std::make_unique<btTriangleIndexVertexArray>(
                 static_cast<int>(indices.size() / 3), indices.data(), 3 * sizeof(int),
                 static_cast<int>(vertices.size()), &vertices[0][0], sizeof(btVector3));
-            shapes.push_back(std::make_unique<btBvhTriangleMeshShape>(mesh.get(), true, true));
-            AddBody(shapes.back().get(), btTransform::getIdentity(), 0);
+            AddBody(MakeShape<btBvhTriangleMeshShape>(mesh.get(), true, true), btTransform::getIdentity(), 0);
         }
         for (const BoxDesc& b : level.boxes) {
-            shapes.push_back(std::make_unique<btBoxShape>(b.size * 0.5f));
+            auto* shape = MakeShape<btBoxShape>(b.size * 0.5f);
             btTransform pose(b.rotation, b.position);
             if (b.trigger) {
                 auto o = std::make_unique<btCollisionObject>();
-                o->setCollisionShape(shapes.back().get());
+                o->setCollisionShape(shape);
                 o->setWorldTransform(pose);
                 o->setCollisionFlags(btCollisionObject::CF_NO_CONTACT_RESPONSE |
                                      btCollisionObject::CF_KINEMATIC_OBJECT);
@@ -322,11 +299,12 @@ struct RawSide {
                 continue;
             }
             bool held = b.brick && level.releaseWallAtStep > 0;
-            btRigidBody* rb = AddBody(shapes.back().get(), pose, held ? 0.0f : b.mass);
+            btRigidBody* rb = AddBody(shape, pose, held ? 0.0f : b.mass);
+            if (b.brick) bricks.push_back(rb);
             if (held) {
                 rb->setCollisionFlags(rb->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
                 rb->setActivationState(DISABLE_DEACTIVATION);
-                bricks.emplace_back(rb, b.mass);
+                heldBricks.emplace_back(rb, b.mass);
             }
             if (b.mass > 0) {
                 rb->setLinearVelocity(b.velocity);
@@ -336,35 +314,25 @@ struct RawSide {
             }
         }
         for (const MoverDesc& m : level.movers) {
-            shapes.push_back(std::make_unique<btBoxShape>(m.size * 0.5f));
-            btRigidBody* rb = AddBody(shapes.back().get(), m.At(0), 0);
+            btRigidBody* rb = AddBody(MakeShape<btBoxShape>(m.size * 0.5f), m.At(0), 0);
             rb->setCollisionFlags(rb->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
             rb->setActivationState(DISABLE_DEACTIVATION);
             movers.emplace_back(rb, m);
         }
         for (const SphereDesc& s : level.spheres) {
-            shapes.push_back(std::make_unique<btSphereShape>(s.radius));
-            btRigidBody* rb =
-                AddBody(shapes.back().get(), btTransform(btQuaternion::getIdentity(), s.position), s.mass);
+            btRigidBody* rb = AddBody(MakeShape<btSphereShape>(s.radius),
+                                      btTransform(btQuaternion::getIdentity(), s.position), s.mass);
+            spheres.push_back(rb);
             rb->setLinearVelocity(s.velocity);
             rb->setCcdMotionThreshold(s.radius);
             rb->setCcdSweptSphereRadius(s.radius * 0.8f);
         }
         if (level.vehicle) {
-            shapes.push_back(std::make_unique<btBoxShape>(btVector3(0.8f, 0.25f, 1.8f)));
-            btRigidBody* chassis =
-                AddBody(shapes.back().get(), btTransform(btQuaternion::getIdentity(), level.vehicleAt), 1000);
-            chassis->setActivationState(DISABLE_DEACTIVATION);
-            chassis->setDamping(0.26f, 0.05f);  // about the engine side's drag of 0.3 a second
-            raycaster = std::make_unique<btDefaultVehicleRaycaster>(&world);
-            tuning.m_suspensionStiffness = 35.0f;
-            tuning.m_suspensionDamping = 4.4f;
-            tuning.m_suspensionCompression = 2.3f;
-            tuning.m_frictionSlip = 1.0f;
-            tuning.m_maxSuspensionTravelCm = 30;
-            vehicle = std::make_unique<btRaycastVehicle>(tuning, chassis, raycaster.get());
-            vehicle->setCoordinateSystem(0, 1, 2);
-            world.addAction(vehicle.get());
+            btRigidBody* chassis = AddBody(MakeShape<btBoxShape>(btVector3(0.8f, 0.25f, 1.8f)),
+                                           btTransform(btQuaternion::getIdentity(), level.vehicleAt), 1000);
+            bench::DampLikeWheelColliderCar(*chassis);
+            const btRaycastVehicle::btVehicleTuning tuning = bench::WheelColliderTuning();
+            vehicle = AddVehicle(chassis, tuning);
             for (btVector3 p : {btVector3(-0.8f, 0, 1.3f), btVector3(0.8f, 0, 1.3f),
                                 btVector3(-0.8f, 0, -1.3f), btVector3(0.8f, 0, -1.3f)})
                 vehicle->addWheel(p, btVector3(0, -1, 0), btVector3(-1, 0, 0), 0.3f, 0.35f, tuning,
@@ -382,7 +350,7 @@ struct RawSide {
     void Step() {
         float t = static_cast<float>(++steps) * kStep;
         if (steps == releaseAt)
-            for (auto& [rb, mass] : bricks) {
+            for (auto& [rb, mass] : heldBricks) {
                 world.removeRigidBody(rb);
                 btVector3 inertia;
                 rb->getCollisionShape()->calculateLocalInertia(mass, inertia);
@@ -409,25 +377,67 @@ struct RawSide {
     }
 };
 
-void Run(benchmark::State& state, const char* name, Level (*make)(), int steps) {
+// What a case must have done on both sides for its times to count.
+struct Work {
+    int bricksKnocked = 0;    // bricks at least 0.5 m from where they stood
+    double carMetres = 0;     // driven
+    double sphereMetres = 0;  // rolled, each
+};
+
+btVector3 At(const Object* o) {
+    Vec3 p = o->transform().position();
+    return {p.x, p.y, p.z};
+}
+btVector3 At(const btRigidBody* b) {
+    return b->getWorldTransform().getOrigin();
+}
+
+// How far each thing is from where it was (`before`): how many moved `least` or more, and the shortest way
+// any of them moved.
+template <typename T>
+std::pair<int, double> Displaced(const std::vector<T>& things, const std::vector<btVector3>& before,
+                                 double least) {
+    int n = 0;
+    double shortest = things.empty() ? 0 : 1e30;
+    for (std::size_t i = 0; i < things.size(); ++i) {
+        double d = (At(things[i]) - before[i]).length();
+        n += d >= least;
+        shortest = std::min(shortest, d);
+    }
+    return {n, shortest};
+}
+
+template <typename T>
+std::vector<btVector3> Places(const std::vector<T>& things) {
+    std::vector<btVector3> out;
+    for (const T& t : things)
+        out.push_back(At(t));
+    return out;
+}
+
+// `label` names the case in the table of checks.
+void Run(benchmark::State& state, const char* name, const std::string& label, Level (*make)(), int steps,
+         Work least) {
     for (auto _ : state) {
         Level level = make();
         RawSide raw(level);
         EngineSide eng(level);
+        const std::vector<btVector3> rawBricks = Places(raw.bricks), engBricks = Places(eng.bricks),
+                                     rawSpheres = Places(raw.spheres), engSpheres = Places(eng.spheres);
+        bench::Odometer rawCar, engCar;
         // Step by step in turn, so that both see the same machine.
         std::vector<double> rawTimes, engineTimes;
-        auto timed = [](std::vector<double>& out, auto&& step) {
-            auto t0 = std::chrono::steady_clock::now();
-            step();
-            out.push_back(
-                std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
-        };
         // SD_BENCH_ONLY=engine or raw steps one side alone (for profiling).
         const char* only = std::getenv("SD_BENCH_ONLY");
         bool doRaw = !only || std::string(only) == "raw", doEngine = !only || std::string(only) == "engine";
         for (int i = 0; i < steps; ++i) {
-            if (doRaw) timed(rawTimes, [&] { raw.Step(); });
-            if (doEngine) timed(engineTimes, [&] { eng.Step(); });
+            if (doRaw) bench::TimeInto(rawTimes, [&] { raw.Step(); });
+            if (doEngine) bench::TimeInto(engineTimes, [&] { eng.Step(); });
+            if (raw.vehicle) {
+                btVector3 r = At(raw.vehicle->getRigidBody()), e = At(eng.car);
+                rawCar.At(r.x(), r.z());
+                engCar.At(e.x(), e.z());
+            }
             if (std::getenv("SD_BENCH_TRACE") && (i % 500 == 0 || (i > 1000 && i < 1500 && i % 50 == 0)))
                 std::printf(
                     "  step %d: awake engine %d raw %d; manifolds engine %d raw %d, objects engine %d raw "
@@ -437,11 +447,10 @@ void Run(benchmark::State& state, const char* name, Level (*make)(), int steps) 
                     raw.world.getDispatcher()->getNumManifolds(),
                     eng.world->bullet().getNumCollisionObjects(), raw.world.getNumCollisionObjects());
             if (std::getenv("SD_BENCH_TRACE") && i % 250 == 0 && raw.vehicle) {
-                Object* car = eng.engine.Find("Car");
-                Vec3 p = car->transform().position();
-                btVector3 q = raw.vehicle->getRigidBody()->getWorldTransform().getOrigin();
+                Vec3 p = eng.car->transform().position();
+                btVector3 q = At(raw.vehicle->getRigidBody());
                 std::printf("  car engine (%.1f %.2f %.1f) up %.2f raw (%.1f %.2f %.1f)\n", p.x, p.y, p.z,
-                            car->transform().up().y, q.x(), q.y(), q.z());
+                            eng.car->transform().up().y, q.x(), q.y(), q.z());
             }
         }
         if (std::getenv("SD_BENCH_TRACE") && doRaw && doEngine)
@@ -455,14 +464,33 @@ void Run(benchmark::State& state, const char* name, Level (*make)(), int steps) 
         if (rawTimes.empty()) rawTimes.push_back(1);
         if (engineTimes.empty()) engineTimes.push_back(1);
         Report(state, name, Summarise(std::move(engineTimes)), Summarise(std::move(rawTimes)));
+        if (least.bricksKnocked > 0) {
+            bench::CheckAtLeast(label + ": bricks knocked over, ours",
+                                Displaced(eng.bricks, engBricks, 0.5).first, least.bricksKnocked);
+            bench::CheckAtLeast(label + ": bricks knocked over, raw",
+                                Displaced(raw.bricks, rawBricks, 0.5).first, least.bricksKnocked);
+        }
+        if (least.carMetres > 0) {
+            bench::CheckAtLeast(label + ": the car drove, ours", engCar.metres, least.carMetres, "m");
+            bench::CheckAtLeast(label + ": the car drove, raw", rawCar.metres, least.carMetres, "m");
+        }
+        if (least.sphereMetres > 0) {
+            bench::CheckAtLeast(label + ": every sphere rolled, ours",
+                                Displaced(eng.spheres, engSpheres, 0).second, least.sphereMetres, "m");
+            bench::CheckAtLeast(label + ": every sphere rolled, raw",
+                                Displaced(raw.spheres, rawSpheres, 0).second, least.sphereMetres, "m");
+        }
     }
 }
 
 void BM_BrickWallHit(benchmark::State& state) {
-    Run(state, "brick wall hit by a 1 t box at 20 m/s", WallLevel, 500);
+    Run(state, "brick wall hit by a 1 t box at 20 m/s", "brick wall", WallLevel, bench::Scaled(500, 100),
+        {.bricksKnocked = 10});
 }
 void BM_SyntheticLevel(benchmark::State& state) {
-    Run(state, "synthetic level, 3,000 steps", SyntheticLevel, 3000);
+    const int steps = bench::Scaled(3000, 300);
+    Run(state, ("synthetic level, " + std::to_string(steps) + " steps").c_str(), "synthetic level",
+        SyntheticLevel, steps, {.carMetres = 1.0 * steps * kStep, .sphereMetres = 1.0 * steps * kStep});
 }
 
 BENCHMARK(BM_BrickWallHit)->Iterations(1)->Unit(benchmark::kMillisecond);
@@ -470,4 +498,4 @@ BENCHMARK(BM_SyntheticLevel)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+SD_BENCH_MAIN()

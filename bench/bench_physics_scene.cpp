@@ -1,13 +1,18 @@
 // Physics steps of a level loaded from a scene file, through our engine and through Bullet driven
-// directly on a twin of the engine's Bullet objects: the same shapes, poses, masses and flags; kinematic
-// objects follow the poses the engine gave them; a body on wheel colliders becomes Bullet's ray-cast
-// vehicle with the same wheels and inputs. A case names an assets folder and a scene, and for a level of
-// the game's FinalScene its number. The cases: the synthetic level of bench_physics (ground, ramp, wall,
-// rings, platforms, pendulums, spheres, a car) with 3,000 static props nested three deep, written as a
-// scene file; and the real FinalScene at level 15, with the game's services, started by its HUD as the
-// game starts it, the vehicle driven along the level. Each prints mean, p99 and maximum step time for
-// both and their ratio, for the whole frame and for the physics step alone.
-// Goals: engine ÷ raw at most 1.15 at the mean and 1.25 at p99 for the physics step.
+// directly on a twin of the engine's Bullet objects (bench/BulletTwin.h): the same shapes, poses, masses
+// and flags; kinematic objects follow the poses the engine gave them; a body on wheel colliders becomes
+// Bullet's ray-cast vehicle with the same wheels and inputs. A case names an assets folder and a scene,
+// and for a level of the game's FinalScene its number. The cases: the synthetic level of bench_physics
+// (ground, ramp, wall, rings, platforms, pendulums, spheres, a car), written as a scene file, with no
+// props, with 3,000 static props nested three deep and with 30,000; and every level of the real
+// FinalScene, with the game's services, started by its HUD as the game starts it, the vehicle driven
+// along the level. Each prints mean, p99 and maximum step time for both and their ratio, for the whole
+// frame and for the physics step alone, and checks that the twin holds the whole scene and that the
+// vehicle drove. The levels are judged together, by the worst of them.
+// Goals: engine ÷ raw at most 1.15 at the mean and 1.25 at p99 for the physics step, at 3,000 and 30,000
+// props and on every level. Target of issue 27: a step with 30,000 props at most 1.2× the step without
+// them (the twin's own walks over 30,000 objects just before each engine step leave the caches cold for
+// it; the engine stepped alone, without the twin, is at about 1.2 to 1.3).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -23,6 +28,7 @@
 
 #include "app/Cli.h"
 #include "app/GameSetup.h"
+#include "bench/BenchGoals.h"
 #include "bench/BenchStats.h"
 #include "bench/BulletTwin.h"
 #include "engine/core/Engine.h"
@@ -179,7 +185,8 @@ Json Props(int sections, int groups, int props) {
     return {{"name", "Props"}, {"children", std::move(sectionList)}};
 }
 
-Json PropsLevel() {
+// The synthetic level with `groups` groups of ten props in each of 30 sections (0: no props).
+Json PropsLevel(int groups) {
     Json objects = Json::array();
     objects.push_back({{"name", "Ground"},
                        {"components",
@@ -244,11 +251,11 @@ Json PropsLevel() {
                          {{"type", "Rigidbody"}, {"fields", {{"mass", 1000}, {"drag", 0.3f}}}},
                          {{"type", "BenchDriver"}}}},
                        {"children", std::move(wheels)}});
-    objects.push_back(Props(30, 10, 10));
+    if (groups > 0) objects.push_back(Props(30, groups, 10));
     return {{"format", 1}, {"objects", std::move(objects)}};
 }
 
-// A scratch assets folder holding the generated level, removed at exit.
+// A scratch assets folder holding the generated levels, removed at exit: 0, 3,000 and 30,000 props.
 struct GeneratedAssets {
     std::filesystem::path dir;
     GeneratedAssets() {
@@ -256,8 +263,10 @@ struct GeneratedAssets {
         dir = std::filesystem::temp_directory_path() / ("sdbench-physics-" + std::to_string(rd()));
         std::filesystem::create_directories(dir / "scenes");
         std::ofstream(dir / "scenes" / "build.json")
-            << R"({"format": 1, "scenes": ["Splash", "Menu", "FinalScene", "PropsLevel"]})";
-        std::ofstream(dir / "scenes" / "PropsLevel.json") << PropsLevel().dump();
+            << R"({"format": 1, "scenes": ["Splash", "Menu", "FinalScene", "Props0", "Props3000", "Props30000"]})";
+        for (int groups : {0, 10, 100})
+            std::ofstream(dir / "scenes" / ("Props" + std::to_string(groups * 300) + ".json"))
+                << PropsLevel(groups).dump();
     }
     ~GeneratedAssets() {
         std::error_code ec;
@@ -278,6 +287,8 @@ struct SceneCase {
     std::function<std::filesystem::path()> assets;
     std::string scene;
     int level = 0;  // a level of the game's FinalScene: the game's services, the HUD starts it
+    // The engine ÷ raw goals (see Judge), or none (null).
+    const bench::Target* ratioGoal = &bench::kGate;
     int steps = 3000;
     int settleFrames = 2;  // frames run before measuring: the load's first syncs
 };
@@ -287,7 +298,7 @@ double Micros(Clock::time_point a, Clock::time_point b) {
 }
 
 std::filesystem::path ProjectAssets() {
-    return std::filesystem::path(SD_SOURCE_DIR) / "assets";
+    return std::filesystem::path(SD_ASSETS_DIR);
 }
 
 // A data folder for a game run, removed with it.
@@ -306,8 +317,9 @@ struct DataDir {
 
 // Loads the case's scene with the marks around the physics world's step; for a level, the game's way:
 // its services, the level number, the HUD's start a second after its first frame, the vehicle driven.
-bool Prepare(Engine& engine, const SceneCase& c, bench::StepMark& before, bench::StepMark& after,
-             const DataDir& data, std::string& error) {
+// Returns what drives: the level's vehicle, or the synthetic level's car.
+Object* Prepare(Engine& engine, const SceneCase& c, bench::StepMark& before, bench::StepMark& after,
+                const DataDir& data, std::string& error) {
     engine.AddSystem(&before);
     if (c.level > 0) {
         app::Options o;
@@ -323,39 +335,89 @@ bool Prepare(Engine& engine, const SceneCase& c, bench::StepMark& before, bench:
     if (c.level > 0) Levelselection::Currentlevel = c.level;
     if (!engine.Get<SceneManager>()->LoadSceneNow(c.scene)) {
         error = "the scene " + c.scene + " does not load";
-        return false;
+        return nullptr;
     }
+    Object* driven = nullptr;
     if (c.level > 0) {
         PlayercontrolUI::_CheckVehilceref.reset();
         for (int i = 0; i < 600 && !PlayercontrolUI::_CheckVehilceref; ++i)
             engine.Frame(1.0f / 60);
         if (!PlayercontrolUI::_CheckVehilceref) {
             error = "level " + std::to_string(c.level) + " started no vehicle";
-            return false;
+            return nullptr;
         }
+        driven = &PlayercontrolUI::_CheckVehilceref->object();
         engine.input().SetAxis("Vertical", 1);
+    } else if (!(driven = engine.Find("Car"))) {
+        error = "the scene " + c.scene + " has no car";
+        return nullptr;
     }
     engine.RunFrames(c.settleFrames, kStep);
-    return true;
+    return driven;
+}
+
+// What a case measured and whether it did its work: both sides stepped the same whole scene, and its
+// vehicle drove.
+struct Outcome {
+    std::string label;
+    double meanRatio, p99Ratio;  // the physics step, engine ÷ raw
+    double metres, leastMetres;
+    bool twinWhole;  // the twin held every object and drove the vehicle on Bullet's wheels
+    std::string twin;
+};
+std::vector<Outcome> levels;  // FinalScene's, judged together once they have run
+
+// The goals of one case or of the worst of several: engine ÷ raw within 1.15 at the mean and 1.25 at
+// p99 (the engine's sync cost once made these 2.3 to 2.8; since a step walks only what may move, the
+// props cases run below 1 at the mean and the levels' worst is about 1.12 and 1.1). `goal` null: no ratio
+// goals.
+void Judge(const std::vector<Outcome>& cases, const std::string& name, const bench::Target* goal) {
+    if (cases.empty()) return;
+    const Outcome *worstMean = &cases[0], *worstP99 = &cases[0], *leastDriven = &cases[0];
+    std::string broken;
+    for (const Outcome& o : cases) {
+        if (o.meanRatio > worstMean->meanRatio) worstMean = &o;
+        if (o.p99Ratio > worstP99->p99Ratio) worstP99 = &o;
+        if (o.metres / o.leastMetres < leastDriven->metres / leastDriven->leastMetres) leastDriven = &o;
+        if (!o.twinWhole) broken += (broken.empty() ? "" : ", ") + o.label + " (" + o.twin + ")";
+    }
+    const bool one = cases.size() == 1;
+    bench::Check(name + ": the twin held the whole scene and drove its vehicle", broken.empty(),
+                 broken.empty() ? (one ? cases[0].twin : std::to_string(cases.size()) + " levels") : broken);
+    bench::CheckAtLeast(
+        name + (one ? "" : ", the least (" + leastDriven->label + ")") + ": the vehicle drove",
+        leastDriven->metres, leastDriven->leastMetres, "m");
+    if (!goal) return;
+    const std::string mean =
+        name + (one ? "" : ", the worst (" + worstMean->label + ")") + ": physics step engine / raw, mean";
+    const std::string p99 =
+        name + (one ? "" : ", the worst (" + worstP99->label + ")") + ": physics step engine / raw, p99";
+    bench::AtMost(mean, worstMean->meanRatio, 1.15);
+    bench::AtMost(p99, worstP99->p99Ratio, 1.25);
 }
 
 void BM_PhysicsScene(benchmark::State& state, SceneCase c) {
     RegisterBenchComponents();
     if (c.level > 0) app::RegisterComponentTypes();
+    const int steps = bench::Scaled(c.steps, 250);
     for (auto _ : state) {
         DataDir data;
         Engine engine(EngineConfig{.seed = 1, .logToStderr = false});
         bench::StepMark before, after;
         std::string error;
-        if (!Prepare(engine, c, before, after, data, error)) {
+        Object* driven = Prepare(engine, c, before, after, data, error);
+        if (!driven) {
             state.SkipWithError(error.c_str());
             return;
         }
+        Ref<Object> vehicle = driven;
         PhysicsWorld& physics = *engine.Get<PhysicsWorld>();
         bench::Twin twin(physics.bullet(), physics.subSteps());
         twin.Follow(engine, physics);
         std::vector<double> frame, step, raw;
-        for (int i = 0; i < c.steps; ++i) {
+        bench::Odometer odometer;
+        std::size_t objects = 0, twinObjects = 0, twinVehicles = 0;
+        for (int i = 0; i < steps; ++i) {
             auto t0 = Clock::now();
             engine.Frame(kStep);
             auto t1 = Clock::now();
@@ -365,28 +427,86 @@ void BM_PhysicsScene(benchmark::State& state, SceneCase c) {
             auto t2 = Clock::now();
             twin.Step();
             raw.push_back(Micros(t2, Clock::now()));
+            if (Object* v = vehicle.get())
+                odometer.At(v->transform().position().x, v->transform().position().z);
+            objects = std::max(objects, static_cast<std::size_t>(physics.bullet().getNumCollisionObjects()));
+            twinObjects = std::max(twinObjects, twin.objectCount());
+            twinVehicles = std::max(twinVehicles, twin.vehicleCount());
         }
+        const std::string label = c.level > 0 ? "level " + std::to_string(c.level) : c.scene;
         std::string name = (c.level > 0 ? c.scene + " level " + std::to_string(c.level) : c.scene) + ", " +
-                           std::to_string(c.steps) + " steps";
+                           std::to_string(steps) + " steps";
         bench::Stats rawStats = bench::Summarise(raw), stepStats = bench::Summarise(step);
         bench::Report(state, (name + ": the whole frame").c_str(), bench::Summarise(frame), rawStats, kStep);
         std::printf("  physics step alone: mean %.1f us  p99 %.1f us;  engine / raw: mean %.3f  p99 %.3f\n",
                     stepStats.mean, stepStats.p99, stepStats.mean / rawStats.mean,
                     stepStats.p99 / rawStats.p99);
+        std::printf("  the vehicle drove %.0f m; %zu Bullet objects, the twin %zu with %zu vehicles\n",
+                    odometer.metres, objects, twinObjects, twinVehicles);
         state.counters["step_ratio_mean"] = stepStats.mean / rawStats.mean;
         state.counters["step_ratio_p99"] = stepStats.p99 / rawStats.p99;
-        state.counters["bodies"] = static_cast<double>(physics.bullet().getNumCollisionObjects());
+        state.counters["bodies"] = static_cast<double>(objects);
+        bench::Goals::Get().Keep(c.scene + "/step_mean_us", stepStats.mean);
+        const Outcome outcome{label,
+                              stepStats.mean / rawStats.mean,
+                              stepStats.p99 / rawStats.p99,
+                              odometer.metres,
+                              1.0 * steps * kStep,
+                              twinObjects == objects && twinVehicles >= 1,
+                              std::to_string(twinObjects) + " of " + std::to_string(objects) + ", " +
+                                  std::to_string(twinVehicles) + " vehicle"};
+        if (c.level > 0)
+            levels.push_back(outcome);
+        else
+            Judge({outcome}, label, c.ratioGoal);
         engine.DestroySceneObjects();
     }
 }
 
-BENCHMARK_CAPTURE(BM_PhysicsScene, props3000_nested3, SceneCase{PropsAssets, "PropsLevel"})
+// The props' cost: the step with 30,000 static props against the same level's without them; and the
+// levels of FinalScene, together.
+const bool kAfterTheCases = [] {
+    bench::Goals::Get().AfterRun(
+        [] { Judge(levels, "FinalScene, " + std::to_string(levels.size()) + " levels", &bench::kGate); });
+    bench::Goals::Get().AfterRun([] {
+        const double* with = bench::Goals::Get().Kept("Props30000/step_mean_us");
+        const double* without = bench::Goals::Get().Kept("Props0/step_mean_us");
+        if (with && without)
+            bench::AtMost("30,000 static props: step / the step without them", *with / *without, 1.2, {},
+                          bench::kIssue27);
+    });
+    return true;
+}();
+
+// Without props: the measure of what the props cost (its own ratio is no goal).
+BENCHMARK_CAPTURE(BM_PhysicsScene, props0, SceneCase{PropsAssets, "Props0", 0, nullptr})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_PhysicsScene, final_scene_level15, SceneCase{ProjectAssets, "FinalScene", 15})
+BENCHMARK_CAPTURE(BM_PhysicsScene, props3000_nested3, SceneCase{PropsAssets, "Props3000"})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
+// Not in a smoke run: it takes seconds to build, and the props of 3,000 go the same way.
+const bool kProps30000 = [] {
+    if (!bench::Smoke())
+        benchmark::RegisterBenchmark("BM_PhysicsScene/props30000_nested3", BM_PhysicsScene,
+                                     SceneCase{PropsAssets, "Props30000"})
+            ->Iterations(1)
+            ->Unit(benchmark::kMillisecond);
+    return true;
+}();
+
+// Every level of FinalScene (in a smoke run the first and the last).
+const bool kLevels = [] {
+    for (int level = 1; level <= 15; ++level) {
+        if (bench::Smoke() && level != 1 && level != 15) continue;
+        benchmark::RegisterBenchmark(("BM_PhysicsScene/final_scene_level" + std::to_string(level)).c_str(),
+                                     BM_PhysicsScene, SceneCase{ProjectAssets, "FinalScene", level})
+            ->Iterations(1)
+            ->Unit(benchmark::kMillisecond);
+    }
+    return true;
+}();
 
 }  // namespace
 
-BENCHMARK_MAIN();
+SD_BENCH_MAIN()

@@ -1,10 +1,14 @@
 // CPU time to build and submit one frame of a 2,000-object course (bricks, stars, ramps, rings, road,
 // vehicles, a sun with shadows, brake lights, dust), with the draw calls counted. Repeated meshes are
 // instanced, so the draw calls stay few. The GL half runs on an offscreen context; the GPU's work (here
-// the software rasteriser's) is finished outside the timed part.
+// the software rasteriser's) is finished outside the timed part. Checked: every renderer was drawn, in
+// at most 40 draw calls, shadows included.
 #include <benchmark/benchmark.h>
 #include "engine/render/GL.h"
 
+#include <string>
+
+#include "bench/BenchGoals.h"
 #include "engine/core/Engine.h"
 #include "engine/platform/Application.h"
 #include "engine/render/Camera.h"
@@ -102,6 +106,7 @@ void BM_BuildFramePlan(benchmark::State& state) {
     }
     state.counters["batches"] = batches;
     state.counters["renderers_drawn"] = drawn;
+    bench::CheckAtLeast("frame plan: renderers in it", drawn, 2000);
 }
 BENCHMARK(BM_BuildFramePlan)->Unit(benchmark::kMillisecond);
 
@@ -131,9 +136,14 @@ void BM_BuildAndSubmitFrame(benchmark::State& state) {
         eng::glFinish();
         state.ResumeTiming();
     }
-    state.counters["draw_calls"] = w.renderer->stats().drawCalls;
-    state.counters["instances"] = w.renderer->stats().instances;
-    state.counters["renderers_drawn"] = w.renderer->stats().renderersDrawn;
+    const auto& stats = w.renderer->stats();
+    state.counters["draw_calls"] = stats.drawCalls;
+    state.counters["instances"] = stats.instances;
+    state.counters["renderers_drawn"] = stats.renderersDrawn;
+    const std::string name = "frame at quality " + std::to_string(state.range(0)) + ", " +
+                             std::to_string(width) + "x" + std::to_string(height);
+    bench::CheckAtLeast(name + ": renderers drawn", stats.renderersDrawn, 2000);
+    bench::CheckAtMost(name + ": draw calls", stats.drawCalls, 40);
     w.renderer->DetachContext();
 }
 BENCHMARK(BM_BuildAndSubmitFrame)
@@ -145,4 +155,4 @@ BENCHMARK(BM_BuildAndSubmitFrame)
 
 }  // namespace
 
-BENCHMARK_MAIN();
+SD_BENCH_MAIN()

@@ -1,9 +1,9 @@
 // Resident memory over scene cycles of the real game, headless: a cycle loads each scene of its list in
 // turn (a scene that moves on by itself, as the splash does, is followed) and runs it for a few seconds.
-// Prints the resident size after the first cycle and after the last, their ratio (goal: ≤ 1.01 after 20
-// cycles), the growth a cycle and the peak (goal with FinalScene in the cycle: ≤ 150 MB). A cycle is one
-// argument of a registered case; each case runs in a process of its own (--benchmark_filter), since the
-// peak is the process's.
+// Prints the resident size after the first cycle and after the last, their ratio (issue 16's goal: ≤ 1.01
+// after 20 cycles, missed today: a target until it is met), the growth a cycle and the peak (goal with
+// FinalScene in the cycle: ≤ 150 MB). A cycle is one argument of a registered case; each case runs in a
+// process of its own (--benchmark_filter), since the peak is the process's.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <sys/resource.h>
@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "bench/BenchGame.h"
+#include "bench/BenchGoals.h"
 #include "engine/scene/SceneManager.h"
 
 namespace {
@@ -46,12 +47,18 @@ struct Visit {
 };
 
 struct Cycle {
+    std::string name;
     std::vector<Visit> scenes;
+    bool peakGoal = false;  // the peak's goal holds with FinalScene in the cycle
     int cycles = 20;
     float secondsEach = 4;
 };
 
 void BM_SceneCycles(benchmark::State& state, Cycle cycle) {
+    if (bench::Smoke()) {
+        cycle.cycles = 2;
+        cycle.secondsEach = 2;
+    }
     for (auto _ : state) {
         {
             bench::HeadlessGame game("rss");
@@ -97,18 +104,22 @@ void BM_SceneCycles(benchmark::State& state, Cycle cycle) {
             state.counters["rss_ratio"] = ratio;
             state.counters["kB_per_cycle"] = perCycle / 1e3;
             state.counters["peak_MB"] = PeakBytes() / 1e6;
+            bench::AtMost(cycle.name + ": resident after the last cycle / after the first", ratio, 1.01, {},
+                          bench::kIssue16);
+            if (cycle.peakGoal) bench::AtMost(cycle.name + ": peak resident", PeakBytes() / 1e6, 150, "MB");
         }
     }
 }
 
-BENCHMARK_CAPTURE(BM_SceneCycles, splash_menu, Cycle{{{"Splash"}, {"Menu"}}})
+BENCHMARK_CAPTURE(BM_SceneCycles, splash_menu, Cycle{"splash and menu", {{"Splash"}, {"Menu"}}})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 // The menu and a level in play: FinalScene starts the level a second after it loads and spawns the car.
-BENCHMARK_CAPTURE(BM_SceneCycles, menu_final_scene, Cycle{{{"Menu"}, {"FinalScene", true}}})
+BENCHMARK_CAPTURE(BM_SceneCycles, menu_final_scene,
+                  Cycle{"menu and FinalScene", {{"Menu"}, {"FinalScene", true}}, true})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+SD_BENCH_MAIN()

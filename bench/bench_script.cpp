@@ -1,11 +1,15 @@
 // Parsing automation scripts of 1, 4 and 16 MiB (the largest a script may be). Long scripts are
 // mostly many small steps in one array, so that is what the generated text holds; the time should grow
-// with the size, not with its square.
+// with the size, not with its square: the goal is 16 MiB parsed at no worse than half the speed of 1 MiB
+// (a square would be a sixteenth). Checked: the steps parsed grow with the size.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <string>
+#include <vector>
 
 #include "app/AutomationScript.h"
+#include "bench/BenchGoals.h"
 
 namespace {
 
@@ -40,6 +44,7 @@ std::string MakeScript(std::size_t bytes) {
 void BM_ParseScript(benchmark::State& state) {
     const std::string text = MakeScript(static_cast<std::size_t>(state.range(0)) << 20);
     std::size_t steps = 0;
+    const auto t0 = std::chrono::steady_clock::now();
     for (auto _ : state) {
         app::Script script;
         std::string error;
@@ -50,11 +55,33 @@ void BM_ParseScript(benchmark::State& state) {
         steps = script.steps.size();
         benchmark::DoNotOptimize(script);
     }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
     state.counters["steps"] = static_cast<double>(steps);
+    const std::string size = std::to_string(state.range(0)) + " MiB";
+    // About 20,000 steps a MiB of the mix above.
+    bench::CheckAtLeast(size + " script: steps parsed", static_cast<double>(steps),
+                        15000.0 * static_cast<double>(state.range(0)));
+    bench::Goals::Get().Keep(
+        size, seconds / static_cast<double>(state.iterations()) / static_cast<double>(text.size()));
 }
-BENCHMARK(BM_ParseScript)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond);
+
+const bool kLinear = [] {
+    bench::Goals::Get().AfterRun([] {
+        const double* small = bench::Goals::Get().Kept("1 MiB");
+        const double* large = bench::Goals::Get().Kept("16 MiB");
+        if (small && large)
+            bench::AtMost("script parse: time a byte at 16 MiB / at 1 MiB", *large / *small, 2);
+    });
+    return true;
+}();
+// 1, 4 and 16 MiB; a smoke run parses 1 and 2.
+void Sizes(benchmark::internal::Benchmark* b) {
+    for (int mib : bench::Smoke() ? std::vector<int>{1, 2} : std::vector<int>{1, 4, 16})
+        b->Arg(mib);
+}
+BENCHMARK(BM_ParseScript)->Apply(Sizes)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+SD_BENCH_MAIN()

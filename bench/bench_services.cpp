@@ -1,6 +1,10 @@
 // The log viewer's cost per line: it rebuilds its whole label (50 lines) for every line the game logs.
+// Checked: the label shows the newest line.
 #include <benchmark/benchmark.h>
 
+#include <string>
+
+#include "bench/BenchGoals.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Registry.h"
 #include "engine/ui/RectTransform.h"
@@ -23,9 +27,12 @@ void BM_LogViewerLine(benchmark::State& state) {
         engine.log().Info("Analytics userId set to: c11f6531-eb66-d9a7-67547a34c162");
         benchmark::DoNotOptimize(label->text.data());
     }
+    engine.log().Info("the last line of the run");
+    bench::Check("log viewer of " + std::to_string(state.range(0)) + " lines: the label shows the newest",
+                 label->text.find("the last line of the run") != std::string::npos);
 }
 BENCHMARK(BM_LogViewerLine)->Arg(50)->Arg(200);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+SD_BENCH_MAIN()

@@ -1,10 +1,12 @@
 // A pointer ray cast over 500 UI elements: five canvases of 100 buttons and labels each, in panels,
 // hit near the bottom of the drawing order so the whole tree is walked. And the question every key ring
-// asks of each of its buttons every frame: may input reach it, with windows up.
+// asks of each of its buttons every frame: may input reach it, with windows up. Checked: a button is hit
+// where one lies, and the covered button is out of reach.
 #include <benchmark/benchmark.h>
 
 #include <string>
 
+#include "bench/BenchGoals.h"
 #include "engine/core/Engine.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -54,7 +56,9 @@ void BM_Raycast500Elements(benchmark::State& state) {
         benchmark::DoNotOptimize(ui.Raycast(point));
     state.counters["elements"] = elements;
     const eng::Vec2 onButton{960 - 600 * 1.5f, 540 + 250 * 1.5f};
-    if (!ui.Raycast(onButton)) state.SkipWithError("the button under the pointer was not hit");
+    bench::Check("500 elements: the button under the pointer is hit",
+                 static_cast<bool>(ui.Raycast(onButton)));
+    bench::Check("500 elements: nothing hit in the empty corner", !ui.Raycast(point));
 }
 BENCHMARK(BM_Raycast500Elements)->Unit(benchmark::kMicrosecond);
 
@@ -82,10 +86,10 @@ void BM_AcceptsWithWindowsUp(benchmark::State& state) {
     engine.RunFrames(1);
     for (auto _ : state)
         benchmark::DoNotOptimize(ui.Accepts(*button));
-    if (ui.Accepts(*button)) state.SkipWithError("the page button is in reach behind the windows");
+    bench::Check("windows up: the page button behind them is out of reach", !ui.Accepts(*button));
 }
 BENCHMARK(BM_AcceptsWithWindowsUp)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+SD_BENCH_MAIN()

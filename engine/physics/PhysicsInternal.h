@@ -9,6 +9,7 @@
 #include "engine/core/Handle.h"
 #include "engine/math/Quat.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/MovingWorld.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 
@@ -192,7 +193,7 @@ struct PhysicsWorld::Impl {
     physics_detail::TriggerDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld dynamics{&dispatcher, &broadphase, &solver, &config};
+    physics_detail::MovingWorld dynamics{&dispatcher, &broadphase, &solver, &config};
     std::unique_ptr<btOverlapFilterCallback> filter;
 
     std::vector<std::unique_ptr<physics_detail::BodyState>> bodies;

@@ -97,6 +97,9 @@ void PhysicsWorld::Impl::WriteBack() {
                 rb.velocity = rb.angularVelocity = bs.writtenVelocity = bs.writtenAngularVelocity = {};
                 continue;
             }
+            // Fell asleep during the step: its bounds stay as they are from now on, so they take its last
+            // pose.
+            if (!body.isActive()) dynamics.updateSingleAabb(&body);
             const btTransform& frame = body.getWorldTransform();
             Quat q = FromBt(frame.getRotation()).Normalized();
             t.SetPositionAndRotation(FromBt(frame.getOrigin()) - q * rb.centerOfMass, q);

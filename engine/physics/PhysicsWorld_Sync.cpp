@@ -506,7 +506,11 @@ void PhysicsWorld::Impl::Sync() {
                         changed = true;
                     }
                 }
-                if (changed) bs.compound->recalculateLocalAabb();
+                if (changed) {
+                    bs.compound->recalculateLocalAabb();
+                    // A resting body's bounds are not refreshed by the step.
+                    if (!bs.body->isActive()) dynamics.updateSingleAabb(bs.body.get());
+                }
                 for (ColliderState* cs : bs.triggers)
                     if (cs->listed) cs->local = inverse * ColliderPose(*cs->collider);
                 for (ColliderState* cs : bs.wheels)
@@ -587,6 +591,8 @@ void PhysicsWorld::Impl::ApplyBodyFields(BodyState& bs) {
         if (pending.wake) body.activate(true);
         if (pending.sleep) body.setActivationState(ISLAND_SLEEPING);
     }
+    // The step refreshes the bounds of what is awake only: a body moved while it rests gets its own now.
+    if (moved && !body.isActive()) dynamics.updateSingleAabb(&body);
     bs.awakeAtStart = body.isActive() || !bs.written;
     pending = {};
 }

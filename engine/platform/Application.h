@@ -2,6 +2,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace eng {
@@ -36,9 +37,18 @@ class Application {
 
     virtual int systemMemoryMB() const = 0;
 
+    // The device frames are drawn on, as the renderer found it when its context came; none headless.
+    struct GraphicsDevice {
+        std::string name;       // the driver's own name for it
+        bool software = false;  // a window's frames drawn by the CPU, which then has little time left
+    };
+    const GraphicsDevice& graphicsDevice() const { return graphics_; }
+    void SetGraphicsDevice(GraphicsDevice device) { graphics_ = std::move(device); }
+
   protected:
     bool quitRequested_ = false;
     int qualityLevel_ = 2;
+    GraphicsDevice graphics_;
     std::vector<std::string> openedUrls_;
 };
 

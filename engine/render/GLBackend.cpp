@@ -2,6 +2,7 @@
 
 #include "engine/render/GL.h"
 
+#include <cctype>
 #include <cstddef>
 
 #include "engine/render/GLBackendInternal.h"
@@ -58,6 +59,21 @@ GLBackend::~GLBackend() {
     glDeleteFramebuffers(3, fbos);
     for (Program* p : {&mesh_, &depth_, &sky_, &particle_, &sprite_})
         if (p->id) glDeleteProgram(p->id);
+}
+
+bool IsSoftwareRenderer(std::string_view name) {
+    std::string lower;
+    for (char c : name)
+        lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (std::string_view driver :
+         {"llvmpipe", "softpipe", "swrast", "software rasterizer", "swiftshader", "basic render driver"})
+        if (lower.find(driver) != std::string::npos) return true;
+    return false;
+}
+
+std::string GLBackend::rendererName() const {
+    const auto* s = glGetString(GL_RENDERER);
+    return s ? std::string(reinterpret_cast<const char*>(s)) : std::string();
 }
 
 std::string GLBackend::description() const {

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -15,6 +16,9 @@ struct QualityProfile;
 struct RenderStats;
 class UiPictures;
 
+// Whether a GL_RENDERER name is one of the drivers that draw on the CPU.
+bool IsSoftwareRenderer(std::string_view rendererName);
+
 // The GL side of the renderer: meshes, textures, shaders, framebuffers, and the draw of a frame plan.
 // Works on a GL 3.3 core or a GLES 3.0 context, which must be current for every call.
 class GLBackend {
@@ -27,6 +31,8 @@ class GLBackend {
     bool Init(std::string* error);
     bool isEs() const { return es_; }
     std::string description() const;
+    // The driver's name for the device (GL_RENDERER).
+    std::string rendererName() const;
 
     // The present framebuffer has the window's size; the scene framebuffer the size scaled by quality.
     void BeginFrame(int presentW, int presentH, int sceneW, int sceneH);

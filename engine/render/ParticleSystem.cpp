@@ -6,6 +6,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/platform/Application.h"
+#include "engine/render/Renderer.h"
 
 namespace eng {
 
@@ -42,15 +43,11 @@ void ParticleSystem::StopAndClear() {
 // Fewer particles at the lower quality levels; the settings the game reads stay as set.
 float ParticleSystem::QualityFactor() const {
     Object& o = object();
-    if (!o.engine() || !o.engine()->hasApp()) return 1;
-    switch (o.engine()->app().qualityLevel()) {
-        case 0:
-            return 0.35f;
-        case 1:
-            return 0.65f;
-        default:
-            return 1;
-    }
+    if (!o.engine()) return 1;
+    // The renderer's profile, which a window's frames may have lightened below the level's own.
+    if (auto* renderer = o.engine()->Get<Renderer>()) return renderer->quality().particleFactor;
+    return o.engine()->hasApp() ? QualityProfile::ForLevel(o.engine()->app().qualityLevel()).particleFactor
+                                : 1;
 }
 
 float ParticleSystem::Next01() {

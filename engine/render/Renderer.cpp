@@ -1,5 +1,6 @@
 #include "engine/render/Renderer.h"
 
+#include <fmt/format.h>
 #include <algorithm>
 #include <cmath>
 
@@ -13,6 +14,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Png.h"
+#include "engine/render/QualityGovernor.h"
 #include "engine/render/TextMesh.h"
 #include "engine/render/UiPass.h"
 #include "engine/ui/EventSystem.h"
@@ -69,17 +71,11 @@ Color Times(Color c, float k) {
 }  // namespace
 
 QualityProfile QualityProfile::ForLevel(int level) {
-    switch (level) {
-        case 0:
-            return {false, 0, 0.7f, 0.35f};
-        case 1:
-            return {false, 0, 0.85f, 0.65f};
-        default:
-            return {true, 2048, 1.0f, 1.0f};
-    }
+    return QualityGovernor::Rung(QualityGovernor::RungOfLevel(level));
 }
 
-Renderer::Renderer(Engine& engine) : engine_(engine), pictures_(engine.log()) {}
+Renderer::Renderer(Engine& engine)
+    : engine_(engine), pictures_(engine.log()), governor_(std::make_unique<QualityGovernor>()) {}
 
 Renderer::~Renderer() {
     // Without DetachContext the GL objects die with the context itself; no GL call here, as the context
@@ -106,6 +102,12 @@ bool Renderer::AttachContext(int w, int h, std::string* error) {
     else if (!glyphs_.missingFaces().empty())
         engine_.log().Warning("Renderer: some faces are drawn with another: " + glyphs_.missingFaces());
     backend_ = std::move(backend);
+    if (engine_.hasApp()) {
+        std::string name = backend_->rendererName();
+        // Offscreen pictures are drawn when asked for, not at a frame rate: the device's speed is no matter.
+        bool software = presentToWindow && IsSoftwareRenderer(name);
+        engine_.app().SetGraphicsDevice({std::move(name), software});
+    }
     Resize(w, h);
     engine_.log().Info("Renderer: " + backend_->description() + (backend_->isEs() ? " (GLES shaders)" : ""));
     return true;
@@ -126,7 +128,39 @@ void Renderer::Resize(int w, int h) {
 }
 
 QualityProfile Renderer::quality() const {
-    return QualityProfile::ForLevel(engine_.hasApp() ? engine_.app().qualityLevel() : 2);
+    const int level = engine_.hasApp() ? engine_.app().qualityLevel() : 2;
+    return adaptQuality && governor_->rung() >= QualityGovernor::RungOfLevel(level)
+               ? governor_->profile()
+               : QualityProfile::ForLevel(level);
+}
+
+void Renderer::NoteFrame() {
+    auto now = std::chrono::steady_clock::now();
+    if (adaptQuality) governor_->SetLevel(engine_.hasApp() ? engine_.app().qualityLevel() : 2);
+    if (framed_) {
+        double seconds = std::chrono::duration<double>(now - lastFrame_).count();
+        frameStats_.Add(seconds);
+        if (adaptQuality) governor_->AddFrame(seconds);
+    }
+    framed_ = true;
+    lastFrame_ = now;
+}
+
+std::string Renderer::FrameSummary() const {
+    const FrameStats& f = frameStats_;
+    const QualityProfile q = quality();
+    const int level = engine_.hasApp() ? engine_.app().qualityLevel() : 2;
+    std::string device = "no renderer";
+    if (engine_.hasApp() && !engine_.app().graphicsDevice().name.empty()) {
+        const auto& g = engine_.app().graphicsDevice();
+        device = g.name + (g.software ? ", software" : "");
+    }
+    return fmt::format(
+        "{} frames, median {:.1f} ms, p99 {:.1f} ms, longest {:.1f} ms; quality level {} ({}), drawn at "
+        "{:.2f} "
+        "scale, shadows {}, {} quality changes",
+        f.frames(), f.medianMs(), f.p99Ms(), f.longestMs(), level, device, q.renderScale,
+        q.shadows ? std::to_string(q.shadowMapSize) : std::string("off"), governor_->changes());
 }
 
 void Renderer::CollectScene() {
@@ -366,6 +400,7 @@ FramePlan Renderer::BuildPlan(const Camera& camera, float aspect) {
 
 void Renderer::Render() {
     if (!backend_ || !drawEveryFrame) return;
+    NoteFrame();
     DrawFrame();
 }
 

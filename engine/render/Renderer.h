@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -7,6 +8,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/render/FramePlan.h"
+#include "engine/render/FrameStats.h"
 #include "engine/render/GlyphAtlas.h"
 #include "engine/render/TextGeometry.h"
 #include "engine/render/UiPass.h"
@@ -16,6 +18,7 @@ namespace eng {
 
 class Camera;
 class GLBackend;
+class QualityGovernor;
 
 // Per quality level: 0 no shadows, fewer particles, a lower render scale; 1 between; 2 shadows and full
 // effects.
@@ -63,6 +66,9 @@ class Renderer : public System {
     bool presentToWindow = true;
     // Offscreen runs can skip drawing frames and draw only when a picture is asked for.
     bool drawEveryFrame = true;
+    // A window's frames trade picture for frame rate (see QualityGovernor); pictures drawn offscreen
+    // keep the quality level's own profile.
+    bool adaptQuality = false;
 
     // System: draws the frame when a context is attached and frames are drawn.
     void Render() override;
@@ -78,7 +84,13 @@ class Renderer : public System {
     // What one camera would draw now (CPU only; usable headless).
     FramePlan BuildFrame(const Camera& camera, float aspect);
     const RenderStats& stats() const { return stats_; }
+    // What frames are drawn with now: the quality level's profile, or where the governor took it.
     QualityProfile quality() const;
+    // The times between the frames drawn every frame (not those drawn for a picture alone).
+    const FrameStats& frameStats() const { return frameStats_; }
+    const QualityGovernor& governor() const { return *governor_; }
+    // One line on the frames so far and the quality they were drawn at, for the diagnostics.
+    std::string FrameSummary() const;
 
     // Draws over the UI canvases (debug overlays); gets the pixel size of the frame.
     std::function<void(int widthPx, int heightPx)> uiPass;
@@ -89,6 +101,7 @@ class Renderer : public System {
     Engine& engine() { return engine_; }
 
   private:
+    void NoteFrame();
     void CollectScene();
     void DrawUi(int widthPx, int heightPx);  // UiPass.cpp
     FramePlan BuildPlan(const Camera& camera, float aspect);
@@ -99,6 +112,10 @@ class Renderer : public System {
     UiPictures pictures_;
     int width_ = 0, height_ = 0;
     RenderStats stats_;
+    FrameStats frameStats_;
+    std::unique_ptr<QualityGovernor> governor_;
+    std::chrono::steady_clock::time_point lastFrame_{};
+    bool framed_ = false;
     // Components of the frame, gathered once and shared by the cameras.
     std::vector<const class MeshRenderer*> renderers_;
     std::vector<const class Light*> lights_;

@@ -4,7 +4,7 @@
 
 void QualitySettingsInGame::Start() {
     auto& app = engine().app();
-    app.SetQualityLevel(LevelForMemory(app.systemMemoryMB()));
+    app.SetQualityLevel(LevelFor(app.systemMemoryMB(), app.graphicsDevice().software));
 }
 
 SD_REGISTRATION(RegisterQualitySettingsInGame) {

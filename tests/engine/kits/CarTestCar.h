@@ -1,5 +1,6 @@
 #pragma once
-// A car built from engine objects for the car kit's tests, on a flat test ground.
+// The car kit's test fixture: a flat test ground and the test car (tests/support/CarRig.h) in the tunings
+// the garage would give it.
 #include <cmath>
 #include <string>
 
@@ -8,9 +9,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/physics/WheelCollider.h"
-#include "engine/render/MeshFilter.h"
-#include "engine/render/MeshRenderer.h"
+#include "tests/support/CarRig.h"
 #include "tests/support/EngineFixture.h"
 
 namespace eng::test {
@@ -45,46 +44,20 @@ class CarTest : public EngineFixture {
     // A flat ground whose top is at y = 0.
     Object* Ground(float size = 2000) { return Box("Ground", {0, -0.5f, 0}, {size, 1, size}); }
 
-    // A 1,200 kg car: a body box, four wheels on children, the library's car mesh on a child; the
-    // origin rests about 0.1 m above the ground. It listens to nothing: the test drives its record.
+    // The test car (tests/support/CarRig.h) with the tuning's fields.
     CarController* MakeCar(const CarTuning& tuning, Vec3 at = {0, 0.2f, 0}, float headingDeg = 0) {
-        Object* car = engine.CreateObject(std::string("Car ") + tuning.name);
-        car->transform().SetPosition(at);
-        car->transform().SetEulerAngles({0, headingDeg, 0});
-        auto* box = car->AddComponent<BoxCollider>();
-        box->size = {1.8f, 0.6f, 4.0f};
-        box->center = {0, 0.75f, 0};
-        auto* rb = car->AddComponent<Rigidbody>();
-        rb->mass = 1200;
-        Object* body = car->CreateChild("Body");
-        body->AddComponent<MeshFilter>()->mesh = "Car";
-        body->AddComponent<MeshRenderer>();
-        Ref<WheelCollider> wheels[4];
-        const Vec3 places[4] = {
-            {-0.8f, 0.6f, 1.35f}, {0.8f, 0.6f, 1.35f}, {-0.8f, 0.6f, -1.35f}, {0.8f, 0.6f, -1.35f}};
-        for (int i = 0; i < 4; ++i) {
-            Object* w = car->CreateChild("Wheel" + std::to_string(i));
-            w->transform().SetLocalPosition(places[i]);
-            auto* wc = w->AddComponent<WheelCollider>();
-            wc->radius = 0.35f;
-            wc->suspensionDistance = 0.3f;
-            wheels[i] = wc;
-        }
-        // Fields are set before the controller wakes, as a template would set them.
-        engine.BeginBatch();
-        auto* c = car->AddComponent<CarController>();
-        c->wheelFrontLeft = wheels[0];
-        c->wheelFrontRight = wheels[1];
-        c->wheelRearLeft = wheels[2];
-        c->wheelRearRight = wheels[3];
-        c->topSpeedKmh = tuning.topSpeedKmh;
-        c->maxEngineTorque = tuning.maxEngineTorque;
-        c->brakeTorque = tuning.brakeTorque;
-        c->grip = tuning.grip;
-        c->drive = tuning.drive;
-        c->listenToDevices = false;
-        engine.EndBatch();
-        return c;
+        CarRig rig;
+        rig.name = std::string("Car ") + tuning.name;
+        rig.at = at;
+        rig.headingDeg = headingDeg;
+        rig.setUp = [&tuning](CarController& c) {
+            c.topSpeedKmh = tuning.topSpeedKmh;
+            c.maxEngineTorque = tuning.maxEngineTorque;
+            c.brakeTorque = tuning.brakeTorque;
+            c.grip = tuning.grip;
+            c.drive = tuning.drive;
+        };
+        return rig.Build(engine);
     }
 
     static float Heading(const CarController& c) {

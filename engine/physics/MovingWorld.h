@@ -1,0 +1,36 @@
+#pragma once
+// Bullet's world for the engine's physics: its own walks over the collision objects skip the fixed ones.
+#include <btBulletDynamicsCommon.h>
+
+#include <vector>
+
+namespace eng::physics_detail {
+
+// Bullet walks every collision object several times a sub-step (bounds, simulation islands), static or
+// not. A course holds thousands of props that never move, so this world keeps a list of the objects that
+// may move (bodies, kinematic objects, triggers) and walks only those: a step costs what moves. Objects
+// flagged static (and not kinematic) when they join are fixed: they keep their bounds until whoever moves one
+// refreshes it with updateSingleAabb. Everything else is Bullet's own step, in Bullet's order.
+class MovingWorld : public btDiscreteDynamicsWorld {
+  public:
+    MovingWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase, btConstraintSolver* solver,
+                btCollisionConfiguration* config);
+
+    void addCollisionObject(btCollisionObject* object, int group, int mask) override;
+    void removeRigidBody(btRigidBody* body) override;
+    void removeCollisionObject(btCollisionObject* object) override;
+    void updateAabbs() override;
+    void saveKinematicState(btScalar timeStep) override;
+
+    // The objects that are not fixed, in the order of Bullet's own list.
+    const std::vector<btCollisionObject*>& moving();
+    int fixedCount() const { return getNumCollisionObjects() - static_cast<int>(moving_.size()); }
+
+  private:
+    void Forget(btCollisionObject* object);
+
+    std::vector<btCollisionObject*> moving_;
+    bool sorted_ = true;
+};
+
+}  // namespace eng::physics_detail
