@@ -43,12 +43,16 @@ def main():
     args, server, display, data = ready
     run = Play(args.program, args.assets, data, display)
     try:
-        # A first start: the partner's form by a click, then only keys.
-        run.wait_for("menu", "---- IsFromLevlComplete=False::IsfromLevelFail=False")
+        # A first start: the partner's form on the splash by a click, the name typed, then only keys.
+        run.wait_for("form", "User has not opted in. Displaying consent window.")
         run.find_window()
         time.sleep(0.5)
         run.click(*canvas_to_window(790, 190))
         run.wait_for("accept by mouse", "Service opted in")
+        time.sleep(0.3)
+        run.xdotool("type", "--delay", "60", "Anna")
+        run.key("Return")
+        run.wait_for("menu", "---- IsFromLevlComplete=False::IsfromLevelFail=False")
         time.sleep(0.3)
         run.key("Return", settle=1.5)  # the consent window's Let's go
         run.key("Return")
