@@ -14,7 +14,7 @@
 
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/Preferences.h"
-#include "engine/platform/ProgramFolder.h"
+#include "engine/platform/SystemFolders.h"
 
 #ifndef SD_VERSION
 #define SD_VERSION "0.0.0"

@@ -1,10 +1,12 @@
-// Where the user data folder is: the same folder on Linux whatever finds it, so no player's progress moves.
+// Where the user data folder is: SDL's preferences path gives the folder the game has always used on
+// Linux, so no player's progress moves.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <optional>
 
 #include "engine/platform/DataFolder.h"
+#include "engine/platform/SystemFolders.h"
 #include "tests/support/EngineFixture.h"
 
 using namespace eng;
@@ -51,6 +53,8 @@ TEST(DataFolderPlace, XdgDataHomeWhenAbsoluteElseUnderHomeElseTheCurrentFolder) 
     for (const auto& c : cases) {
         EnvVar a("XDG_DATA_HOME", c.xdg), b("HOME", c.home);
         EXPECT_EQ(DefaultDataFolder(), c.folder) << c.name;
+        const bool system = c.home.has_value();
+        EXPECT_EQ(UserDataFolder("stuntdrive"), system ? c.folder : fs::path()) << c.name;
     }
     EXPECT_FALSE(fs::exists("relative")) << "a relative XDG_DATA_HOME made a folder here";
 }
