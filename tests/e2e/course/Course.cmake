@@ -10,7 +10,7 @@ file(CREATE_LINK ${SD_ASSETS_DIR}/fonts ${course_assets}/fonts SYMBOLIC)
 set(course_pictures "")
 foreach(piece Ramp LandingRamp Ring BrickWall WoodenBox Target Star Savepoint Finish MovingPlatform Pendulum
               ReleasedSphere FallingCrate Spinner Windmill SlidingBlock SpinningSign PrizeCube ArrowSign SpeedStrip
-              CrashWater CrashPit)
+              CrashWater CrashPit DangerSign VehiclePickup)
   list(APPEND course_pictures course_${piece}.png)
 endforeach()
 sd_e2e(course_screenshots PROGRAM stuntdrive CODE 0

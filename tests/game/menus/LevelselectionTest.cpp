@@ -100,6 +100,22 @@ TEST_F(LevelSelection, TheFocusedTileIsTheLevelShownAndStarted) {
     EXPECT_TRUE(capture->Contains("--- Level to Load :::: 4"));
 }
 
+// A damaged store that says no level is open still opens level 1: the menu brings it back into range.
+TEST_F(LevelSelection, AStoredLevelCountBelowOneStillOpensLevelOne) {
+    for (int stored : {0, -7}) {
+        SCOPED_TRACE(stored);
+        prefs->SetInt("Levelsunlocked", stored);
+        ASSERT_NO_FATAL_FAILURE(LoadMenu());
+        ASSERT_NO_FATAL_FAILURE(OpenLevelSelection());
+        EXPECT_EQ(prefs->GetInt("Levelsunlocked"), 1);
+        EXPECT_FALSE(TileLocked(1));
+        EXPECT_TRUE(TileLocked(2));
+        EXPECT_TRUE(PagerPlayable());
+        Levelselection::Obj->PlayGameLvl(1);
+        EXPECT_EQ(Levelselection::Currentlevel, 1);
+    }
+}
+
 TEST_F(LevelSelection, NextToALockedLevelLocksThePager) {
     prefs->SetInt("Levelsunlocked", 4);
     ASSERT_NO_FATAL_FAILURE(LoadMenu());
