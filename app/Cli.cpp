@@ -125,12 +125,15 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, Options& 
         "simulated clock with no window.",
         "stuntdrive"};
     cli.set_version_flag("--version", std::string("stuntdrive ") + Version());
-    const std::string data = eng::DefaultDataFolder().string();
-    cli.footer(fmt::format(
-        "Saves and log: the progress and settings are saved in {0}/{1} and the log of a run goes to "
-        "{0}/{2} ({0} unless --data-dir names another folder; --autoplay without it plays in a "
-        "temporary folder of its own, removed afterwards).",
-        data, eng::Preferences::kFileName, kLogFileName));
+    // Only when help is shown, and without making the player's folder.
+    cli.footer([] {
+        const std::string data = eng::DefaultDataFolder(/*make=*/false).string();
+        return fmt::format(
+            "Saves and log: the progress and settings are saved in {0}/{1} and the log of a run goes to "
+            "{0}/{2} ({0} unless --data-dir names another folder; --autoplay without it plays in a "
+            "temporary folder of its own, removed afterwards).",
+            data, eng::Preferences::kFileName, kLogFileName);
+    });
     cli.add_flag("--headless", o.headless, "No window and no GPU; the simulated clock (1/60 s a frame)");
     cli.add_option("--script", o.script, "Run an automation script (JSON) and exit with its result")
         ->check(CLI::ExistingFile);

@@ -37,24 +37,35 @@ class EnvVar {
 };
 
 TEST(DataFolderPlace, XdgDataHomeWhenAbsoluteElseUnderHomeElseTheCurrentFolder) {
-    eng::test::TempDir xdg, home;
-    const std::string x = xdg.path().string(), h = home.path().string();
+    enum class Xdg { Absolute, Unset, Relative, Empty };
     const struct {
         const char* name;
-        std::optional<std::string> xdg, home;
-        fs::path folder;
+        Xdg xdg;
+        bool home;
+        const char* under;  // the folder, inside the case's own HOME or XDG_DATA_HOME
     } cases[] = {
-        {"XDG_DATA_HOME set", x, h, xdg.path() / "stuntdrive"},
-        {"only HOME", std::nullopt, h, home.path() / ".local/share/stuntdrive"},
-        {"XDG_DATA_HOME relative", std::string("relative/data"), h, home.path() / ".local/share/stuntdrive"},
-        {"XDG_DATA_HOME empty", std::string(), h, home.path() / ".local/share/stuntdrive"},
-        {"neither", std::nullopt, std::nullopt, fs::current_path() / "stuntdrive-data"},
+        {"XDG_DATA_HOME set", Xdg::Absolute, true, "xdg/stuntdrive"},
+        {"only HOME", Xdg::Unset, true, "home/.local/share/stuntdrive"},
+        {"XDG_DATA_HOME relative", Xdg::Relative, true, "home/.local/share/stuntdrive"},
+        {"XDG_DATA_HOME empty", Xdg::Empty, true, "home/.local/share/stuntdrive"},
+        {"neither", Xdg::Unset, false, nullptr},
     };
     for (const auto& c : cases) {
-        EnvVar a("XDG_DATA_HOME", c.xdg), b("HOME", c.home);
-        EXPECT_EQ(DefaultDataFolder(), c.folder) << c.name;
-        const bool system = c.home.has_value();
-        EXPECT_EQ(UserDataFolder("stuntdrive"), system ? c.folder : fs::path()) << c.name;
+        eng::test::TempDir dir;
+        std::optional<std::string> xdg;
+        if (c.xdg == Xdg::Absolute) xdg = (dir.path() / "xdg").string();
+        if (c.xdg == Xdg::Relative) xdg = "relative/data";
+        if (c.xdg == Xdg::Empty) xdg = "";
+        EnvVar a("XDG_DATA_HOME", xdg),
+            b("HOME", c.home ? std::optional((dir.path() / "home").string()) : std::nullopt);
+        const fs::path folder = c.under ? dir.path() / c.under : fs::current_path() / "stuntdrive-data";
+        const fs::path system = c.under ? folder : fs::path();
+        // Said first without making it (--help), then found as a run finds it (SDL makes it).
+        EXPECT_EQ(DefaultDataFolder(/*make=*/false), folder) << c.name;
+        EXPECT_EQ(UserDataFolder("stuntdrive", false), system) << c.name;
+        EXPECT_FALSE(c.under && fs::exists(folder)) << c.name << ": made while only asked where it is";
+        EXPECT_EQ(UserDataFolder("stuntdrive"), system) << c.name;
+        EXPECT_EQ(DefaultDataFolder(), folder) << c.name;
     }
     EXPECT_FALSE(fs::exists("relative")) << "a relative XDG_DATA_HOME made a folder here";
 }
