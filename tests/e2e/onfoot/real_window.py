@@ -46,8 +46,15 @@ class Level(Run):
             self.xdotool("keyup", key)
 
     def picture(self, name):
-        subprocess.run(["import", "-window", "root", os.path.join(os.path.dirname(self.err_path), name)],
-                       env=self.env, check=False, timeout=30)
+        """What the X server shows, taken by ImageMagick's import (tools/deps.sh installs it)."""
+        path = os.path.join(os.path.dirname(self.err_path), name)
+        try:
+            shot = subprocess.run(["import", "-window", "root", path], env=self.env, capture_output=True,
+                                  text=True, timeout=30)
+        except FileNotFoundError:
+            self.fail("picture", "ImageMagick's import is missing: run tools/deps.sh")
+        if shot.returncode != 0 or not os.path.isfile(path) or os.path.getsize(path) == 0:
+            self.fail("picture", f"import wrote no {name} (exit {shot.returncode}): {shot.stderr.strip()}")
 
 
 def main():
