@@ -688,10 +688,12 @@ def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("--root", type=pathlib.Path, default=pathlib.Path(__file__).resolve().parent.parent,
                     help="the project's top folder (default: this tool's project)")
+    ap.add_argument("--quiet", action="store_true", help="print only the programs without a package")
     args = ap.parse_args()
     lines, problems = check(args.root.resolve())
     for line in lines:
-        print(line)
+        if not (args.quiet and line.startswith("ok: ")):
+            print(line)
     if problems:
         print(f"{problems} program(s) without a package in tools/deps.sh: add the package that ships each "
               "to its list")

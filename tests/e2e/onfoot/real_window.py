@@ -5,7 +5,8 @@ TV remote's Enter pressed on the way (it jumps until GET IN takes the focus, the
 arrows. A picture of the walk is written into the data folder (onfoot_window_walk.png).
 
 Each step waits for the game's own log line, so a slow machine only runs longer. Exits 0 when every step
-saw its line, 1 naming the step that did not, 77 (a skip for ctest) only when the X server cannot start."""
+saw its line, 1 naming the step that did not (or a sanitizer's report in the game's log), 77 (a skip for
+ctest) only when the X server cannot start."""
 import os
 import pathlib
 import subprocess
@@ -89,6 +90,9 @@ def main():
         run.stop()
         server.terminate()
         server.wait()
+    if report := run.sanitizer_report():
+        print(f"the game's log has a sanitizer report: {report}", file=sys.stderr)
+        return 1
     print("on foot in a real window: out, a star, back in by Enter, and on")
     return 0
 
