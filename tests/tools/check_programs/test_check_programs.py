@@ -12,7 +12,8 @@ import unittest
 HERE = pathlib.Path(__file__).resolve().parent
 ROOT = HERE.parents[2]
 sys.path.insert(0, str(ROOT / "tools"))
-import check_programs  # noqa: E402
+from programs.shell import shell_programs  # noqa: E402
+from programs.sources import cmake_programs, cpp_programs, python_programs  # noqa: E402
 
 FIXTURE = HERE / "unlisted"
 PROBLEM = re.compile(r"^(\S+): starts '([^']+)', which no package of tools/deps.sh provides \((.*)\)$", re.M)
@@ -76,13 +77,14 @@ class Scanners(unittest.TestCase):
             ("done < <(find app -type f -print0)", ["find"]),
             ("case $1 in\n  --help) usage ;;\n  *) exec tools/play.sh ;;\nesac", ["usage"]),
             ("missing+=(\"$p\")\npackages=(cmake xdotool)\n[ -n x ] && exit 0", []),
-            ("LANG=C nice -n 5 taskset -c 0,1 xdotool key a  # a comment naming convert", ["nice", "taskset", "xdotool"]),
+            ("LANG=C nice -n 5 taskset -c 0,1 xdotool key a  # a comment naming convert",
+             ["nice", "taskset", "xdotool"]),
             ("sh -c 'mkdir -p x && rsync a b'", ["sh", "mkdir", "rsync"]),
             ('[[ $# -eq 0 && -z "${DISPLAY:-}" ]] || exec "$game" "$@"', []),
         ]
         for text, programs in cases:
             with self.subTest(text=text):
-                self.assertEqual([u.program for u in check_programs.shell_programs(text, "f")], programs)
+                self.assertEqual([u.program for u in shell_programs(text, "f")], programs)
 
     def test_python(self):
         cases = [
@@ -96,7 +98,7 @@ class Scanners(unittest.TestCase):
         ]
         for text, programs in cases:
             with self.subTest(text=text):
-                self.assertEqual(sorted(u.program for u in check_programs.python_programs(text, "f")),
+                self.assertEqual(sorted(u.program for u in python_programs(text, "f")),
                                  sorted(programs))
 
     def test_cmake(self):
@@ -110,7 +112,7 @@ class Scanners(unittest.TestCase):
         ]
         for text, programs in cases:
             with self.subTest(text=text):
-                self.assertEqual([u.program for u in check_programs.cmake_programs(text, "f", {"game"})], programs)
+                self.assertEqual([u.program for u in cmake_programs(text, "f", {"game"})], programs)
 
     def test_cpp(self):
         cases = [
@@ -122,7 +124,7 @@ class Scanners(unittest.TestCase):
         ]
         for text, programs in cases:
             with self.subTest(text=text):
-                self.assertEqual([u.program for u in check_programs.cpp_programs(text, "f")], programs)
+                self.assertEqual([u.program for u in cpp_programs(text, "f")], programs)
 
 
 if __name__ == "__main__":
