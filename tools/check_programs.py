@@ -22,7 +22,7 @@ from programs.sources import uses_in_tree  # noqa: E402
 
 
 def check(root):
-    """(lines to print, problems found)"""
+    """(lines to print, programs without a package, programs in all)"""
     listed = listed_packages(root)
     closure = installed_closure(listed)
     by_program = {}
@@ -50,7 +50,7 @@ def check(root):
             why = "no installed package has it"
         problems += [f"{w}: starts {program!r}, which no package of tools/deps.sh provides ({why})"
                      for w in wheres]
-    return lines + problems, len(missing)
+    return lines + problems, len(missing), len(by_program)
 
 
 def main():
@@ -59,7 +59,7 @@ def main():
                     help="the project's top folder (default: this tool's project)")
     ap.add_argument("--quiet", action="store_true", help="print only the programs without a package")
     args = ap.parse_args()
-    lines, problems = check(args.root.resolve())
+    lines, problems, programs = check(args.root.resolve())
     for line in lines:
         if not (args.quiet and line.startswith("ok: ")):
             print(line)
@@ -67,6 +67,8 @@ def main():
         print(f"{problems} program(s) without a package in tools/deps.sh: add the package that ships each "
               "to its list")
         return 1
+    print(f"{programs} programs started by the tests, benchmarks, tools and the build, each from a package "
+          "of tools/deps.sh")
     return 0
 
 
