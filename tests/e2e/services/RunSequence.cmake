@@ -7,6 +7,7 @@
 # as they are now in the source tree, and the fonts the game ships. The runs work in the data folder, so pictures land there.
 cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/../Goldens.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../Sanitizers.cmake)
 
 file(REMOVE_RECURSE "${DATA}")
 file(MAKE_DIRECTORY "${DATA}")
@@ -24,6 +25,7 @@ foreach(script ${scripts})
   execute_process(COMMAND "${PROGRAM}" ${args} --data-dir "${DATA}" --script "${script}"
                   OUTPUT_VARIABLE o ERROR_VARIABLE e RESULT_VARIABLE c TIMEOUT 120 WORKING_DIRECTORY "${DATA}")
   message("---- run ${run}: ${script}: exit code ${c}\n---- standard output\n${o}\n---- standard error\n${e}")
+  fail_on_sanitizer_report("${e}" "run ${run} (${script})")
   if(NOT "${c}" STREQUAL "0")
     message(FATAL_ERROR "run ${run} (${script}) exited with ${c}")
   endif()
