@@ -169,9 +169,32 @@ def _drop_redirections(words):
     return out
 
 
+HEREDOC = re.compile(r"<<(-?)\s*(['\"]?)([A-Za-z_][A-Za-z0-9_]*)\2")
+FUNCTION = re.compile(r"^\s*(?:function\s+([A-Za-z_][A-Za-z0-9_-]*)|([A-Za-z_][A-Za-z0-9_-]*)\s*\(\s*\))", re.M)
+
+
+def _without_heredocs(text):
+    """The text with the bodies of its here-documents blanked (they are data, or another language's
+    code), line numbers kept."""
+    lines, out, end = text.split("\n"), [], None
+    for ln in lines:
+        if end is not None:
+            out.append("")
+            if (ln.lstrip("\t") if end[0] else ln) == end[1]:
+                end = None
+            continue
+        out.append(ln)
+        m = HEREDOC.search(ln)
+        if m:
+            end = (m.group(1) == "-", m.group(3))
+    return "\n".join(out)
+
+
 def shell_programs(text, where_prefix):
     """The outside programs a shell text starts, as (program, line)."""
     found, values, in_case = [], {}, False
+    text = _without_heredocs(text)
+    functions = {a or b for a, b in FUNCTION.findall(text)}
     for line, raw, term in _split_shell(text):
         words = _drop_redirections(shell_words(raw))
         if not words:
@@ -194,7 +217,7 @@ def shell_programs(text, where_prefix):
             m = DEFAULT.match(value)
             values[name] = m.group(1) if m else value
             words = words[1:]
-        found += [(p, line) for p in command_programs(words, values)]
+        found += [(p, line) for p in command_programs(words, values) if p not in functions]
     return [Use(p, f"{where_prefix}:{ln}") for p, ln in found]
 
 

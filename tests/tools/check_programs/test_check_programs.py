@@ -81,6 +81,9 @@ class Scanners(unittest.TestCase):
              ["nice", "taskset", "xdotool"]),
             ("sh -c 'mkdir -p x && rsync a b'", ["sh", "mkdir", "rsync"]),
             ('[[ $# -eq 0 && -z "${DISPLAY:-}" ]] || exec "$game" "$@"', []),
+            # A here-document is data (here another language's code), and a function is not a program.
+            ("python3 - \"$t\" <<'EOF'\nprint(rows)\nsys.exit(1)\nEOF\nwc -l x", ["python3", "wc"]),
+            ("run() {\n  gzip \"$1\"\n}\nrun a\nrun b", ["gzip"]),
         ]
         for text, programs in cases:
             with self.subTest(text=text):
