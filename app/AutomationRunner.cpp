@@ -1,5 +1,7 @@
 #include "app/AutomationRunner.h"
 
+#include <fmt/format.h>
+
 #include <cmath>
 #include <exception>
 #include <mutex>
@@ -220,14 +222,15 @@ bool AutomationRunner::Click(const Step& step) {
     eng::Object* object = ResolveObject(engine_, step.object, error);
     if (!object) return Fail(step, error);
     if (!object->activeInHierarchy())
-        return Fail(step, "\"" + object->Path() + "\" is not active, so it cannot be clicked");
+        return Fail(step, fmt::format("\"{}\" is not active, so it cannot be clicked", object->Path()));
     if (auto* button = object->GetComponent<eng::Button>()) {
         if (!button->IsInteractable())
-            return Fail(step, "the button \"" + object->Path() + "\" is not interactable or not enabled");
+            return Fail(step,
+                        fmt::format("the button \"{}\" is not interactable or not enabled", object->Path()));
         button->Press();
         return true;
     }
-    return Fail(step, "\"" + object->Path() + "\" has no Button");
+    return Fail(step, fmt::format("\"{}\" has no Button", object->Path()));
 }
 
 namespace {
@@ -235,22 +238,26 @@ namespace {
 // is also 3.0 and (as 0 and 1 are) a truth value, 2.0 is also 2, true is also 1 and 1.0.
 std::vector<eng::OpArg> ArgForms(const Json& j) {
     std::vector<eng::OpArg> forms;
+    // Built in place: a braced list of variants holding a string trips GCC 12's flow warnings at -O3.
     if (j.is_boolean()) {
         bool b = j.get<bool>();
-        forms = {b, b ? 1 : 0, b ? 1.0f : 0.0f};
+        forms.emplace_back(b);
+        forms.emplace_back(b ? 1 : 0);
+        forms.emplace_back(b ? 1.0f : 0.0f);
     } else if (j.is_number_integer()) {
         int i = j.get<int>();
-        forms = {i, static_cast<float>(i)};
+        forms.emplace_back(i);
+        forms.emplace_back(static_cast<float>(i));
         if (i == 0 || i == 1) forms.emplace_back(i == 1);
     } else if (j.is_number()) {
         double d = j.get<double>();
-        forms = {static_cast<float>(d)};
+        forms.emplace_back(static_cast<float>(d));
         if (d == std::trunc(d) && std::fabs(d) <= 2147483647.0) forms.emplace_back(static_cast<int>(d));
         if (d == 0 || d == 1) forms.emplace_back(d == 1);
     } else if (j.is_string()) {
-        forms = {j.get<std::string>()};
+        forms.emplace_back(j.get<std::string>());
     } else {
-        forms = {std::monostate{}};
+        forms.emplace_back(std::monostate{});
     }
     return forms;
 }

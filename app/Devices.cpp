@@ -1,6 +1,6 @@
 #include "app/Devices.h"
 
-#include <SDL2/SDL.h>
+#include <SDL.h>
 
 #include <algorithm>
 #include <cmath>

@@ -7,11 +7,13 @@
 #include "app/Autoplay.h"
 #include "app/GameSetup.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/AssetReader.h"
 #include "engine/platform/AtomicFile.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/LogFile.h"
 #include "engine/platform/Preferences.h"
 #include "engine/render/Renderer.h"
+#include "engine/scene/Resources.h"
 #include "engine/scene/SceneManager.h"
 #include "game/replay/Inputtape.h"
 #include "game/replay/Replayrequest.h"
@@ -85,8 +87,8 @@ int GameRun::Start(Script& script, bool& hasScript) {
         return 2;
     }
     options_.assetsDir = fs::absolute(options_.assetsDir, ec);
-    if (!fs::is_directory(options_.assetsDir, ec)) {
-        err_ << "stuntdrive: no assets folder at " << options_.assetsDir << " (give one with --assets)\n";
+    if (auto assets = eng::AssetReader::Open(options_.assetsDir); !assets->ok()) {
+        err_ << "stuntdrive: " << assets->error() << " (give a folder or a zip archive with --assets)\n";
         return 2;
     }
 
@@ -130,7 +132,7 @@ int GameRun::Start(Script& script, bool& hasScript) {
         engine_->Set<Replayrequest>(std::move(request));
     }
 
-    fs::path logFile = options_.dataDir / "stuntdrive.log";
+    fs::path logFile = options_.dataDir / kLogFileName;
     auto file = std::make_shared<eng::FileSink>(logFile, LogHeader(options_, renderer, logFile));
     if (file->ok())
         engine_->log().AddSink(fileSink_ = file);
@@ -143,8 +145,8 @@ int GameRun::Start(Script& script, bool& hasScript) {
 int GameRun::StartScene() {
     auto* scenes = engine_->Get<eng::SceneManager>();
     if (scenes->buildList().empty()) {
-        err_ << "stuntdrive: no scenes: the build list " << (options_.assetsDir / "scenes" / "build.json")
-             << " is missing or empty\n";
+        err_ << "stuntdrive: no scenes: the build list "
+             << scenes->resources().assets().Describe("scenes/build.json") << " is missing or empty\n";
         return 2;
     }
     std::string first = options_.scene.empty() ? scenes->buildList().front() : options_.scene;

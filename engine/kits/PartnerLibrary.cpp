@@ -174,9 +174,8 @@ void PartnerLibrary::Install(const std::shared_ptr<JavaBridge>& bridge) {
         return;
     }
     using Args = std::vector<JavaValue>;
-    auto m = [this](std::string name, std::string sig, std::function<JavaValue(const Args&)> body) {
-        return JavaMethod{name, sig, true,
-                          [this, name, body](const JavaRef&, const Args& a) { return body(a); }};
+    auto m = [](std::string name, std::string sig, std::function<JavaValue(const Args&)> body) {
+        return JavaMethod{name, sig, true, [body](const JavaRef&, const Args& a) { return body(a); }};
     };
     JavaClassDef def{kClassName, "", {}, {}};
     def.methods = {

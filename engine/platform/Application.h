@@ -52,10 +52,6 @@ class Application {
     std::vector<std::string> openedUrls_;
 };
 
-// Frames allocate and free the same few megabytes over and over; keeps the C library from handing
-// them back to the system after every frame, only for the next one to fault them in again.
-void KeepFreedMemoryForReuse();
-
 // Only http, https and mailto, with no spaces or control characters.
 bool IsOpenableUrl(std::string_view url);
 
@@ -63,18 +59,15 @@ class DesktopApplication : public Application {
   public:
     // Headless runs record addresses instead of opening them. The log, if given, hears refusals.
     explicit DesktopApplication(bool headless, Log* log = nullptr);
-    ~DesktopApplication() override;
     bool OpenURL(std::string_view url) override;
     int systemMemoryMB() const override;
     // Tests and headless runs may pretend another memory size.
     void SetSystemMemoryMB(int mb) { memoryOverrideMB_ = mb; }
 
   private:
-    void ReapChildren();
     bool headless_;
     Log* log_;
     int memoryOverrideMB_ = 0;
-    std::vector<int> children_;
 };
 
 }  // namespace eng

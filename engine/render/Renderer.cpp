@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/platform/Application.h"
+#include "engine/platform/AssetReader.h"
 #include "engine/render/Camera.h"
 #include "engine/render/GLBackend.h"
 #include "engine/render/Light.h"
@@ -94,7 +95,12 @@ bool Renderer::AttachContext(int w, int h, std::string* error) {
     auto backend = std::make_unique<GLBackend>();
     if (!backend->Init(error)) return false;
     std::string fontError;
-    if (!glyphs_.Load(&fontError)) engine_.log().Warning("Renderer: texts are not drawn: " + fontError);
+    if (const AssetReader* assets = AssetReader::Of(engine_); !assets)
+        engine_.log().Warning("Renderer: texts are not drawn: no assets to read the fonts from");
+    else if (!glyphs_.Load(*assets, &fontError))
+        engine_.log().Warning("Renderer: texts are not drawn: " + fontError);
+    else if (!glyphs_.missingFaces().empty())
+        engine_.log().Warning("Renderer: some faces are drawn with another: " + glyphs_.missingFaces());
     backend_ = std::move(backend);
     if (engine_.hasApp()) {
         std::string name = backend_->rendererName();

@@ -306,9 +306,9 @@ void UiPass::DrawText(const Text& text, const UiNode& node, Color tint, std::vec
 
 void Renderer::DrawUi(int widthPx, int heightPx) {
     if (!backend_) return;
-    if (!pictures_.hasFolder())
-        if (const Resources* assets = engine_.Get<Resources>())
-            pictures_.SetFolder(assets->assetsDir() / "pictures");
+    if (!pictures_.hasSource())
+        if (const Resources* resources = engine_.Get<Resources>())
+            pictures_.SetSource(resources->sharedAssets(), "pictures");
     UiPass pass(engine_, glyphs_, &pictures_);
     uiVertices_.clear();
     stats_.uiElements =

@@ -1,8 +1,5 @@
 #include "engine/scene/Resources.h"
 
-#include <cstdio>
-#include <system_error>
-
 #include "engine/core/Engine.h"
 #include "engine/core/JsonDepth.h"
 #include "engine/core/Log.h"
@@ -11,71 +8,26 @@
 
 namespace eng {
 
-bool IsSafeAssetPath(std::string_view path) {
-    if (path.empty() || path.size() > 512 || path.front() == '/') return false;
-    std::size_t start = 0;
-    while (start <= path.size()) {
-        auto slash = path.find('/', start);
-        std::string_view part =
-            path.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
-        if (part.empty() || part == "." || part == "..") return false;
-        for (char c : part)
-            if (static_cast<unsigned char>(c) < 0x20 || c == '\\' || c == 0x7f) return false;
-        if (slash == std::string_view::npos) break;
-        start = slash + 1;
-    }
-    return true;
-}
-
-Resources::Resources(std::filesystem::path assetsDir, Log& log)
-    : assetsDir_(std::move(assetsDir)), log_(log) {}
+Resources::Resources(std::shared_ptr<const AssetReader> assets, Log& log)
+    : assets_(std::move(assets)), log_(log) {}
 
 Resources::~Resources() = default;
 
-Resources& Resources::Install(Engine& engine, const std::filesystem::path& assetsDir) {
-    return engine.Set<Resources>(std::make_shared<Resources>(assetsDir, engine.log()));
+Resources& Resources::Install(Engine& engine, std::shared_ptr<const AssetReader> assets) {
+    return engine.Set<Resources>(std::make_shared<Resources>(std::move(assets), engine.log()));
 }
 
-bool Resources::ReadJson(const std::filesystem::path& file, const std::string& shown, Json& out,
-                         std::string& error) const {
-    std::error_code ec;
-    auto status = std::filesystem::status(file, ec);
-    if (ec || !std::filesystem::exists(status)) {
-        error = shown + ": no such file";
-        return false;
-    }
-    if (!std::filesystem::is_regular_file(status)) {
-        error = shown + ": not a regular file";
-        return false;
-    }
-    std::FILE* f = std::fopen(file.c_str(), "rb");
-    if (!f) {
-        error = shown + ": cannot be opened";
-        return false;
-    }
+Resources& Resources::Install(Engine& engine, const std::filesystem::path& assets) {
+    return Install(engine, AssetReader::Open(assets));
+}
+
+bool Resources::ReadJson(std::string_view path, Json& out, std::string& error) const {
     std::string text;
-    char buffer[65536];
-    std::size_t n;
-    bool tooBig = false;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) {
-        text.append(buffer, n);
-        if (text.size() > limits.maxFileBytes) {
-            tooBig = true;
-            break;
-        }
-    }
-    bool readError = std::ferror(f) != 0;
-    std::fclose(f);
-    if (tooBig) {
-        error =
-            shown + ": the file is larger than the cap of " + std::to_string(limits.maxFileBytes) + " bytes";
+    if (!assets_->Read(path, limits.maxFileBytes, text, error)) {
+        error = std::string(path) + ": " + error;
         return false;
     }
-    if (readError) {
-        error = shown + ": read error";
-        return false;
-    }
-    return ParseJson(text, shown, out, error);
+    return ParseJson(text, std::string(path), out, error);
 }
 
 bool Resources::ParseJson(std::string_view text, const std::string& shown, Json& out,
@@ -109,7 +61,7 @@ std::shared_ptr<const Json> Resources::Document(std::string_view path, std::stri
     }
     std::string shown = std::string(path) + ".json";
     auto doc = std::make_shared<Json>();
-    if (!ReadJson(assetsDir_ / shown, shown, *doc, error)) return nullptr;
+    if (!ReadJson(shown, *doc, error)) return nullptr;
     std::lock_guard lock(mutex_);
     auto [it, fresh] = documents_.emplace(std::string(path), std::move(doc));
     return it->second;

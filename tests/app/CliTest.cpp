@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <sstream>
 #include <vector>
 
@@ -55,6 +56,24 @@ TEST(Cli, AReplayPlaysInTheGameplaySceneAndPrintsTheHash) {
                                                 {"--replay", "a", "--script", "x.json"}};
     for (const auto& args : clashes)
         EXPECT_EQ(Parse(args).code, 2) << args[2];
+}
+
+// Help says where a player's saves and the log are: the data folder the run would use.
+TEST(Cli, HelpNamesWhereTheSavesAndTheLogGo) {
+    const char* before = std::getenv("XDG_DATA_HOME");
+    const std::string saved = before ? before : "";
+    ASSERT_EQ(setenv("XDG_DATA_HOME", "/srv/players/anna/data", 1), 0);
+    Parsed p = Parse({"--help"});
+    if (before)
+        setenv("XDG_DATA_HOME", saved.c_str(), 1);
+    else
+        unsetenv("XDG_DATA_HOME");
+    ASSERT_EQ(p.code, 0) << p.err;
+    EXPECT_NE(p.out.find("saved in /srv/players/anna/data/stuntdrive/prefs.json"), std::string::npos)
+        << p.out;
+    EXPECT_NE(p.out.find("goes to /srv/players/anna/data/stuntdrive/stuntdrive.log"), std::string::npos)
+        << p.out;
+    EXPECT_NE(p.out.find("--data-dir"), std::string::npos);
 }
 
 TEST(Cli, TheLastOfFullscreenAndWindowedWins) {

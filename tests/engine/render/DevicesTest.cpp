@@ -1,5 +1,5 @@
 // SDL events into the engine's input, with SDL's virtual joystick standing in for a game controller.
-#include <SDL2/SDL.h>
+#include <SDL.h>
 #include <gtest/gtest.h>
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
