@@ -103,7 +103,6 @@ void CarController::ReadInput() {
         driverInput = Clamped(driverInput);
         return;
     }
-    VehicleInput v = ReadVehicleInput(Component::input());
     CarTouchControls* touch = touchControls.get();
     if (!touch) {
         touch = foundTouch_.get();
@@ -117,8 +116,27 @@ void CarController::ReadInput() {
             }
         }
     }
-    if (touch && touch->isActiveAndEnabled()) v = Combine(v, touch->Read());
-    driverInput = v;
+    VehicleInput buttons;
+    if (touch && touch->isActiveAndEnabled()) buttons = touch->Read();
+    deviceKeys.steerReach =
+        SteerReach(std::abs(forwardSpeed_), Wheelbase(), SteerLock(speedKmh_), deviceLateralAccel);
+    driverInput = ReadVehicleInput(Component::input(), deviceKeys, time().deltaTime(), buttons);
+}
+
+float CarController::SteerLock(float speedKmh) const {
+    const float narrowing = Clamp01(speedKmh / std::max(1.0f, steerNarrowSpeedKmh));
+    return std::clamp(Lerp(maxSteerAngle, highSpeedSteerAngle, narrowing), 0.0f, 80.0f);
+}
+
+float CarController::Wheelbase() const {
+    WheelCollider* fl = Wheel(0);
+    WheelCollider* fr = Wheel(1);
+    WheelCollider* rl = Wheel(2);
+    WheelCollider* rr = Wheel(3);
+    if (!fl || !fr || !rl || !rr) return 0;
+    const Transform& t = transform();
+    auto z = [&](WheelCollider* w) { return t.InverseTransformPoint(w->transform().position()).z; };
+    return (z(fl) + z(fr) - z(rl) - z(rr)) * 0.5f;
 }
 
 void CarController::ResetNow() {
@@ -221,6 +239,7 @@ void RegisterCarKit() {
         .Field("driverInput", &CarController::driverInput)
         .Field("listenToDevices", &CarController::listenToDevices)
         .Field("touchControls", &CarController::touchControls)
+        .Field("deviceLateralAccel", &CarController::deviceLateralAccel)
         .Field("onDamage", &CarController::onDamage)
         .Op("Repair", &CarController::Repair)
         .Op("ResetNow", &CarController::ResetNow)

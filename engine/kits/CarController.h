@@ -107,6 +107,12 @@ class CarController : public Component {
     VehicleInput driverInput;
     bool listenToDevices = true;
     Ref<CarTouchControls> touchControls;  // empty: the first shown in the scene
+    // Listening to the devices, full steering (a held key, the stick all the way, a steering button)
+    // turns no harder than this many m/s² at speed, so the tyres keep their grip and a bend is held with
+    // one steady key; 0: the whole lock, as a script's steering has it.
+    float deviceLateralAccel = 7;
+    // How the keys and the steering buttons ramp (see eng::KeyDriving); its values are where they stand.
+    KeyDriving deviceKeys;
 
     // ---- the damage report: once per deforming hit, with CarHit::Value. Scene-bound calls get Value;
     // code adds run-time listeners (the game forwards them to its health bar).
@@ -121,6 +127,10 @@ class CarController : public Component {
     bool isGrounded() const { return groundedWheels_ > 0; }
     float boostLeft() const { return boostLeft_; }  // 0 … 1
     float steerAngle() const { return steerAngle_; }
+    // Degrees of lock at a speed: maxSteerAngle at a standstill, narrowing to highSpeedSteerAngle.
+    float SteerLock(float speedKmh) const;
+    // Metres between the front and the rear axle.
+    float Wheelbase() const;
     int hitCount() const { return hitCount_; }
     const CarHit& lastHit() const { return lastHit_; }
     bool isDamaged() const { return damage_.active; }

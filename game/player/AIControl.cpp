@@ -131,7 +131,10 @@ void AIControl::ReadInputs() {
 
 // Only a change is written, so keys let go leave the on-screen controls in charge.
 void AIControl::ReadDevices() {
-    const VehicleInput now = ReadVehicleInput(input());
+    const float metresPerSecond = myRigidbody ? myRigidbody->velocity.Length() : 0.0f;
+    deviceKeys.steerReach =
+        SteerReach(metresPerSecond, Wheelbase(), SteerLock(metresPerSecond * 2.7f), deviceLateralAccel);
+    const VehicleInput now = ReadVehicleInput(input(), deviceKeys, time().deltaTime());
     if (now == lastDevices_) return;
     lastDevices_ = now;
     SetInput(now);
@@ -147,6 +150,20 @@ void AIControl::SetInput(const VehicleInput& in) {
         accel = accelFwd != 0 ? accelFwd : accelBack;
         steer = steerAmount;
     }
+}
+
+float AIControl::SteerLock(float speedReading) const {
+    const BikeSetting& s = bikeSetting;
+    if (s.maxSteerAngle <= 0 || wheels.empty()) return 0;
+    return wheels[0].maxSteer / Clamp(speedReading / s.maxSteerAngle, 1.0f, s.maxSteerAngle);
+}
+
+float AIControl::Wheelbase() const {
+    if (wheels.size() < 2 || !wheels[0].collider || !wheels[1].collider) return 0;
+    auto z = [&](const WheelComponent& w) {
+        return transform().InverseTransformPoint(w.collider->transform().position()).z;
+    };
+    return std::abs(z(wheels[0]) - z(wheels[1]));
 }
 
 void AIControl::UpdateBrakeLights() {
@@ -291,6 +308,7 @@ SD_REGISTRATION(RegisterAIControl) {
         .Field("playerBike", &AIControl::playerBike)
         .Field("Ai", &AIControl::Ai)
         .Field("deviceInput", &AIControl::deviceInput)
+        .Field("deviceLateralAccel", &AIControl::deviceLateralAccel)
         .Op("ShiftUp", &AIControl::ShiftUp)
         .Op("ShiftDown", &AIControl::ShiftDown)
         .Check(&AIControl::CheckScene);

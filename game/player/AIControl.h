@@ -148,6 +148,10 @@ class AIControl : public Bikecontrol {
     bool Ai = false;
     // Keys and a game controller write the on-screen input fields too, whenever what they say changes.
     bool deviceInput = false;
+    // Full steering from the devices turns no harder than this many m/s² at speed (0: the whole lock).
+    float deviceLateralAccel = 7;
+    // How the keys ramp (see eng::KeyDriving); its values are where they stand.
+    eng::KeyDriving deviceKeys;
 
     static constexpr int kPlayerWheelLayer = 11;
     // The pull down (N) each wheel in the air adds, so a jump comes down fast and nose first.
@@ -165,6 +169,10 @@ class AIControl : public Bikecontrol {
     // Fills the input fields the on-screen controls write (throttle, brake as backward throttle, steering,
     // hand brake, boost); with `Ai` the throttle and steering themselves, which nothing else then sets.
     void SetInput(const eng::VehicleInput& input);
+    // Degrees the front wheel turns at full steering at a speed reading (m/s × 2.7), as the wheels are
+    // steered; metres between the two wheels.
+    float SteerLock(float speedReading) const;
+    float Wheelbase() const;
 
     // What a template must fill before the bike can run.
     static void CheckScene(const AIControl& bike, std::vector<std::string>& problems);
