@@ -123,6 +123,21 @@ void CarController::ReadInput() {
     driverInput = ReadVehicleInput(Component::input(), deviceKeys, time().deltaTime(), buttons);
 }
 
+float CarController::DeviceLateral() const {
+    if (deviceLateralAccel <= 0) return 0;
+    // A banked road holds the car in its bend: full steering may turn as much tighter as the bank holds.
+    Vec3 right = transform().right();
+    right.y = 0;
+    float bank = 0;
+    WheelHit hit;
+    if (right.SqrLength() > 1e-6f)
+        for (int i = 0; i < 2; ++i)
+            if (WheelCollider* w = Wheel(i); w && w->GetGroundHit(hit))
+                bank = std::max(bank, std::abs(Dot(hit.normal, right.Normalized())));
+    bank = std::min(bank, 0.6f);
+    return deviceLateralAccel + 9.81f * bank / std::sqrt(1 - bank * bank);
+}
+
 float CarController::SteerLock(float speedKmh) const {
     const float narrowing = Clamp01(speedKmh / std::max(1.0f, steerNarrowSpeedKmh));
     return std::clamp(Lerp(maxSteerAngle, highSpeedSteerAngle, narrowing), 0.0f, 80.0f);
@@ -236,6 +251,7 @@ void RegisterCarKit() {
         .Field("maxDent", &CarController::maxDent)
         .Field("topSpeedLossKmh", &CarController::topSpeedLossKmh)
         .Field("minTopSpeedFraction", &CarController::minTopSpeedFraction)
+        .Field("crashSeconds", &CarController::crashSeconds)
         .Field("driverInput", &CarController::driverInput)
         .Field("listenToDevices", &CarController::listenToDevices)
         .Field("touchControls", &CarController::touchControls)

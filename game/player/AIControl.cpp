@@ -133,7 +133,7 @@ void AIControl::ReadInputs() {
 void AIControl::ReadDevices() {
     const float metresPerSecond = myRigidbody ? myRigidbody->velocity.Length() : 0.0f;
     deviceKeys.steerReach =
-        SteerReach(metresPerSecond, Wheelbase(), SteerLock(metresPerSecond * 2.7f), deviceLateralAccel);
+        SteerReach(metresPerSecond, Wheelbase(), SteerLock(metresPerSecond * 2.7f), DeviceLateral());
     const VehicleInput now = ReadVehicleInput(input(), deviceKeys, time().deltaTime());
     if (now == lastDevices_) return;
     lastDevices_ = now;
@@ -156,6 +156,21 @@ float AIControl::SteerLock(float speedReading) const {
     const BikeSetting& s = bikeSetting;
     if (s.maxSteerAngle <= 0 || wheels.empty()) return 0;
     return wheels[0].maxSteer / Clamp(speedReading / s.maxSteerAngle, 1.0f, s.maxSteerAngle);
+}
+
+float AIControl::DeviceLateral() const {
+    if (deviceLateralAccel <= 0) return 0;
+    // The body is held upright, so the bank is read from the ground under the wheels.
+    Vec3 right = transform().right();
+    right.y = 0;
+    float bank = 0;
+    WheelHit hit;
+    if (right.SqrLength() > 1e-6f)
+        for (const WheelComponent& w : wheels)
+            if (const WheelCollider* c = w.collider.get(); c && c->GetGroundHit(hit))
+                bank = std::max(bank, std::abs(Dot(hit.normal, right.Normalized())));
+    bank = std::min(bank, 0.6f);
+    return deviceLateralAccel + 9.81f * bank / std::sqrt(1 - bank * bank);
 }
 
 float AIControl::Wheelbase() const {

@@ -148,7 +148,8 @@ class AIControl : public Bikecontrol {
     bool Ai = false;
     // Keys and a game controller write the on-screen input fields too, whenever what they say changes.
     bool deviceInput = false;
-    // Full steering from the devices turns no harder than this many m/s² at speed (0: the whole lock).
+    // Full steering from the devices turns no harder than this many m/s² at speed, more on a banked road
+    // (0: the whole lock).
     float deviceLateralAccel = 7;
     // How the keys ramp (see eng::KeyDriving); its values are where they stand.
     eng::KeyDriving deviceKeys;
@@ -173,6 +174,9 @@ class AIControl : public Bikecontrol {
     // steered; metres between the two wheels.
     float SteerLock(float speedReading) const;
     float Wheelbase() const;
+    // The m/s² full steering from the devices turns at now: deviceLateralAccel and what the road's bank
+    // under the wheels adds.
+    float DeviceLateral() const;
 
     // What a template must fill before the bike can run.
     static void CheckScene(const AIControl& bike, std::vector<std::string>& problems);
