@@ -149,8 +149,8 @@ class AIControl : public Bikecontrol {
     // Keys and a game controller write the on-screen input fields too, whenever what they say changes.
     bool deviceInput = false;
     // Full steering from the devices turns no harder than this many m/s² at speed, more on a banked road
-    // (0: the whole lock).
-    float deviceLateralAccel = 7;
+    // (0: the whole lock). A motorbike's tyres hold twice a car's, so its keys turn it harder.
+    float deviceLateralAccel = 10;
     // How the keys ramp (see eng::KeyDriving); its values are where they stand.
     eng::KeyDriving deviceKeys;
 

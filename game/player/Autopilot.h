@@ -66,10 +66,11 @@ class Autopilot : public eng::Component {
 
     // The keys a keys driver may hold, as bits.
     enum Key : unsigned { kUp = 1, kDown = 2, kLeft = 4, kRight = 8, kSpace = 16 };
-    // What the keys driver sees: the route from `from` metres on, as far as its points stand in the
-    // camera's view and in the open, no further than `limit` metres; returns the distance along the route
-    // where sight ends. Short gaps (a post, a swinging prop) do not end it.
-    float SightAlong(float from, float limit, const eng::Object& vehicle) const;
+    // What the keys driver sees of `route`: from `from` metres on, as far as its points stand in the
+    // follow camera's view and in the open (not behind static geometry), no further than `limit` metres;
+    // returns the distance along the route where sight ends. Short gaps (a post, a swinging prop) do not
+    // end it; without a camera it sees only the road right ahead.
+    float SightAlong(const AutopilotRoute& route, float from, float limit, const eng::Object& vehicle) const;
     // The steering key (or none) for the next `seconds` of play: the one whose steering over that time
     // comes nearest to `want`, a share of a held key's turn (right positive), from where the steering will
     // stand then (`ramp`) through the ramp `feel`, with what earlier looks steered too much or too little

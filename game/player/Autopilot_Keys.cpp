@@ -109,8 +109,8 @@ float Autopilot::KeyCurvature(const Driven& v, float speed) const {
     return std::tan(reach * lock * eng::kDeg2Rad) / wheelbase;
 }
 
-float Autopilot::SightAlong(float from, float limit, const eng::Object& vehicle) const {
-    const AutopilotRoute& route = *route_;
+float Autopilot::SightAlong(const AutopilotRoute& route, float from, float limit,
+                            const eng::Object& vehicle) const {
     const float end = std::min(route.length(), from + limit);
     const Camfollow* follow = Camfollow::Obj.get();
     if (!follow) return std::min(end, from + kNearSight);
@@ -127,7 +127,6 @@ float Autopilot::SightAlong(float from, float limit, const eng::Object& vehicle)
     const eng::Rigidbody* own = vehicle.GetComponent<eng::Rigidbody>();
 
     float seen = std::min(end, from + kNearSight);
-    int missed = 0;
     for (float s = from + kSightStep; s <= end; s += kSightStep) {
         const Routepoint p = route.At(s);
         const eng::Vec3 at = p.position + p.up * kPointHeight;
@@ -152,14 +151,10 @@ float Autopilot::SightAlong(float from, float limit, const eng::Object& vehicle)
                 start += hit.distance + 0.05f;
             }
         }
-        if (visible) {
+        if (visible)
             seen = std::max(seen, s);
-            missed = 0;
-        } else if (s > seen + kSightStep * kSightGap) {
+        else if (s > seen + kSightStep * kSightGap)
             break;
-        } else {
-            ++missed;
-        }
     }
     return seen;
 }
@@ -222,7 +217,7 @@ void Autopilot::KeysLook(const Driven& v) {
     keysFeel_.steerRisePerSecond = ramps.steerRisePerSecond;
     keysFeel_.steerFallPerSecond = ramps.steerFallPerSecond;
     // What it has seen it remembers: a ramp hides the road beyond it at the lip, but not the jump.
-    const float sight = SightAlong(Distance, sightMetres, v.controller->object());
+    const float sight = SightAlong(route, Distance, sightMetres, v.controller->object());
     Sightmetres = sight - Distance;
     horizon_ = std::max(horizon_, sight);
 

@@ -15,8 +15,6 @@
 using namespace eng;
 
 namespace {
-// Metres above the vehicle's middle from which the camera keeps its view clear.
-constexpr float kPivotHeight = 1.0f;
 // The lens's room: rays this far beside the middle one.
 constexpr float kLensRadius = 0.3f;
 // A share of full steering that counts as the player steering.

@@ -39,6 +39,9 @@ class Camfollow : public eng::Component {
     // What the camera is kept out of: every layer but "Ignore Raycast", the motorbike's wheels, the
     // character and the vehicles' get-in volumes.
     static constexpr int kBlockingLayers = ~((1 << 2) | (1 << 11) | (1 << 12) | (1 << 13));
+    // Metres above the vehicle's middle from which the camera keeps its view clear: above the roof, so
+    // that a camera held in close by something right behind looks down on the vehicle, not from inside it.
+    static constexpr float kPivotHeight = 2.2f;
     // Colliders on this layer only keep the camera out (a ring's tube): the camera makes the layer
     // collide with nothing when it wakes.
     static constexpr int kCameraOnlyLayer = 14;

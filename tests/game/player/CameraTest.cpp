@@ -229,7 +229,8 @@ TEST_F(Cameras, TheChaseIsHeldOutOfStaticGeometry) {
         enum { Static, Kinematic, Dynamic, Trigger, CameraOnly, OwnBody, Nothing } kind;
         bool holds;
     };
-    // The anchor is 6 m behind and 2 m above the vehicle at (0, 0, 100); the pivot 1 m above its middle.
+    // The anchor is 6 m behind and 2 m above the vehicle at (0, 0, 100); the camera keeps its view clear from
+    // above the vehicle's roof.
     const Case cases[] = {
         {"a rock behind the vehicle", {0, 1.5f, 97}, {6, 3, 1}, Case::Static, true},
         {"ground over the anchor", {0, 1.5f, 90}, {40, 3, 16}, Case::Static, true},
@@ -241,7 +242,7 @@ TEST_F(Cameras, TheChaseIsHeldOutOfStaticGeometry) {
         {"open road", {}, {}, Case::Nothing, false},
     };
     const Vec3 anchor = record->Campos->transform().position();
-    const Vec3 pivot = body->position() + Vec3{0, 1, 0};
+    const Vec3 pivot = body->position() + Vec3{0, Camfollow::kPivotHeight, 0};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Object* block = nullptr;
