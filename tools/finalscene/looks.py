@@ -18,10 +18,11 @@ import random
 from scenegen.route import CourseError, number
 from scenegen.world import box_collider, comp, look, obj, vec
 
-# Scenery that stands on the ground near the road is solid where it is drawn (a box inside each drawn
-# part), so that a vehicle off the road stops at a rock or a trunk rather than passing through it, and the
-# chase camera, kept out of static colliders, never ends up inside one. Hills, dunes and mountains lie far
-# off or are ground to look at, and balloons float: they are drawn only.
+# Scenery that stands on the ground near the road is solid where it is drawn up to a car's height and a
+# little more (a box inside each part there), so that a vehicle off the road stops at a rock or a trunk
+# rather than passing through it, and the chase camera, kept out of static colliders, never ends up inside
+# one. Crowns and the tops of towers stand above both; hills, dunes and mountains lie far off or are ground
+# to look at, and balloons float: they are drawn only.
 INSIDE_SPHERE = (0.72, 0.72, 0.72)  # a box within a sphere of diameter 1 (its corners a little out)
 INSIDE_CYLINDER = (0.9, 2, 0.9)  # within the library cylinder (diameter 1, height 2)
 
@@ -180,15 +181,14 @@ def _make(kind, name, p, rng, color):
             obj("Trunk", pos=(0, h * 0.3, 0), scale=(0.8, h * 0.3, 0.8),
                 comps=[*look("Cylinder", tint((0.4, 0.28, 0.16))), box_collider(INSIDE_CYLINDER)]),
             obj("Crown", pos=(0, h * 0.75, 0), scale=(h * 0.5, h * 0.6, h * 0.5),
-                comps=[*look("Sphere", tint((0.2, 0.45, 0.18))), box_collider(INSIDE_SPHERE)])])
+                comps=look("Sphere", tint((0.2, 0.45, 0.18))))])
     if kind == "pine":
         h = rng.uniform(8, 16)
         return obj(name, pos=(x, 0, z), rot=(0, yaw, 0), children=[
             obj("Trunk", pos=(0, h * 0.12, 0), scale=(0.6, h * 0.12, 0.6),
                 comps=[*look("Cylinder", tint((0.35, 0.24, 0.14))), box_collider(INSIDE_CYLINDER)]),
-            # The cone's lower half, where it is wide.
             obj("Needles", pos=(0, h * 0.6, 0), scale=(h * 0.42, h * 0.38, h * 0.42),
-                comps=[*look("Cone", tint((0.13, 0.33, 0.2))), box_collider((0.55, 1, 0.55), (0, -0.5, 0))])])
+                comps=look("Cone", tint((0.13, 0.33, 0.2))))])
     if kind == "rock":
         s = rng.uniform(1.5, 6)
         return obj(name, pos=(x, s * 0.25, z), rot=(rng.uniform(-15, 15), yaw, rng.uniform(-15, 15)),
@@ -224,8 +224,7 @@ def _make(kind, name, p, rng, color):
         return obj(name, pos=(x, 0, z), children=[
             obj("Shaft", pos=(0, h / 2, 0), scale=(3, h / 2, 3),
                 comps=[*look("Cylinder", tint((0.8, 0.8, 0.82))), box_collider(INSIDE_CYLINDER)]),
-            obj("Top", pos=(0, h, 0), scale=(7, 3, 7),
-                comps=[*look("Sphere", tint((0.9, 0.3, 0.2))), box_collider(INSIDE_SPHERE)])])
+            obj("Top", pos=(0, h, 0), scale=(7, 3, 7), comps=look("Sphere", tint((0.9, 0.3, 0.2))))])
     if kind == "lamp":
         return obj(name, pos=(x, 0, z), children=[
             obj("Pole", pos=(0, 3.5, 0), scale=(0.25, 3.5, 0.25),
