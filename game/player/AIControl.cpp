@@ -99,6 +99,27 @@ void AIControl::FixedUpdate() {
     UpdateEngineSpeed(feedbackSum, feedbackCount);
     ApplyTorqueAndSteering();
     UpdateEngineSound();
+    HoldPitch(*rb);
+}
+
+// The player's motorbike does not go over backwards (or over its front wheel) when it rides up something
+// loose, a brick, a box: past `pitchHoldDegrees` it is turned back towards level, at least as fast as it
+// is past the limit.
+void AIControl::HoldPitch(Rigidbody& rb) {
+    if (!playerBike || crash || pitchHoldDegrees <= 0) return;
+    const Vec3 forward = transform().forward();
+    Vec3 flat{forward.x, 0, forward.z};
+    if (flat.SqrLength() < 1e-6f) flat = transform().up() * (forward.y > 0 ? -1.0f : 1.0f);
+    flat = flat.Normalized();
+    const float pitch = std::asin(std::clamp(forward.y, -1.0f, 1.0f)) * kRad2Deg;
+    const float past = std::abs(pitch) - pitchHoldDegrees;
+    if (past <= 0) return;
+    Vec3 axis = Cross(forward, flat);
+    if (axis.SqrLength() < 1e-8f) return;
+    axis = axis.Normalized();
+    const float back = past * kDeg2Rad * kPitchHoldRate;
+    const float now = Dot(rb.angularVelocity, axis);
+    if (now < back) rb.angularVelocity = rb.angularVelocity + axis * (back - now);
 }
 
 void AIControl::ReadInputs() {
@@ -324,6 +345,7 @@ SD_REGISTRATION(RegisterAIControl) {
         .Field("Ai", &AIControl::Ai)
         .Field("deviceInput", &AIControl::deviceInput)
         .Field("deviceLateralAccel", &AIControl::deviceLateralAccel)
+        .Field("pitchHoldDegrees", &AIControl::pitchHoldDegrees)
         .Op("ShiftUp", &AIControl::ShiftUp)
         .Op("ShiftDown", &AIControl::ShiftDown)
         .Check(&AIControl::CheckScene);

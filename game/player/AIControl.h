@@ -153,6 +153,10 @@ class AIControl : public Bikecontrol {
     float deviceLateralAccel = 10;
     // How the keys ramp (see eng::KeyDriving); its values are where they stand.
     eng::KeyDriving deviceKeys;
+    // The player's motorbike is turned back towards level when it pitches further than this (degrees;
+    // 0: never), so riding up a loose brick does not put it on its back.
+    float pitchHoldDegrees = 50;
+    static constexpr float kPitchHoldRate = 4;  // 1/s: how fast it turns back, by how far it is past
 
     static constexpr int kPlayerWheelLayer = 11;
     // The pull down (N) each wheel in the air adds, so a jump comes down fast and nose first.
@@ -198,6 +202,7 @@ class AIControl : public Bikecontrol {
     void ApplyTorqueAndSteering();
     void UpdateEngineSound();
     void UpdateVisibleBody(float dt);
+    void HoldPitch(eng::Rigidbody& rb);
 
     eng::VehicleInput lastDevices_{};
 };

@@ -128,6 +128,9 @@ class Autopilot : public eng::Component {
     // for a star does not count) asks `share` of what a held key turns: `lateral` m/s² and what the
     // road's bank adds.
     float BendSpeed(float at, float lateral, float share) const;
+    // Whether loose things (bodies that physics moves, come to rest) lie on the road it sees ahead, up to
+    // `until` metres along the route.
+    bool DebrisAhead(const Driven& v, float until) const;
     void WatchRecoveries(const Driven& v);
 
     eng::Ref<AutopilotRoute> route_;

@@ -25,6 +25,11 @@ constexpr float kNearSight = 8.0f;    // the road right ahead, under the car's n
 constexpr float kAspect = 16.0f / 9.0f;
 constexpr float kBendShare = 0.65f;  // of a held key's turn that it plans a bend for
 constexpr float kBendChord = 15.0f;  // metres either side over which it judges how much the road bends
+// Loose things lying on the road ahead (a knocked-down wall's bricks) are driven over at walking pace: a
+// motorbike that picks up speed over one rides up it and goes over backwards.
+constexpr float kDebrisAhead = 18.0f;  // metres of road ahead it watches for them
+constexpr float kDebrisSide = 4.0f;    // metres from its line they count at
+constexpr float kDebrisSpeed = 8.0f;   // m/s over them
 
 const char* KeyName(unsigned key) {
     switch (key) {
@@ -174,6 +179,23 @@ float Autopilot::BendSpeed(float at, float lateral, float share) const {
     return std::sqrt(share * (lateral + 9.81f * std::tan(bank)) / curvature);
 }
 
+bool Autopilot::DebrisAhead(const Driven& v, float until) const {
+    const AutopilotRoute& route = *route_;
+    for (const eng::Rigidbody* body : engine().FindObjectsOfType<eng::Rigidbody>()) {
+        if (body == v.body || body->isKinematic || !body->isActiveAndEnabled()) continue;
+        const eng::Vec3 at = body->position();
+        // Near the stretch ahead, lying on the road rather than flying.
+        for (float s = Distance; s <= until; s += kSightStep) {
+            const Routepoint p = route.At(s);
+            const eng::Vec3 d = at - p.position;
+            if (std::abs(eng::Dot(d, p.up)) < 2.0f && (d - p.up * eng::Dot(d, p.up)).Length() < kDebrisSide &&
+                body->velocity.Length() < 3.0f)
+                return true;
+        }
+    }
+    return false;
+}
+
 void Autopilot::HoldKeys(unsigned keys) {
     for (unsigned key : {kUp, kDown, kLeft, kRight, kSpace}) {
         const bool want = (keys & key) != 0, has = (held_ & key) != 0;
@@ -285,6 +307,8 @@ void Autopilot::KeysLook(const Driven& v) {
             planned = std::min(planned, std::sqrt(there * there + 2 * kPlanBraking * room));
         }
         if (planned > 1e8f) planned = route.At(along).speed;
+        if (DebrisAhead(v, std::min(horizon_, Distance + kDebrisAhead)))
+            planned = std::min(planned, kDebrisSpeed);
         float jump = -1;
         for (const Routejump& j : route.jumps)
             if (along >= j.sHold && along <= j.sLanded && j.sLip <= horizon_ + 1) jump = JumpSpeed(v);
