@@ -62,6 +62,7 @@ SceneManager::~SceneManager() {
 SceneManager& SceneManager::Install(Engine& engine, const std::filesystem::path& assetsDir) {
     KeepBigBlocksMapped();
     auto resources = std::make_shared<Resources>(assetsDir, engine.log());
+    Resources::DropOnLowMemory(engine, resources);
     engine.Set<Resources>(resources);
     auto& manager = engine.Set<SceneManager>(std::make_shared<SceneManager>(engine, resources));
     engine.AddSystem(&manager);
