@@ -122,7 +122,27 @@ SdlFeed::~SdlFeed() {
     Detach();
 }
 
-void SdlFeed::Deliver() {
+void SdlFeed::ReleaseLater(const SdlAction& action) {
+    releases_.push_back({std::make_shared<const SdlAction>(action), 1});
+}
+
+void SdlFeed::Deliver(bool releases) {
+    std::vector<Release> due;
+    if (!releases) {
+        if (own_) own_->Poll();
+        return;
+    }
+    for (auto it = releases_.begin(); it != releases_.end();)
+        if (it->frames-- <= 0) {
+            due.push_back(*it);
+            it = releases_.erase(it);
+        } else {
+            ++it;
+        }
+    for (const Release& r : due) {
+        std::string ignored;
+        Push(*r.action, false, 0, ignored);
+    }
     if (own_) own_->Poll();
 }
 
@@ -209,6 +229,7 @@ bool SdlFeed::Push(const SdlAction& a, bool down, double value, std::string& err
                        false;
             if (SDL_JoystickSetVirtualButton(pad_, a.code, down ? SDL_PRESSED : SDL_RELEASED) != 0)
                 return error = std::string("SDL refused the button: ") + SDL_GetError(), false;
+            SDL_JoystickUpdate();  // into the queue now, before another change could hide this one
             return true;
         case Kind::Axis: {
             if (!pad_)
@@ -222,6 +243,7 @@ bool SdlFeed::Push(const SdlAction& a, bool down, double value, std::string& err
                         : value * SDL_JOYSTICK_AXIS_MAX;
             if (SDL_JoystickSetVirtualAxis(pad_, a.code, static_cast<Sint16>(std::lround(raw))) != 0)
                 return error = std::string("SDL refused the axis: ") + SDL_GetError(), false;
+            SDL_JoystickUpdate();
             return true;
         }
     }
@@ -238,16 +260,14 @@ bool AutomationRunner::Sdl(const Step& step) {
     std::string error;
     const bool down = a.kind != Kind::KeyUp && a.kind != Kind::ButtonUp;
     if (!sdl_->Push(a, down, a.value, error)) return Fail(step, error);
+    sdl_->Deliver(false);  // at once, so that the next steps see what it did
     SdlFeed* feed = sdl_.get();
     const double now = engine_.time().unscaledTimeExact();
-    // A press: down in the first frame, let go for the second.
-    if (a.kind == Kind::Key || a.kind == Kind::Button)
-        pending_ = Pending{1, 0,
-                           [feed, a] {
-                               std::string ignored;
-                               feed->Push(a, false, 0, ignored);
-                           },
-                           nullptr};
+    // A press: down in the first frame, up in the second.
+    if (a.kind == Kind::Key || a.kind == Kind::Button) {
+        feed->ReleaseLater(a);
+        pending_ = Pending{2, 0, {}, nullptr};
+    }
     if (a.kind == Kind::Axis && step.hasFor)
         pending_ = Pending{0, now + step.seconds - 1e-6,
                            [feed, a] {

@@ -4,6 +4,7 @@
 // controller events. The devices then take them as they take a real device's (app/Devices.h).
 #include <memory>
 #include <string>
+#include <vector>
 
 typedef struct _SDL_Joystick SDL_Joystick;
 
@@ -27,8 +28,11 @@ class SdlFeed {
     // One event of the action: `down` for a key's or button's press (false: its release); an axis takes
     // `value`. False with `error` when SDL refused it.
     bool Push(const SdlAction& action, bool down, double value, std::string& error);
-    // Our own devices take what is in the queue; a window's devices take it at their next poll.
-    void Deliver();
+    // Releases a press before the next frame but one (the frame after the one that sees it go down).
+    void ReleaseLater(const SdlAction& action);
+    // Our own devices take what is in the queue (a window's devices take it at their next poll, before
+    // the next frame); before each frame, the releases due first.
+    void Deliver(bool releases = true);
     bool hasController() const { return pad_ != nullptr; }
 
   private:
@@ -39,6 +43,11 @@ class SdlFeed {
     std::unique_ptr<eng::Devices> own_;
     SDL_Joystick* pad_ = nullptr;
     int padInstance_ = -1;
+    struct Release {
+        std::shared_ptr<const SdlAction> action;
+        int frames;
+    };
+    std::vector<Release> releases_;
 };
 
 }  // namespace app
