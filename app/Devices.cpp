@@ -38,11 +38,7 @@ Devices::Devices(Engine& engine, Window* window, Settings settings)
     // A phone's or TV's Back comes to us as the AC Back key instead of closing the app; every screen
     // gives it a meaning (docs/navigation.md).
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
-    if (engine_.hasApp()) {
-        AppLifecycle& life = engine_.app().lifecycle();
-        life.log = &engine_.log();
-        life.focusCounts = settings_.pauseOnFocusLoss;
-    }
+    if (engine_.hasApp()) engine_.app().lifecycle().log = &engine_.log();
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0) {
         engine_.log().Error(std::string("Game controllers are not available: ") + SDL_GetError());
         return;
@@ -112,12 +108,15 @@ Devices::PollResult Devices::Poll() {
 }
 
 bool Devices::paused() const {
-    return engine_.hasApp() ? engine_.app().lifecycle().away() : settings_.pauseOnFocusLoss && !focused_;
+    const bool background = engine_.hasApp() && engine_.app().lifecycle().inBackground();
+    return background || (settings_.pauseOnFocusLoss && !focused_);
 }
 
 void Devices::Report(int appEvent) {
     if (!engine_.hasApp()) return;
-    const std::optional<AppChange> change = engine_.app().lifecycle().Report(static_cast<AppEvent>(appEvent));
+    AppLifecycle& life = engine_.app().lifecycle();
+    life.focusCounts = settings_.pauseOnFocusLoss;
+    const std::optional<AppChange> change = life.Report(static_cast<AppEvent>(appEvent));
     if (change == AppChange::Away) engine_.input().ReleaseAll();  // nothing stays held while we are away
 }
 
