@@ -174,7 +174,8 @@ TEST(AutomationScript, FaultsNameTheirJsonPath) {
         {R"({"steps": [{"print": {"openedUrl": "x"}}]})",
          "$.steps[0].print.openedUrl: the addresses cannot be printed"},
         {R"({"steps": [{"print": {"field": "A", "index": 1}}]})", "$.steps[0].print.index: an element needs"},
-        {R"({"steps": [{"sdl": "background"}]})", "$.steps[0].sdl: unknown SDL event: expected willenterbackground"},
+        {R"({"steps": [{"sdl": "background"}]})",
+         "$.steps[0].sdl: unknown SDL event: expected willenterbackground"},
         {R"({"steps": [{"sdl": "willenterbackground", "name": "x"}]})", "$.steps[0].name: unknown key here"},
         {R"({"steps": [{"sdl": "key"}]})", "$.steps[0]: missing \"name\" (a key name as SDL spells it)"},
         {R"({"steps": [{"sdl": "keydown", "name": "Nokey"}]})",
@@ -182,7 +183,8 @@ TEST(AutomationScript, FaultsNameTheirJsonPath) {
         {R"({"steps": [{"sdl": "button", "name": "z"}]})", "$.steps[0].name: expected a controller button"},
         {R"({"steps": [{"sdl": "axis", "name": "righttrigger", "value": -1}]})",
          "$.steps[0].value: expected a number from 0 to 1 (a trigger)"},
-        {R"({"steps": [{"sdl": "axis", "name": "leftx", "value": 2}]})", "$.steps[0].value: expected a number from -1 to 1"},
+        {R"({"steps": [{"sdl": "axis", "name": "leftx", "value": 2}]})",
+         "$.steps[0].value: expected a number from -1 to 1"},
     };
     for (const auto& c : cases) {
         Script s;
