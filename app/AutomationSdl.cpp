@@ -6,6 +6,11 @@
 #include <algorithm>
 #include <cmath>
 
+// The virtual controller's description (SDL_JoystickAttachVirtualEx) came with SDL 2.24; Debian has 2.26.
+#if !SDL_VERSION_ATLEAST(2, 24, 0)
+#error "the sdl script steps need SDL 2.24 or later"
+#endif
+
 #include "app/AutomationRunner.h"
 #include "app/Devices.h"
 #include "engine/platform/Lifecycle.h"
