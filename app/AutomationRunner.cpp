@@ -8,6 +8,7 @@
 #include <ostream>
 #include <vector>
 
+#include "app/AutomationSdl.h"
 #include "app/AutomationTargets.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Preferences.h"
@@ -74,6 +75,13 @@ bool AutomationRunner::SettlePending(bool& done) {
 }
 
 AutomationRunner::State AutomationRunner::BeforeFrame() {
+    const State state = RunDueSteps();
+    // What the steps put into SDL's queue reaches the input before this frame, as a device's events do.
+    if (state == State::Running && sdl_) sdl_->Deliver();
+    return state;
+}
+
+AutomationRunner::State AutomationRunner::RunDueSteps() {
     if (state_ != State::Running) return state_;
     bool done = false;
     if (pending_) {
@@ -197,6 +205,8 @@ bool AutomationRunner::Run(const Step& step) {
             // Checked before each frame until it holds or its time is up.
             pending_ = Pending{0, now + step.seconds - 1e-6, {}, &step.expect};
             return true;
+        case StepKind::Sdl:
+            return Sdl(step);
         case StepKind::Mark:
             marks_[step.target] =
                 Mark{log_->size(), engine_.hasApp() ? engine_.app().openedUrls().size() : 0};

@@ -182,6 +182,17 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, Options& 
                       });
     auto* vehicle = cli.add_option("--vehicle", o.autoplayVehicle,
                                    "With --autoplay: the vehicle chosen in the garage (default Car1)");
+    std::string driver = "full";
+    auto* driverOption =
+        cli.add_option(
+               "--driver", driver,
+               "With --autoplay: \"full\" (default) drives by the whole route; \"keys\" only presses "
+               "and lets go of keys, looks ten times a second, reacts 0.2 s later and sees no further "
+               "than the camera")
+            ->check([](const std::string& s) {
+                return s == "full" || s == "keys" ? std::string()
+                                                  : "expected \"full\" or \"keys\", got \"" + s + "\"";
+            });
     auto* shots =
         cli.add_option("--shots", o.shotsDir,
                        "With --autoplay: a folder for pictures every few seconds and of each result")
@@ -201,6 +212,7 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, Options& 
     replay->excludes("--script")->excludes(autoplay)->excludes("--scene");
     level->needs(autoplay);
     vehicle->needs(autoplay);
+    driverOption->needs(autoplay);
     shots->needs(autoplay);
     autoplay->excludes("--script");
 
@@ -224,6 +236,7 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, Options& 
     if (o.autoplay) {
         std::string error;
         ParseLevels(levels, o.autoplayLevels, error);
+        o.autoplayKeys = driver == "keys";
     }
     if (!o.replay.empty()) {
         o.scene = "FinalScene";

@@ -28,6 +28,8 @@ struct Options {
     bool autoplay = false;
     std::vector<int> autoplayLevels;
     std::string autoplayVehicle = "Car1";
+    // --driver keys: the autopilot drives by the keyboard's keys alone, with a person's limits.
+    bool autoplayKeys = false;
     std::filesystem::path shotsDir;
     double shotSeconds = 5;
     double repeatSeconds = 0;  // --repeat-for: laps of the levels until this much real time has passed

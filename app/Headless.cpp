@@ -185,6 +185,7 @@ int GameRun::Run() {
         AutoplaySettings settings;
         settings.levels = options_.autoplayLevels;
         settings.vehicle = options_.autoplayVehicle;
+        settings.keysDriver = options_.autoplayKeys;
         settings.shotsDir = options_.shotsDir;
         settings.shotSeconds = options_.shotSeconds;
         settings.repeatSeconds = options_.repeatSeconds;

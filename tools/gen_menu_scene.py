@@ -104,6 +104,7 @@ level_selection = full("LevelSelection", comps=[
         "col": [1, 1, 1, 1],
         "Cashtext": L + "/CashPanel/CashText",
         "Bestrunbtn": L + "/Pager/Bestrunbtn", "Bestruntext": L + "/Pager/Bestrunbtn/Label",
+        "Bestruncaption": texts["bestRun"],
         "tileColor": list(TILE), "currentTileColor": list(CURRENT_TILE)}},
     {"type": "Trackstweener", "fields": {
         "movefrom_obj": [L + "/Title"],
@@ -227,22 +228,29 @@ S = "Canvas/Settings"
 settings = full("Settings", comps=[
     {"type": "Settingspage", "fields": {
         "Cashtext": S + "/CashPanel/CashText", "soundon": S + "/soundon", "soundoff": S + "/soundoff",
-        "Ghosttext": S + "/Ghostswitch/Label"}},
+        "Safeareatext": S + "/SafeAreaButton/Label", "Safeareaon": texts["safeAreaOn"],
+        "Safeareaoff": texts["safeAreaOff"],
+        "Ghosttext": S + "/Ghostswitch/Label", "Ghoston": texts["ghostOn"], "Ghostoff": texts["ghostOff"]}},
     {"type": "Trackstweener", "fields": {
-        "movefrom_obj": [S + "/Title"], "scalefrom_obj": [S + "/soundon", S + "/soundoff", S + "/Ghostswitch"],
+        "movefrom_obj": [S + "/Title"],
+        "scalefrom_obj": [S + "/soundon", S + "/soundoff", S + "/SafeAreaButton", S + "/Ghostswitch"],
         "fromDown_obj": [S + "/BackButton"], "fromRight_obj": [S + "/CashPanel"]}},
 ], children=[
     background((0.14, 0.1, 0.2, 1)),
     node("Title", (0, 250), (800, 90), comps=[text("SETTINGS", 64, (1, 0.8, 0.2, 1))]),
-    node("SoundCaption", (0, 90), (600, 50), comps=[text("Sound", 36)]),
-    push("soundon", (0, -10), (380, 90), "SOUND IS OFF - TURN ON", [call(S, "Settingspage", "Soundonclicked")], GREY,
+    node("SoundCaption", (0, 150), (600, 46), comps=[text("Sound", 32)]),
+    push("soundon", (0, 85), (380, 72), "SOUND IS OFF - TURN ON", [call(S, "Settingspage", "Soundonclicked")], GREY,
          active=False, caption_size=26),
     # Both controls start hidden: opening the page shows the one that matches the run's sound state.
-    push("soundoff", (0, -10), (380, 90), "SOUND IS ON - TURN OFF", [call(S, "Settingspage", "Soundoffclicked")], GREEN,
+    push("soundoff", (0, 85), (380, 72), "SOUND IS ON - TURN OFF", [call(S, "Settingspage", "Soundoffclicked")], GREEN,
          active=False, caption_size=26),
-    # The ghost: the level's best run, driven beside the player. The caption says its state.
-    node("GhostCaption", (0, -95), (600, 50), comps=[text("Ghost of the best run", 32)]),
-    push("Ghostswitch", (0, -170), (380, 76), "GHOST IS ON - TURN OFF", [call(S, "Settingspage", "Ghostclicked")],
+    # The UI's margin from a TV's edges; on by default on a TV. The page writes its caption as it shows.
+    node("SafeAreaCaption", (0, -10), (600, 46), comps=[text(texts["safeAreaCaption"], 32)]),
+    push("SafeAreaButton", (0, -70), (420, 64), texts["safeAreaOn"], [call(S, "Settingspage", "Safeareaclicked")],
+         BLUE, caption_size=26),
+    # The ghost: the level's best run, driven beside the player. The page writes its caption as it shows.
+    node("GhostCaption", (0, -135), (600, 46), comps=[text(texts["ghostCaption"], 32)]),
+    push("Ghostswitch", (0, -195), (420, 64), texts["ghostOn"], [call(S, "Settingspage", "Ghostclicked")],
          (0.55, 0.2, 0.75, 1), caption_size=26),
     push("BackButton", (-480, -300), (220, 64), "BACK", [call(S, "Settingspage", "ShowMenupage")], DARK),
     cash_panel(S),
@@ -339,7 +347,9 @@ for child in garage["children"]:
     if child["name"] == "Playbtn":
         child["components"].append({"type": "PlayButtonAutoFocus", "fields": {}})
 
-navigable(main_menu)
+navigable(main_menu, M + "/QuitButton")
+# Back on the top page: the first one goes to QUIT, a second one leaves (a TV's Back goes home from here).
+main_menu["components"][-1]["fields"]["focusFirst"] = True
 navigable(level_selection, L + "/BackButton")
 navigable(garage, G + "/BackButton", currentIndex=ring_index(garage, "Playbtn"))
 navigable(settings, S + "/BackButton")

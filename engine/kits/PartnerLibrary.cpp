@@ -109,6 +109,12 @@ void PartnerLibrary::SaveState() {
                     "); the previous state is kept on disk and the next call tries again");
 }
 
+void PartnerLibrary::SaveNow() {
+    if (!initialized_ || state_.id.empty()) return;
+    SaveState();
+    if (!unsaved_ && log_) log_->Info("PartnerSdk: state saved as the app went away");
+}
+
 void PartnerLibrary::AppendCall(const PartnerCall& call) {
     Json j = {{"method", call.method}, {"args", call.args}};
     if (call.threw) j["threw"] = true;

@@ -5,6 +5,9 @@
 #include <utility>
 #include <vector>
 
+#include "engine/platform/Lifecycle.h"
+#include "engine/platform/TvDisplay.h"
+
 namespace eng {
 
 class Log;
@@ -37,6 +40,12 @@ class Application {
 
     virtual int systemMemoryMB() const = 0;
 
+    // Going to the background and coming back, the window's focus, low memory (see Lifecycle.h).
+    AppLifecycle& lifecycle() { return lifecycle_; }
+    // A TV-like display (see TvDisplay.h): the UI keeps clear of its edges by default.
+    bool tvLike() const { return tvLike_; }
+    void SetTvLike(bool tv) { tvLike_ = tv; }
+
     // The device frames are drawn on, as the renderer found it when its context came; none headless.
     struct GraphicsDevice {
         std::string name;       // the driver's own name for it
@@ -50,6 +59,8 @@ class Application {
     int qualityLevel_ = 2;
     GraphicsDevice graphics_;
     std::vector<std::string> openedUrls_;
+    AppLifecycle lifecycle_;
+    bool tvLike_ = IsTvLikeDisplay();
 };
 
 // Only http, https and mailto, with no spaces or control characters.

@@ -17,6 +17,7 @@
 #include "engine/render/QualityGovernor.h"
 #include "engine/render/TextMesh.h"
 #include "engine/render/UiPass.h"
+#include "engine/ui/CanvasScaler.h"
 #include "engine/ui/EventSystem.h"
 
 namespace eng {
@@ -120,11 +121,8 @@ void Renderer::DetachContext() {
 void Renderer::Resize(int w, int h) {
     width_ = std::max(1, w);
     height_ = std::max(1, h);
-    // The UI lays out for its safe area; pointer positions come relative to it (see UiSafeArea).
-    if (auto* ui = engine_.Get<EventSystem>()) {
-        Rect safe = UiSafeArea({static_cast<float>(width_), static_cast<float>(height_)});
-        ui->SetScreenSize({safe.width, safe.height});
-    }
+    // The UI lays out for its safe area; pointer positions come relative to it (see SafeArea).
+    SafeArea::Of(engine_).Fit({static_cast<float>(width_), static_cast<float>(height_)});
 }
 
 QualityProfile Renderer::quality() const {

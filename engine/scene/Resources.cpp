@@ -4,6 +4,7 @@
 #include "engine/core/JsonDepth.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
+#include "engine/platform/Application.h"
 #include "engine/scene/SceneLoader.h"
 
 namespace eng {
@@ -14,7 +15,25 @@ Resources::Resources(std::shared_ptr<const AssetReader> assets, Log& log)
 Resources::~Resources() = default;
 
 Resources& Resources::Install(Engine& engine, std::shared_ptr<const AssetReader> assets) {
-    return engine.Set<Resources>(std::make_shared<Resources>(std::move(assets), engine.log()));
+    auto resources = std::make_shared<Resources>(std::move(assets), engine.log());
+    DropOnLowMemory(engine, resources);
+    return engine.Set<Resources>(std::move(resources));
+}
+
+void Resources::DropOnLowMemory(Engine& engine, const std::shared_ptr<Resources>& resources) {
+    if (!engine.hasApp()) return;
+    // The parsed files and built templates go; each is read again when next asked for.
+    engine.app().lifecycle().Listen(resources, AppLifecycle::kServices, [r = resources.get()](AppChange c) {
+        if (c != AppChange::LowMemory) return;
+        std::size_t documents = 0, templates = r->templates_.size();
+        {
+            std::lock_guard lock(r->mutex_);
+            documents = r->documents_.size();
+        }
+        r->Clear();
+        r->log_.Info("Resources: " + std::to_string(documents) + " parsed files and " +
+                     std::to_string(templates) + " templates dropped (low memory); read again when needed");
+    });
 }
 
 Resources& Resources::Install(Engine& engine, const std::filesystem::path& assets) {

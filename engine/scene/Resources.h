@@ -56,8 +56,11 @@ class Resources {
     bool ReadJson(std::string_view path, Json& out, std::string& error) const;
     // The same for text already in memory.
     bool ParseJson(std::string_view text, const std::string& shown, Json& out, std::string& error) const;
-    // Forgets cached documents and templates (after assets changed on disk). Main thread, no load running.
+    // Forgets cached documents and templates (after assets changed on disk, or memory runs low). Main
+    // thread; a background load keeps what it holds and reads the rest again.
     void Clear();
+    // Clears the caches whenever the app is low on memory (Install and the scene manager's install do).
+    static void DropOnLowMemory(Engine& engine, const std::shared_ptr<Resources>& resources);
 
   private:
     std::shared_ptr<const AssetReader> assets_;

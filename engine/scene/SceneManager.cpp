@@ -43,6 +43,7 @@ SceneManager& SceneManager::Install(Engine& engine, std::shared_ptr<AssetReader>
     ReleaseFreedMemory();  // big blocks in mappings of their own from the first load on
     AssetReader::Install(engine, assets);
     auto resources = std::make_shared<Resources>(std::move(assets), engine.log());
+    Resources::DropOnLowMemory(engine, resources);
     engine.Set<Resources>(resources);
     auto& manager = engine.Set<SceneManager>(std::make_shared<SceneManager>(engine, resources));
     engine.AddSystem(&manager);

@@ -218,6 +218,7 @@ SD_REGISTRATION(RegisterLevelselection) {
         .Field("Trackimage", &Levelselection::Trackimage)
         .Field("Bestrunbtn", &Levelselection::Bestrunbtn)
         .Field("Bestruntext", &Levelselection::Bestruntext)
+        .Field("Bestruncaption", &Levelselection::Bestruncaption)
         .Op("Watchbestrun", &Levelselection::Watchbestrun)
         .Field("Lockimage", &Levelselection::Lockimage)
         .Field("Levelnumber", &Levelselection::Levelnumber)

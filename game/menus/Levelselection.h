@@ -38,6 +38,7 @@ class Levelselection : public eng::Component {
     // The best run of the level on show, to watch: its button (shown when there is one) and caption.
     eng::Ref<eng::Object> Bestrunbtn;
     eng::Ref<eng::Text> Bestruntext;
+    std::string Bestruncaption = "{time} s  {vehicle}";  // from the scene: {time} and {vehicle} filled in
 
     void Awake() override;
     void Update() override;

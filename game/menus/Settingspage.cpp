@@ -1,6 +1,7 @@
 #include "game/menus/Settingspage.h"
 
 #include "engine/platform/Preferences.h"
+#include "engine/ui/CanvasScaler.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Text.h"
 #include "game/menus/MenuUi.h"
@@ -19,6 +20,7 @@ void Settingspage::Awake() {
 void Settingspage::ShowSettingsPage() {
     object().SetActive(true);
     CheckCash();
+    ShowSafearea();
     if (Ismute) {
         if (soundon) soundon->SetActive(true);
     } else if (soundoff) {
@@ -38,8 +40,7 @@ void Settingspage::Ghostclicked() {
 }
 
 void Settingspage::ShowGhostSwitch() {
-    if (Ghosttext)
-        menuui::SetText(*Ghosttext, GhostsOn() ? "GHOST IS ON - TURN OFF" : "GHOST IS OFF - TURN ON");
+    if (Ghosttext) menuui::SetText(*Ghosttext, GhostsOn() ? Ghoston : Ghostoff);
 }
 
 void Settingspage::SetListenerVolume(float volume) {
@@ -88,6 +89,17 @@ void Settingspage::Hidepage() {
     object().SetActive(false);
 }
 
+// The whole UI moves in or out as it is pressed; the focus stays on the switch.
+void Settingspage::Safeareaclicked() {
+    eng::SafeArea::Store(engine(), !eng::SafeArea::Of(engine()).on());
+    ShowSafearea();
+}
+
+void Settingspage::ShowSafearea() {
+    if (Safeareatext)
+        menuui::SetText(*Safeareatext, eng::SafeArea::Of(engine()).on() ? Safeareaon : Safeareaoff);
+}
+
 void Settingspage::CheckCash() {
     if (Cashtext) menuui::SetText(*Cashtext, std::to_string(progress::Getcash(engine())));
 }
@@ -97,7 +109,12 @@ SD_REGISTRATION(RegisterSettingspage) {
         .Field("Cashtext", &Settingspage::Cashtext)
         .Field("soundon", &Settingspage::soundon)
         .Field("soundoff", &Settingspage::soundoff)
+        .Field("Safeareatext", &Settingspage::Safeareatext)
+        .Field("Safeareaon", &Settingspage::Safeareaon)
+        .Field("Safeareaoff", &Settingspage::Safeareaoff)
         .Field("Ghosttext", &Settingspage::Ghosttext)
+        .Field("Ghoston", &Settingspage::Ghoston)
+        .Field("Ghostoff", &Settingspage::Ghostoff)
         .StaticField("Obj", &Settingspage::Obj)
         .StaticField("Ismute", &Settingspage::Ismute)
         .Op("ShowSettingsPage", &Settingspage::ShowSettingsPage)
@@ -106,5 +123,7 @@ SD_REGISTRATION(RegisterSettingspage) {
         .Op("Ghostclicked", &Settingspage::Ghostclicked)
         .Op("ShowMenupage", &Settingspage::ShowMenupage)
         .Op("Hidepage", &Settingspage::Hidepage)
-        .Op("CheckCash", &Settingspage::CheckCash);
+        .Op("CheckCash", &Settingspage::CheckCash)
+        .Op("Safeareaclicked", &Settingspage::Safeareaclicked)
+        .Op("ShowSafearea", &Settingspage::ShowSafearea);
 }

@@ -76,6 +76,29 @@ TEST(Cli, HelpNamesWhereTheSavesAndTheLogGo) {
     EXPECT_NE(p.out.find("--data-dir"), std::string::npos);
 }
 
+// The autopilot's driver: the full one unless the keys driver is asked for; only with --autoplay.
+TEST(Cli, TheAutopilotsDriver) {
+    struct Case {
+        std::vector<const char*> args;
+        int code;  // -1: runs
+        bool keys;
+    } cases[] = {
+        {{"--autoplay"}, -1, false},
+        {{"--autoplay", "--driver", "full"}, -1, false},
+        {{"--autoplay", "--driver", "keys"}, -1, true},
+        {{"--autoplay", "--driver", "wheel"}, 2, false},
+        {{"--driver", "keys"}, 2, false},
+    };
+    for (const Case& c : cases) {
+        Parsed p = Parse(c.args);
+        EXPECT_EQ(p.code.value_or(-1), c.code) << c.args.back() << p.err;
+        EXPECT_EQ(p.options.autoplayKeys, c.keys) << c.args.back();
+    }
+    EXPECT_NE(
+        Parse({"--autoplay", "--driver", "wheel"}).err.find("expected \"full\" or \"keys\", got \"wheel\""),
+        std::string::npos);
+}
+
 TEST(Cli, TheLastOfFullscreenAndWindowedWins) {
     struct Case {
         std::vector<const char*> args;

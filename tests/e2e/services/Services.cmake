@@ -25,7 +25,7 @@ add_test(NAME e2e_services_screenshots
                  "-DSCRIPTS=${svc_dir}/screenshots.json"
                  -DDATA=${CMAKE_CURRENT_BINARY_DIR}/data/services_shots -P ${svc_dir}/RunSequence.cmake)
 set_tests_properties(e2e_services_screenshots PROPERTIES LABELS e2e TIMEOUT 240
-                     ENVIRONMENT "DISPLAY=;WAYLAND_DISPLAY=;SDL_VIDEODRIVER=;ALSOFT_DRIVERS=null;SD_ADVERT_SECONDS=0;ASAN_OPTIONS=detect_leaks=0")
+                     ENVIRONMENT "DISPLAY=;WAYLAND_DISPLAY=;SDL_VIDEODRIVER=;ALSOFT_DRIVERS=null;SD_ADVERT_SECONDS=0;ASAN_OPTIONS=detect_leaks=0;SD_TV=1")
 
 # The same runs on the game's own scenes, which place the services' prefabs. There the first start asks
 # for the player's name on the splash, after the partner's form and before the menu.

@@ -98,17 +98,33 @@ TEST(PngFile, WhatSitsAtAPicturesNameIsNeverWrittenThroughOrWaitedOn) {
 }
 
 TEST(PngFile, APictureThatCannotBeWrittenNamesItsFileAndTheCause) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
-    TempDir tmp;
-    fs::path shots = tmp.path() / "shots";
-    fs::create_directories(shots);
-    ::chmod(shots.c_str(), 0500);
-    std::string error;
-    EXPECT_FALSE(WritePng((shots / "a.png").string(), {0, 0, 0, 255}, 1, 1, &error));
-    EXPECT_EQ(error.rfind("could not write " + (shots / "a.png").string() + ": cannot create", 0), 0u)
-        << error;
-    EXPECT_NE(error.find("Permission denied"), std::string::npos) << error;
-    ::chmod(shots.c_str(), 0700);
+    struct Case {
+        const char* name;
+        mode_t mode;       // of the pictures folder; 0: a file stands where the folder should be
+        const char* what;  // what could not be done
+        const char* cause;
+    } cases[] = {
+        {"a file in the folder's place", 0, "cannot open the data folder", "Not a directory"},
+        {"a read-only folder", 0500, "cannot create", "Permission denied"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.mode == 0500 && ::geteuid() == 0) continue;  // root writes into read-only folders
+        TempDir tmp;
+        fs::path shots = tmp.path() / "shots";
+        if (c.mode) {
+            fs::create_directories(shots);
+            ::chmod(shots.c_str(), c.mode);
+        } else {
+            std::ofstream(shots) << "not a folder";
+        }
+        std::string error;
+        EXPECT_FALSE(WritePng((shots / "a.png").string(), {0, 0, 0, 255}, 1, 1, &error));
+        EXPECT_EQ(error.rfind("could not write " + (shots / "a.png").string() + ": " + c.what, 0), 0u)
+            << error;
+        EXPECT_NE(error.find(c.cause), std::string::npos) << error;
+        if (c.mode) ::chmod(shots.c_str(), 0700);
+    }
 }
 
 }  // namespace
