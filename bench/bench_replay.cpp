@@ -5,9 +5,10 @@
 //     leaves the level, which hands the file's writing (an atomic replace, fsyncs and all) to a worker
 //     thread: that end, against a frame at 60 frames a second. Goal: at most 1 % of it. The write itself,
 //     off the main thread, is shown beside.
-//   - Replay speed: the same run played again (as WATCH REPLAY plays it, headless) against the autopilot
-//     playing level 1 from the menu on, both as game seconds in play over the wall seconds of those
-//     frames, the best of a few rounds each. Goal: the replay at least as fast (ratio ≥ 1).
+//   - Replay speed: the autopilot plays level 1 from the menu on (its keys driver, whose keys are taped, and
+//     its route driver), and the keys driver's run is played again as WATCH REPLAY plays it, headless; each
+//     as game seconds in play over the wall seconds of those frames, the best of a few rounds. Goal: the
+//     replay at least as fast as either autoplay (ratio ≥ 1).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -83,7 +84,7 @@ void BM_Recording(benchmark::State& state) {
         eng::Engine& engine = game.engine;
         Drive d = DriveLevel1(game);
         bench::Check("level 1 driven to its finish by keys", d.finished && d.run.has_value());
-        if (!d.run) return;
+        if (!d.run) continue;
         const double frameMs = d.play.wallSeconds * 1000 / std::max(1, d.frames);
 
         // The recording's work of a frame, on a recording of its own in a level in play.
@@ -119,8 +120,8 @@ void BM_Recording(benchmark::State& state) {
     }
 }
 
-// The autopilot through level 1 from the menu, its frames in play timed.
-Speed Autoplay() {
+// The autopilot through level 1 from the menu, its frames in play timed; the run it recorded, if asked.
+Speed Autoplay(bool keysDriver, std::optional<Replay>* recorded = nullptr) {
     app::ClassWideState::Capture().Restore();
     bench::HeadlessGame game("replay-autoplay");
     eng::Engine& engine = game.engine;
@@ -129,6 +130,7 @@ Speed Autoplay() {
     app::AutoplaySettings settings;
     settings.levels = {1};
     settings.vehicle = "Car1";
+    settings.keysDriver = keysDriver;
     std::ostringstream out, err;
     app::AutoplayRunner runner(engine, settings, out, err);
     while (runner.BeforeFrame() == app::AutoplayRunner::State::Running) {
@@ -141,10 +143,15 @@ Speed Autoplay() {
         }
     }
     if (runner.exitCode() != 0) s = {};
+    if (recorded) {
+        Replays::Of(engine).EndRecording();  // the runner stops on the result screen, still recording
+        if (const Replay* r = Replays::Of(engine).lastRun()) *recorded = *r;
+    }
     return s;
 }
 
-// The run played again as WATCH REPLAY plays it, headless: its frames in play timed.
+// The run played again as WATCH REPLAY plays it, headless: its frames in play timed. `ended`: it played
+// to its last frame and, like the run, crossed the finish line.
 Speed Replayed(const Replay& run, bool& ended) {
     app::ClassWideState::Capture().Restore();
     bench::HeadlessGame game("replay-play");
@@ -152,6 +159,7 @@ Speed Replayed(const Replay& run, bool& ended) {
     Speed s;
     Replays& replays = Replays::Of(engine);
     Inputtape& tape = Inputtape::Of(engine);
+    bool finish = false;
     replays.Watch(run, Replays::Backto::Menu);
     for (int i = 0; i < 60 * 120 && (replays.watchPending() || replays.playing()); ++i) {
         const bool inPlay = replays.playing() && bench::HeadlessGame::InPlay();
@@ -162,36 +170,36 @@ Speed Replayed(const Replay& run, bool& ended) {
             s.wallSeconds += Seconds(t0, Clock::now());
             s.gameSeconds += seconds;
         }
+        finish = finish || (replays.playing() && UIcontrols::Obj && UIcontrols::Obj->Finishreached);
     }
-    ended = !replays.playing() && tape.finished();
+    ended = !replays.playing() && tape.finished() && finish;
     return s;
 }
 
 void BM_ReplaySpeed(benchmark::State& state) {
     for (auto _ : state) {
         std::optional<Replay> run;
-        {
-            app::ClassWideState::Capture().Restore();
-            bench::HeadlessGame game("replay-source");
-            run = DriveLevel1(game).run;
-        }
-        bench::Check("a run of level 1 to replay", run.has_value());
-        if (!run) return;
-        double bestAuto = 0, bestReplay = 0;
+        Autoplay(true, &run);
+        bench::Check("the keys driver's run of level 1, recorded", run && run->finished());
+        if (!run) continue;
+        double bestKeys = 0, bestRoute = 0, bestReplay = 0;
         bool ended = true;
         for (int round = 0; round < bench::Scaled(5, 1); ++round) {
-            bestAuto = std::max(bestAuto, Autoplay().x());
+            bestKeys = std::max(bestKeys, Autoplay(true).x());
+            bestRoute = std::max(bestRoute, Autoplay(false).x());
             bool e = false;
             bestReplay = std::max(bestReplay, Replayed(*run, e).x());
             ended = ended && e;
         }
-        state.counters["autoplay_x"] = bestAuto;
+        state.counters["keys_x"] = bestKeys;
+        state.counters["route_x"] = bestRoute;
         state.counters["replay_x"] = bestReplay;
-        bench::Check("the autopilot finished level 1", bestAuto > 0);
-        bench::Check("the replay played to its end", ended && bestReplay > 0);
+        bench::Check("the autopilot finished level 1, both drivers", bestKeys > 0 && bestRoute > 0);
+        bench::Check("the replay played to its end, over the finish line", ended && bestReplay > 0);
         bench::CheckAtLeast("replay in play, x real time", bestReplay, 1);
-        bench::CheckAtLeast("autoplay in play, x real time", bestAuto, 1);
-        bench::AtLeast("replay ÷ autoplay, x real time in play", bestReplay / std::max(bestAuto, 1e-9), 1);
+        bench::AtLeast("replay ÷ the keys driver's autoplay of the same run, x real time",
+                       bestReplay / bestKeys, 1);
+        bench::AtLeast("replay ÷ the route driver's autoplay, x real time", bestReplay / bestRoute, 1);
     }
 }
 

@@ -497,10 +497,11 @@ void Replays::PhysicsStep(float) {
     ++steps_;
     if (hud && hud->Finishreached && !finishSeen_) {
         finishSeen_ = true;
-        // The level's own timer; without one, the steps since play began.
+        // The level's own timer; where it did not run (its help stayed up the whole run), the steps since
+        // play began, so that no run keeps a best time of nothing.
         if (recording_)
             run_.runSeconds =
-                hud->Finishtime >= 0
+                hud->Finishtime > 0
                     ? hud->Finishtime
                     : static_cast<float>(static_cast<double>(steps_) * eng::Time::kFixedDeltaTime);
     }
