@@ -204,6 +204,9 @@ class Engine {
 
     std::vector<std::unique_ptr<Object>> roots_;
     std::vector<Component*> components_;
+    // components_ by type, in the same order (null where one left, until Compact): a search for one type
+    // walks that type's components, not thousands of others.
+    std::unordered_map<const TypeInfo*, std::vector<Component*>> byType_;
     std::size_t removedComponents_ = 0;
     std::uint64_t componentSeq_ = 0;
     // Per phase (fixed update, update, late update): started components whose type has that hook, in
