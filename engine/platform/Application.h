@@ -56,6 +56,11 @@ class Application {
 // them back to the system after every frame, only for the next one to fault them in again.
 void KeepFreedMemoryForReuse();
 
+// CPU time the calling thread has used so far, its kernel time included, in seconds.
+double ThreadCpuSeconds();
+// The most memory the process has held resident so far, in megabytes (0 where unknown).
+double PeakResidentMB();
+
 // Only http, https and mailto, with no spaces or control characters.
 bool IsOpenableUrl(std::string_view url);
 

@@ -130,14 +130,18 @@ QualityProfile Renderer::quality() const {
 
 void Renderer::NoteFrame() {
     auto now = std::chrono::steady_clock::now();
+    const double cpu = ThreadCpuSeconds();
     if (adaptQuality) governor_->SetLevel(engine_.hasApp() ? engine_.app().qualityLevel() : 2);
     if (framed_) {
         double seconds = std::chrono::duration<double>(now - lastFrame_).count();
         frameStats_.Add(seconds);
+        cpuStats_.Add(cpu - lastCpuSeconds_);
+        cpuSeconds_ += cpu - lastCpuSeconds_;
         if (adaptQuality) governor_->AddFrame(seconds);
     }
     framed_ = true;
     lastFrame_ = now;
+    lastCpuSeconds_ = cpu;
 }
 
 std::string Renderer::FrameSummary() const {
@@ -152,9 +156,12 @@ std::string Renderer::FrameSummary() const {
     return fmt::format(
         "{} frames, median {:.1f} ms, p99 {:.1f} ms, longest {:.1f} ms; quality level {} ({}), drawn at "
         "{:.2f} "
-        "scale, shadows {}, {} quality changes",
+        "scale, shadows {}, {} quality changes; main thread {:.2f} ms CPU a frame (median {:.1f} ms, p99 "
+        "{:.1f} "
+        "ms); peak memory {:.0f} MB",
         f.frames(), f.medianMs(), f.p99Ms(), f.longestMs(), level, device, q.renderScale,
-        q.shadows ? std::to_string(q.shadowMapSize) : std::string("off"), governor_->changes());
+        q.shadows ? std::to_string(q.shadowMapSize) : std::string("off"), governor_->changes(),
+        frameCpuMeanMs(), cpuStats_.medianMs(), cpuStats_.p99Ms(), PeakResidentMB());
 }
 
 void Renderer::CollectScene() {

@@ -88,6 +88,12 @@ class Renderer : public System {
     QualityProfile quality() const;
     // The times between the frames drawn every frame (not those drawn for a picture alone).
     const FrameStats& frameStats() const { return frameStats_; }
+    // The CPU time the drawing thread (the game's main thread) spent on each of those frames, kernel
+    // time included.
+    const FrameStats& frameCpuStats() const { return cpuStats_; }
+    double frameCpuMeanMs() const {
+        return cpuStats_.frames() ? cpuSeconds_ * 1000.0 / static_cast<double>(cpuStats_.frames()) : 0;
+    }
     const QualityGovernor& governor() const { return *governor_; }
     // One line on the frames so far and the quality they were drawn at, for the diagnostics.
     std::string FrameSummary() const;
@@ -112,7 +118,8 @@ class Renderer : public System {
     UiPictures pictures_;
     int width_ = 0, height_ = 0;
     RenderStats stats_;
-    FrameStats frameStats_;
+    FrameStats frameStats_, cpuStats_;
+    double lastCpuSeconds_ = 0, cpuSeconds_ = 0;
     std::unique_ptr<QualityGovernor> governor_;
     std::chrono::steady_clock::time_point lastFrame_{};
     bool framed_ = false;
