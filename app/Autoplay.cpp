@@ -79,7 +79,8 @@ void AutoplayRunner::Shot(const std::string& name) {
     auto* renderer = engine_.Get<eng::Renderer>();
     std::string error;
     const std::filesystem::path file = settings_.shotsDir / (name + ".png");
-    if (!renderer || !renderer->Screenshot(file.string(), &error))
+    // Encoded and written on the renderer's worker: the run's frames go on meanwhile.
+    if (!renderer || !renderer->ScreenshotInBackground(file.string(), &error))
         err_ << "autoplay: no picture " << file.string() << ": " << (error.empty() ? "no renderer" : error)
              << "\n";
 }

@@ -134,6 +134,7 @@ class GLBackend {
     unsigned shadowFbo_ = 0, shadowTex_ = 0;
     int shadowSize_ = 0;
     int presentW_ = 0, presentH_ = 0, sceneW_ = 0, sceneH_ = 0;
+    std::vector<std::uint8_t> readBack_;
     int targetPresentW_ = 0, targetPresentH_ = 0, targetSceneW_ = 0, targetSceneH_ = 0;
     std::vector<SpriteVertex> textScratch_;
 };

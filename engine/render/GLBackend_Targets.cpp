@@ -94,7 +94,8 @@ bool GLBackend::ReadPresent(std::vector<std::uint8_t>& rgba, int& width, int& he
     if (!presentFbo_ || presentW_ <= 0 || presentH_ <= 0) return false;
     width = presentW_;
     height = presentH_;
-    std::vector<std::uint8_t> raw(static_cast<std::size_t>(width) * height * 4);
+    std::vector<std::uint8_t>& raw = readBack_;  // kept: a picture every few seconds needs no new pages
+    raw.resize(static_cast<std::size_t>(width) * height * 4);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, presentFbo_);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());

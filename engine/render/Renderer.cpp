@@ -12,6 +12,7 @@
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/render/PictureWriter.h"
 #include "engine/render/Png.h"
 #include "engine/render/QualityGovernor.h"
 #include "engine/render/TextMesh.h"
@@ -77,6 +78,7 @@ Renderer::Renderer(Engine& engine)
     : engine_(engine), pictures_(engine.log()), governor_(std::make_unique<QualityGovernor>()) {}
 
 Renderer::~Renderer() {
+    pictureWriter_.reset();  // what is still queued is written first
     // Without DetachContext the GL objects die with the context itself; no GL call here, as the context
     // may already be gone.
     if (backend_) (void)backend_.release();
@@ -400,6 +402,7 @@ FramePlan Renderer::BuildPlan(const Camera& camera, float aspect) {
 }
 
 void Renderer::Render() {
+    if (pictureWriter_) LogPictures();
     if (!backend_ || !drawEveryFrame) return;
     NoteFrame();
     DrawFrame();
@@ -425,6 +428,39 @@ void Renderer::DrawFrame() {
     DrawUi(width_, height_);
     if (uiPass) uiPass(width_, height_);
     backend_->Present(presentToWindow);
+}
+
+bool Renderer::ScreenshotInBackground(const std::string& path, std::string* error) {
+    if (!backend_) {
+        if (error) *error = "no renderer is running (headless runs draw pictures only when started to)";
+        return false;
+    }
+    if (!pictureWriter_) pictureWriter_ = std::make_unique<PictureWriter>();
+    engine_.BeginDrawnPoses();
+    DrawFrame();
+    engine_.EndDrawnPoses();
+    std::vector<std::uint8_t> rgba = pictureWriter_->TakeBuffer();
+    int w = 0, h = 0;
+    if (!ReadPixels(rgba, w, h)) {
+        if (error) *error = "could not read the frame back from GL";
+        return false;
+    }
+    pictureWriter_->Write(path, std::move(rgba), w, h);
+    return true;
+}
+
+void Renderer::FinishPictures() {
+    if (!pictureWriter_) return;
+    pictureWriter_->Finish();
+    LogPictures();
+}
+
+void Renderer::LogPictures() {
+    PictureWriter::Outcome done = pictureWriter_->TakeOutcome();
+    for (const std::string& path : done.written)
+        engine_.log().Info("Screenshot written to " + path);
+    for (const std::string& e : done.errors)
+        engine_.log().Error("Screenshot: " + e);
 }
 
 bool Renderer::ReadPixels(std::vector<std::uint8_t>& rgba, int& w, int& h) {

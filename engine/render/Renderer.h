@@ -18,6 +18,7 @@ namespace eng {
 
 class Camera;
 class GLBackend;
+class PictureWriter;
 class QualityGovernor;
 
 // Per quality level: 0 no shadows, fewer particles, a lower render scale; 1 between; 2 shadows and full
@@ -78,6 +79,12 @@ class Renderer : public System {
     // Writes the current state as a PNG (drawing it first). False with a message when no renderer runs or
     // the file cannot be written.
     bool Screenshot(const std::string& path, std::string* error = nullptr);
+    // The same, with the PNG encoded and written on a worker thread (engine/render/PictureWriter.h): the
+    // caller pays for the draw and the read-back only. False with a message when nothing could be drawn or
+    // read back; whether the file was written is logged once it is.
+    bool ScreenshotInBackground(const std::string& path, std::string* error = nullptr);
+    // Waits until every picture asked for in the background is written, and logs how each went.
+    void FinishPictures();
     // The last frame drawn, RGBA, top row first.
     bool ReadPixels(std::vector<std::uint8_t>& rgba, int& width, int& height);
 
@@ -108,6 +115,7 @@ class Renderer : public System {
 
   private:
     void NoteFrame();
+    void LogPictures();
     void CollectScene();
     void DrawUi(int widthPx, int heightPx);  // UiPass.cpp
     FramePlan BuildPlan(const Camera& camera, float aspect);
@@ -121,6 +129,7 @@ class Renderer : public System {
     FrameStats frameStats_, cpuStats_;
     double lastCpuSeconds_ = 0, cpuSeconds_ = 0;
     std::unique_ptr<QualityGovernor> governor_;
+    std::unique_ptr<PictureWriter> pictureWriter_;
     std::chrono::steady_clock::time_point lastFrame_{};
     bool framed_ = false;
     // Components of the frame, gathered once and shared by the cameras.
