@@ -3,11 +3,11 @@
 #include "app/AutomationParse.h"
 
 #include <cmath>
-#include <fstream>
 #include <initializer_list>
-#include <sstream>
 
 #include "engine/core/JsonDepth.h"
+#include "engine/core/Log.h"
+#include "engine/platform/DataFile.h"
 
 namespace app {
 
@@ -325,32 +325,23 @@ bool ParseScript(std::string_view text, Script& out, std::string& error) {
         doc = Json::parse(text.begin(), text.end());
     } catch (const Json::exception& e) {
         // Syntax errors, and numbers too big for a double.
-        error = std::string("$: not JSON: ") + e.what();
+        // The parser quotes what it read, which may be any bytes at all.
+        error = "$: not JSON: " + eng::EscapeBytes(e.what());
         return false;
     }
     return ParseScriptJson(doc, out, error);
 }
 
 bool LoadScriptFile(const std::filesystem::path& file, Script& out, std::string& error) {
-    std::error_code ec;
-    auto size = std::filesystem::file_size(file, ec);
-    if (ec) {
-        error = file.string() + ": cannot read the script: " + ec.message();
+    std::string text;
+    if (!eng::ReadNamedFile(file, kMaxScriptBytes, text, error)) {
+        error = file.string() + ": " +
+                (error.rfind("larger than", 0) == 0
+                     ? "$: the script is larger than " + std::to_string(kMaxScriptBytes >> 20) + " MiB"
+                     : "cannot read the script: " + error);
         return false;
     }
-    if (size > kMaxScriptBytes) {
-        error = file.string() + ": $: the script is larger than " + std::to_string(kMaxScriptBytes >> 20) +
-                " MiB";
-        return false;
-    }
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    if (!in && !in.eof()) {
-        error = file.string() + ": cannot read the script";
-        return false;
-    }
-    if (!ParseScript(std::string_view(text.str()), out, error)) {
+    if (!ParseScript(std::string_view(text), out, error)) {
         error = file.string() + ": " + error;
         return false;
     }

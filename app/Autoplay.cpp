@@ -3,13 +3,19 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstdlib>
 #include <ostream>
+#include <system_error>
 
+#include "app/AutomationTargets.h"
+#include "app/Cli.h"
 #include "engine/platform/Preferences.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/InputField.h"
 #include "game/menus/Upgradepage.h"
 #include "game/player/AutopilotReport.h"
 #include "game/progress/Cash.h"
@@ -31,6 +37,29 @@ std::string OutcomeLine(const LevelOutcome& o, const std::string& vehicle) {
     if (o.realSeconds > 0)
         line += fmt::format(" [{:.2f} s to run, {:.0f}x]", o.realSeconds, o.playSeconds / o.realSeconds);
     return line;
+}
+
+bool ChooseAutoplayFolder(const std::filesystem::path& named, AutoplayFolder& out, std::string& error) {
+    if (!named.empty()) {
+        out = {named, false};
+        return true;
+    }
+    // The autopilot opens every level and vehicle: it plays in a folder of its own, never the player's.
+    std::error_code ec;
+    const std::filesystem::path temp = std::filesystem::temp_directory_path(ec);
+    if (ec) {
+        error = "no folder of its own can be made (no temporary folder: " + ec.message() +
+                "); give one with --data-dir";
+        return false;
+    }
+    std::string pattern = (temp / "stuntdrive-autoplay-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) {
+        error = "no folder of its own can be made in " + temp.string() + " (" +
+                std::generic_category().message(errno) + "); give one with --data-dir";
+        return false;
+    }
+    out = {pattern, true};
+    return true;
 }
 
 AutoplayRunner::AutoplayRunner(eng::Engine& engine, AutoplaySettings settings, std::ostream& out,
@@ -79,10 +108,17 @@ void AutoplayRunner::Shot(const std::string& name) {
     auto* renderer = engine_.Get<eng::Renderer>();
     std::string error;
     const std::filesystem::path file = settings_.shotsDir / (name + ".png");
-    // Encoded and written on the renderer's worker: the run's frames go on meanwhile.
-    if (!renderer || !renderer->ScreenshotInBackground(file.string(), &error))
+    // Encoded and written on the renderer's worker while the run goes on; a failure, now or once the
+    // writer is through, counts against the run all the same: the pictures were asked for.
+    auto failed = [this, file](const std::string& why) {
+        ++failedShots_;
+        err_ << "autoplay: no picture " << file.string() << ": " << why << "\n";
+    };
+    if (!renderer || !renderer->ScreenshotInBackground(file.string(), &error, failed)) {
+        ++failedShots_;
         err_ << "autoplay: no picture " << file.string() << ": " << (error.empty() ? "no renderer" : error)
              << "\n";
+    }
 }
 
 // ---- the steps ------------------------------------------------------------------------------------------
@@ -113,15 +149,7 @@ AutoplayRunner::State AutoplayRunner::BeforeFrame() {
     if (!prepared_) {
         prepared_ = true;
         runStartWall_ = std::chrono::steady_clock::now();
-        // Every level and vehicle open and the first level's help already seen: the player the autopilot
-        // stands in for knows the game. The run's data folder is its own, so no real player's is touched.
-        if (auto* prefs = engine_.Get<eng::Preferences>()) {
-            prefs->SetInt(progress::Levelsunlocked, progress::TotalLevels);
-            prefs->SetString(progress::Vehiclesunlocked, std::string(progress::TotalUpgrades, '1'));
-            prefs->SetInt("Help", 1);
-        }
-        // The report is what switches the game's autopilot on.
-        report_ = &engine_.Set(std::make_shared<AutopilotReport>());
+        if (!Prepare()) return state_;
         Menu();
     }
     DeclineOffers();
@@ -141,6 +169,31 @@ AutoplayRunner::State AutoplayRunner::BeforeFrame() {
     return state_;
 }
 
+bool AutoplayRunner::Prepare() {
+    // In a folder of its own: every level and vehicle open and the first level's help already seen, as
+    // for a player who knows the game. A folder the player named keeps their progress exactly: nothing is
+    // opened, and nothing stored is ever lowered.
+    auto* prefs = engine_.Get<eng::Preferences>();
+    if (prefs && settings_.ownDataFolder) {
+        prefs->SetInt(progress::Levelsunlocked,
+                      std::max(prefs->GetInt(progress::Levelsunlocked, 0), progress::TotalLevels));
+        prefs->SetString(progress::Vehiclesunlocked, std::string(progress::TotalUpgrades, '1'));
+        prefs->SetInt("Help", 1);
+    }
+    // The report is what switches the game's autopilot on.
+    report_ = &engine_.Set(std::make_shared<AutopilotReport>());
+    return true;
+}
+
+// A named data folder plays only what its progress has open.
+bool AutoplayRunner::LockedHere(const std::string& what, bool locked, const std::string& stored) {
+    if (settings_.ownDataFolder || !locked) return false;
+    Fail(what + " is locked in this data folder (" + stored +
+         "); with --data-dir the autopilot plays only what the player has opened there (leave it out to "
+         "play in a folder of its own)");
+    return true;
+}
+
 // The partner's consent form may come up at any time: the autopilot is not the one to say yes for the
 // player, so it answers no, as a player may.
 void AutoplayRunner::DeclineOffers() {
@@ -156,6 +209,15 @@ void AutoplayRunner::DeclineOffers() {
 void AutoplayRunner::Menu() {
     Then(
         [this] {
+            // A first start asks for the player's name before the menu: the autopilot gives its own.
+            if (Active("Canvas/EnterPlayerName")) {
+                const eng::Object* field = engine_.Find("Canvas/EnterPlayerName/NameInput", true);
+                if (auto* input = field ? field->GetComponent<eng::InputField>() : nullptr)
+                    input->SetText("Autopilot");
+                Press("Canvas/EnterPlayerName/OkButton");
+                Wait(0.3);
+                return false;
+            }
             if (SceneName() != "Menu") return false;
             if (Active("ConsentWindow/Window/LetsGoButton")) {
                 Press("ConsentWindow/Window/LetsGoButton");
@@ -183,6 +245,12 @@ void AutoplayRunner::Garage() {
                 return false;
             }
             const int wanted = static_cast<int>(found - names.begin());
+            const auto* prefs = engine_.Get<eng::Preferences>();
+            const std::string unlocked = prefs ? prefs->GetString(progress::Vehiclesunlocked) : std::string();
+            if (LockedHere("the vehicle " + settings_.vehicle,
+                           wanted >= static_cast<int>(unlocked.size()) || unlocked[wanted] != '1',
+                           "\"Vehiclesunlocked\" is \"" + unlocked + "\""))
+                return false;
             const int at = garage->currentvehicle;
             if (at != wanted) {
                 // The garage stops at its ends: step towards the vehicle, never round.
@@ -209,6 +277,11 @@ void AutoplayRunner::Selection() {
     Then(
         [this, level] {
             if (!Active("Canvas/LevelSelection")) return false;
+            const auto* prefs = engine_.Get<eng::Preferences>();
+            const int unlocked = prefs ? prefs->GetInt(progress::Levelsunlocked, 1) : 1;
+            if (LockedHere("level " + std::to_string(level), level > unlocked,
+                           "\"Levelsunlocked\" is " + std::to_string(unlocked)))
+                return false;
             std::string error;
             if (!Press(fmt::format("Canvas/LevelSelection/Tiles/Content/Level{}", level), &error)) {
                 Fail("the level selection will not start level " + std::to_string(level) + ": " + error);
@@ -301,12 +374,16 @@ void AutoplayRunner::EndLevel(bool finished, const std::string& why) {
         if (ran < settings_.repeatSeconds) current_ = 0;
     }
     if (current_ >= settings_.levels.size()) {
+        // The last pictures are written before the run tells how it went.
+        if (auto* renderer = engine_.Get<eng::Renderer>()) renderer->FinishPictures();
         int done = 0;
         for (const LevelOutcome& x : outcomes_)
             done += x.finished ? 1 : 0;
         out_ << fmt::format("autoplay: {} of {} level(s) finished with {}\n", done, outcomes_.size(),
                             settings_.vehicle);
         out_.flush();
+        if (failedShots_)
+            err_ << fmt::format("autoplay: {} picture(s) could not be written (see above)\n", failedShots_);
         state_ = done == static_cast<int>(outcomes_.size()) ? State::Passed : State::Failed;
         steps_.clear();
         return;

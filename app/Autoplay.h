@@ -29,9 +29,22 @@ class Upgradepage;
 
 namespace app {
 
+// Where an autopilot run keeps its data: the folder `named` by --data-dir, used as the player left it, or
+// else a folder made for this run alone (`own`, removed after the run). The player's default folder is
+// never chosen: when no folder can be made, the run must not start (false, `error` says why).
+struct AutoplayFolder {
+    std::filesystem::path path;
+    bool own = false;
+};
+bool ChooseAutoplayFolder(const std::filesystem::path& named, AutoplayFolder& out, std::string& error);
+
 struct AutoplaySettings {
     std::vector<int> levels;  // level numbers, in the order to play them
     std::string vehicle = "Car1";
+    // The run's data folder is its own: every level and vehicle is opened first, as for a player who
+    // knows the game. Otherwise (a folder named by --data-dir) nothing is opened or lowered: only levels
+    // and a vehicle the stored progress has open are played.
+    bool ownDataFolder = true;
     std::filesystem::path shotsDir;  // empty: no pictures
     double shotSeconds = 5;          // of play between two pictures
     double levelTimeoutSeconds = 420;
@@ -65,7 +78,8 @@ class AutoplayRunner {
     void AfterFrame() {}
     // The run ends early (the window closed, the game quit): what is left counts as not finished.
     void Stop(const std::string& why);
-    int exitCode() const { return state_ == State::Passed ? 0 : 1; }
+    // 0 only when every level was finished and every picture asked for was written.
+    int exitCode() const { return state_ == State::Passed && failedShots_ == 0 ? 0 : 1; }
     const std::vector<LevelOutcome>& outcomes() const { return outcomes_; }
 
   private:
@@ -85,6 +99,8 @@ class AutoplayRunner {
     bool Drive();
     void EndLevel(bool finished, const std::string& why);
     void Fail(const std::string& why);
+    bool Prepare();
+    bool LockedHere(const std::string& what, bool locked, const std::string& stored);
 
     // The menus, through names; the level, through the autopilot's report.
     bool Active(const std::string& path) const;
@@ -112,6 +128,7 @@ class AutoplayRunner {
     int laps_ = 0;
     bool prepared_ = false;
     AutopilotReport* report_ = nullptr;  // the engine's, from the first frame on
+    int failedShots_ = 0;
 };
 
 }  // namespace app

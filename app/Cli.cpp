@@ -121,7 +121,12 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, Options& 
     cli.add_flag("--headless", o.headless, "No window and no GPU; the simulated clock (1/60 s a frame)");
     cli.add_option("--script", o.script, "Run an automation script (JSON) and exit with its result")
         ->check(CLI::ExistingFile);
-    cli.add_option("--data-dir", o.dataDir, "User data folder (preferences, log); created if missing");
+    // An empty name would quietly mean the default folder, the player's own.
+    auto named = [](const std::string& s) {
+        return s.empty() ? std::string("expected a folder, got \"\"") : "";
+    };
+    cli.add_option("--data-dir", o.dataDir, "User data folder (preferences, log); created if missing")
+        ->check(named);
     cli.add_option("--assets", o.assetsDir, "Assets folder (default: the one the build put together)")
         ->check(CLI::ExistingDirectory);
     cli.add_option("--seed", o.seed, "Seed of the game's random source")
@@ -159,8 +164,10 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, Options& 
                       });
     auto* vehicle = cli.add_option("--vehicle", o.autoplayVehicle,
                                    "With --autoplay: the vehicle chosen in the garage (default Car1)");
-    auto* shots = cli.add_option(
-        "--shots", o.shotsDir, "With --autoplay: a folder for pictures every few seconds and of each result");
+    auto* shots =
+        cli.add_option("--shots", o.shotsDir,
+                       "With --autoplay: a folder for pictures every few seconds and of each result")
+            ->check(named);
     auto* every = cli.add_option("--shots-every", o.shotSeconds,
                                  "With --shots: seconds of play between two pictures (default 5)")
                       ->check(PositiveSeconds);

@@ -64,6 +64,8 @@ Devices::PadAction Devices::ActionFor(int button, bool padPlays) {
             return padPlays ? PadAction{"", kGetInOutButton} : PadAction{};
         case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
             return {"", kBoostButton};
+        case SDL_CONTROLLER_BUTTON_BACK:
+            return padPlays ? PadAction{"", kCameraButton} : PadAction{};
         default:
             return {};
     }
@@ -141,6 +143,7 @@ void Devices::Handle(const SDL_Event& e, PollResult& result) {
             if (e.key.keysym.sym == SDLK_F11 && window_) window_->ToggleFullscreen();
             if (e.key.keysym.sym == SDLK_F12) TakeScreenshot();
             in.KeyDown(SDL_GetKeyName(e.key.keysym.sym));
+            in.lastDevice = InputDevice::Keyboard;
             break;
         case SDL_KEYUP:
             in.KeyUp(SDL_GetKeyName(e.key.keysym.sym));
@@ -169,6 +172,7 @@ void Devices::Handle(const SDL_Event& e, PollResult& result) {
             in.MouseMove(p);
             in.MouseButton(b, down);
             if (b == 0) {
+                in.lastDevice = InputDevice::Touch;  // a click works the touch controls
                 if (down)
                     in.TouchDown(kMouseFingerId, p);
                 else
@@ -189,6 +193,7 @@ void Devices::Handle(const SDL_Event& e, PollResult& result) {
                    (1 - e.tfinger.y) * static_cast<float>(h) - safe.y};
             int id = FingerSlot(e.tfinger.touchId, e.tfinger.fingerId, e.type == SDL_FINGERDOWN);
             if (id < 0) break;
+            in.lastDevice = InputDevice::Touch;
             if (e.type == SDL_FINGERDOWN)
                 in.TouchDown(id, p);
             else if (e.type == SDL_FINGERMOTION)
@@ -257,6 +262,7 @@ void Devices::PadButton(std::int32_t controller, int button, bool down) {
         const PadAction action = ActionFor(button, engine_.input().padPlays);
         if (!*action.key && !*action.button) return;
         held[button] = action;
+        engine_.input().lastDevice = InputDevice::Controller;
         if (*action.key) engine_.input().KeyDown(action.key);
         if (*action.button) engine_.input().SetButton(action.button, true);
         return;
@@ -291,6 +297,7 @@ void Devices::ControllerAxis(int axis, std::int16_t raw) {
         return m <= dz ? 0.0f : std::copysign((m - dz) / (1 - dz), x);
     };
     Input& in = engine_.input();
+    if (std::fabs(v) > 0.5f) in.lastDevice = InputDevice::Controller;  // a push, not a drift
     switch (axis) {
         case SDL_CONTROLLER_AXIS_LEFTX:
             in.SetAxis("Horizontal", stick(v));

@@ -7,6 +7,7 @@
 #include "app/Autoplay.h"
 #include "app/GameSetup.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/AtomicFile.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/LogFile.h"
 #include "engine/platform/Preferences.h"
@@ -64,15 +65,20 @@ int GameRun::Start(Script& script, bool& hasScript) {
         }
     }
     std::error_code ec;
-    if (options_.dataDir.empty() && options_.autoplay) {
-        // The autopilot opens every level and vehicle: it plays in a folder of its own, never the player's.
-        std::string pattern = (fs::temp_directory_path(ec) / "stuntdrive-autoplay-XXXXXX").string();
-        if (char* made = mkdtemp(pattern.data())) options_.dataDir = ownDataDir_ = made;
+    std::string error;
+    if (options_.autoplay) {
+        AutoplayFolder folder;
+        if (!ChooseAutoplayFolder(options_.dataDir, folder, error)) {
+            err_ << "stuntdrive: --autoplay: " << error << "\n";
+            return 2;
+        }
+        options_.dataDir = folder.path;
+        if (folder.own) ownDataDir_ = folder.path;
     }
     if (options_.dataDir.empty()) options_.dataDir = eng::DefaultDataFolder();
     options_.dataDir = fs::absolute(options_.dataDir, ec);
-    std::string error;
-    if (!eng::EnsureDataFolder(options_.dataDir, error)) {
+    std::string folderNote;
+    if (!eng::EnsureDataFolder(options_.dataDir, error, eng::RealFileOps(), &folderNote)) {
         err_ << "stuntdrive: the data folder " << options_.dataDir << " cannot be used: " << error << "\n";
         return 2;
     }
@@ -117,11 +123,12 @@ int GameRun::Start(Script& script, bool& hasScript) {
     }
 
     fs::path logFile = options_.dataDir / "stuntdrive.log";
-    auto file = std::make_shared<eng::FileSink>(logFile.string(), LogHeader(options_, renderer, logFile));
+    auto file = std::make_shared<eng::FileSink>(logFile, LogHeader(options_, renderer, logFile));
     if (file->ok())
         engine_->log().AddSink(fileSink_ = file);
     else
         engine_->log().Warning(file->error() + "; logging to standard error only");
+    if (!folderNote.empty()) engine_->log().Warning(folderNote);
     return StartScene();
 }
 
@@ -162,6 +169,7 @@ int GameRun::Run() {
         settings.shotsDir = options_.shotsDir;
         settings.shotSeconds = options_.shotSeconds;
         settings.repeatSeconds = options_.repeatSeconds;
+        settings.ownDataFolder = !ownDataDir_.empty();
         autoplay = std::make_unique<AutoplayRunner>(*engine_, std::move(settings), out_, err_);
     }
     Loop(runner.get(), autoplay.get());

@@ -1,9 +1,10 @@
 // The gameplay scene: loading FinalScene (15 level roots, the world they share, the HUD and result
-// screens) against reading and parsing its file alone, and one frame of a level in play with its vehicle
-// driving and every moving prop of the course pieces running.
+// screens) against reading and parsing its file alone, one frame of a level in play with its vehicle
+// driving and every moving prop of the course pieces running, and the pause popup's RESTART of the
+// longest level after a minute of play.
 // The goals: the load, first or warm, in at most 0.5 s here and at most 3× its read and parse (the
-// "ratio" counters). Checked: the load brought the level roots, and the vehicle drove through the frames
-// timed, every one of them in play.
+// "ratio" counters); a restart well under 0.5 s (BM_RestartLevel). Checked: the load brought the level
+// roots, and the vehicle drove through the frames timed, every one of them in play.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -164,6 +165,27 @@ void BM_LevelFrame(benchmark::State& state) {
                         odometer.metres / static_cast<double>(state.iterations()), 0.02, "m");
 }
 BENCHMARK(BM_LevelFrame)->Unit(benchmark::kMicrosecond);
+
+// RESTART on level 15 (1.3 km, every kind of piece) played for a while: the props have moved, bricks and
+// the sphere fell, the vehicle is far along; each round puts the whole level back as it came on.
+void BM_RestartLevel(benchmark::State& state) {
+    Game game;
+    Levelselection::Currentlevel = 15;
+    game.Load();
+    game.engine.RunFor(1.2f);
+    UIcontrols* hud = UIcontrols::Obj.get();
+    if (!hud || !PlayercontrolUI::_CheckVehilceref) throw std::runtime_error("no level in play");
+    game.engine.input().SetAxis("Vertical", 1);
+    game.engine.RunFor(20);
+    for (auto _ : state) {
+        hud->Restartlevel();
+        state.PauseTiming();
+        game.engine.RunFrames(30);  // some play between two restarts
+        state.ResumeTiming();
+    }
+    state.counters["components"] = static_cast<double>(game.engine.allComponents().size());
+}
+BENCHMARK(BM_RestartLevel)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

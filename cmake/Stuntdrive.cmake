@@ -50,12 +50,20 @@ function(sd_test name)
   gtest_discover_tests(${name} PROPERTIES LABELS ${T_LABEL} DISCOVERY_TIMEOUT 60)
 endfunction()
 
-# sd_fuzz(NAME SOURCES ... DEPS ... [CORPUS dir...]): a libFuzzer target, run briefly by ctest. Its
-# seeds are the files in the CORPUS folders and their subfolders; what it finds goes to the build folder.
+# sd_fuzz(NAME SOURCES ... DEPS ... [CORPUS dir...] [SECONDS n] [DICT file] [MAX_LEN bytes]): a libFuzzer
+# target, run briefly by ctest. Its seeds are the files in the CORPUS folders and their subfolders; what it
+# finds goes to the build folder. DICT and MAX_LEN go to libFuzzer as -dict and -max_len.
 function(sd_fuzz name)
-  cmake_parse_arguments(F "" "SECONDS" "CORPUS;DEPS;SOURCES" ${ARGN})
+  cmake_parse_arguments(F "" "SECONDS;DICT;MAX_LEN" "CORPUS;DEPS;SOURCES" ${ARGN})
   if(NOT F_SECONDS)
     set(F_SECONDS 5)
+  endif()
+  set(extra "")
+  if(F_DICT)
+    string(APPEND extra " -dict=${F_DICT}")
+  endif()
+  if(F_MAX_LEN)
+    string(APPEND extra " -max_len=${F_MAX_LEN}")
   endif()
   add_executable(${name} ${F_SOURCES})
   target_link_libraries(${name} PRIVATE sd_options ${F_DEPS})
@@ -69,6 +77,6 @@ function(sd_fuzz name)
   string(JOIN " " seeds ${F_CORPUS})
   add_test(NAME ${name}
            COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=1
-                   sh -c "mkdir -p ${work} && $<TARGET_FILE:${name}> -max_total_time=${F_SECONDS} -timeout=10 -print_final_stats=1 -rss_limit_mb=2048 ${work} ${seeds}")
+                   sh -c "mkdir -p ${work} && $<TARGET_FILE:${name}> -max_total_time=${F_SECONDS} -timeout=10 -print_final_stats=1 -rss_limit_mb=2048${extra} ${work} ${seeds}")
   set_tests_properties(${name} PROPERTIES LABELS fuzz)
 endfunction()

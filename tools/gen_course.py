@@ -379,22 +379,89 @@ def arrow_sign():
 
 # ---- hazards and views -------------------------------------------------------------------------------------
 
+# A crash zone reads as one from afar: yellow and black warning stripes round it, a glowing red edge
+# inside them, and signs on the road before it (DangerSign).
+WARNING = (1, 0.82, 0.08, 1)
+DANGER_RED = (0.95, 0.08, 0.05, 1)
+EDGE_GLOW = (0.9, 0.05, 0.02)
+
+
+def hazard_edge(size, y, stripe=1.6, rim=0.5):
+    """A frame of warning stripes round a square zone of `size` metres, its top at `y`, with a red glowing
+    rim on its inner side. It draws only: the zone's own volume decides."""
+    half = size / 2
+    parts = []
+    for name, pos, scale in (
+            ("North", (0, 0, half + stripe / 2), (size + 2 * stripe, 0.1, stripe)),
+            ("South", (0, 0, -half - stripe / 2), (size + 2 * stripe, 0.1, stripe)),
+            ("East", (half + stripe / 2, 0, 0), (stripe, 0.1, size)),
+            ("West", (-half - stripe / 2, 0, 0), (stripe, 0.1, size))):
+        tiles = (max(scale[0], scale[2]) / 2, 1)
+        parts.append(shape(f"Stripes{name}", "Box", (pos[0], y - 0.05, pos[2]), scale, WARNING, "Stripes",
+                           tiles if scale[0] > scale[2] else (1, tiles[0]), shadows=False))
+    for name, pos, scale in (
+            ("North", (0, 0, half - rim / 2), (size, 0.12, rim)),
+            ("South", (0, 0, -half + rim / 2), (size, 0.12, rim)),
+            ("East", (half - rim / 2, 0, 0), (rim, 0.12, size - 2 * rim)),
+            ("West", (-half + rim / 2, 0, 0), (rim, 0.12, size - 2 * rim))):
+        parts.append(shape(f"Rim{name}", "Box", (pos[0], y - 0.04, pos[2]), scale, DANGER_RED, emission=EDGE_GLOW,
+                           shadows=False))
+    return obj("Edge", children=parts)
+
+
 def crash_water(size=40):
-    """Water to fall into, its surface at the root: the "Crash" volume starts at the surface."""
+    """Water to fall into, its surface at the root: the "Crash" volume starts at the surface. Stripes and
+    a red rim frame it."""
     return obj("Water", children=[
         obj("Surface", scale=(size / 10, 1, size / 10),
             comps=[*look("Plane", WATER, "Asphalt", (size / 20, size / 20), emission=(0.05, 0.15, 0.3), shadows=False),
                    comp("MaterialOffsetChange", Yaxis=True, scrollSpeed=0.08)]),
+        hazard_edge(size, 0.05),
         trigger("CrashTrigger", "Crash", (size, 2, size), center=(0, -1, 0)),
     ])
 
 
 def crash_pit(size=20):
-    """The glowing floor of a pit, its top at the root; the "Crash" volume fills the 2 m above it."""
+    """The glowing red floor of a pit, its top at the root, striped round its rim; the "Crash" volume
+    fills the 2 m above it."""
     return obj("Pit", children=[
-        solid("Floor", (0, -0.5, 0), (size, 1, size), (1, 0.35, 0.1, 1), "Asphalt", (size / 10, size / 10),
-              emission=(0.6, 0.15, 0.02)),
+        solid("Floor", (0, -0.5, 0), (size, 1, size), (0.85, 0.12, 0.05, 1), "Stripes", (size / 4, size / 4),
+              emission=(0.55, 0.06, 0.02)),
+        hazard_edge(size, 0.06),
         trigger("CrashTrigger", "Crash", (size, 2, size), center=(0, 1, 0)),
+    ])
+
+
+def danger_sign():
+    """A warning board at the roadside before a crash zone: the root stands in the road's middle, the board
+    7 m to its right (move "Board" for the other side). The volume across the road and its verges ("Dangerahead")
+    lets the first one of the game be announced."""
+    glow = (0.35, 0.02, 0.01)
+    return obj("DangerSign", children=[
+        obj("Board", pos=(7, 0, 0), children=[
+            shape("Post", "Box", (0, 1.4, 0), (0.2, 2.8, 0.2), STEEL),  # drawn only: no obstacle
+            shape("Diamond", "Box", (0, 3.3, -0.05), (1.6, 1.6, 0.1), DANGER_RED, rot=(0, 0, 45), emission=glow),
+            shape("Inner", "Box", (0, 3.3, -0.11), (1.15, 1.15, 0.04), WHITE, rot=(0, 0, 45)),
+            label("Mark", "!", (0, 3.3, -0.14), 0.9, DANGER_RED),
+            shape("Plate", "Box", (0, 1.95, -0.05), (2.2, 0.55, 0.08), WARNING),
+            label("Caption", "DANGER", (0, 1.95, -0.1), 0.24, CHARCOAL),
+        ]),
+        trigger("Warning", "Dangerahead", (60, 8, 3), center=(0, 4, 0)),
+    ])
+
+
+def vehicle_pickup():
+    """A pick-up point (GetVehicle): a pad with a sign, and beside it the place where a copy of the
+    player's vehicle stands once the point has made it. Walking onto the pad ("GetVehicle") brings it."""
+    return obj("VehiclePickup", tag="GetVehicle", layer=IGNORE_RAYCAST, comps=[
+        box_collider((5, 3, 5), (0, 1.5, 0), trigger=True),
+        comp("GetVehicle", Vehiclepos="Vehiclepos"),
+    ], children=[
+        shape("Pad", "Cylinder", (0, 0.03, 0), (4.6, 0.03, 4.6), BLUE, emission=(0.05, 0.12, 0.35), shadows=False),
+        solid("Post", (-2.8, 1.3, 0), (0.15, 2.6, 0.15), STEEL),
+        shape("Sign", "Box", (-2.8, 2.8, 0), (2.6, 0.8, 0.1), BLUE, emission=(0.04, 0.1, 0.3)),
+        label("Caption", "VEHICLE", (-2.8, 2.8, -0.08), 0.4),
+        obj("Vehiclepos", pos=(4.5, 0.3, 0)),
     ])
 
 
@@ -443,6 +510,8 @@ def pieces():
         "CrashWater": crash_water(),
         "CrashPit": crash_pit(),
         "OutOfBounds": out_of_bounds(),
+        "DangerSign": danger_sign(),
+        "VehiclePickup": vehicle_pickup(),
     }
     for file, tag in CAMERA_TRIGGERS.items():
         made[file] = camera_trigger(tag)
@@ -461,7 +530,7 @@ SHOWN = [
     ("FallingCrate", 16, 4, 20, (0, 0)), ("Spinner", 15, 0, 30, (0, 0)), ("Windmill", 28, 0, 15, (0, 0)),
     ("SlidingBlock", 16, 0, 25, (0, 0)), ("SpinningSign", 15, 0, 20, (0, 0)), ("PrizeCube", 13, 0, 20, (0, 0)),
     ("ArrowSign", 19, 0, 15, (0, 0)), ("SpeedStrip", 14, 0, 30, (0, 0)), ("CrashWater", 26, 0.05, 0, (0, 0)),
-    ("CrashPit", 20, 0.1, 0, (0, 0)),
+    ("CrashPit", 20, 0.1, 0, (0, 0)), ("DangerSign", 8, 0, 0, (7, 0)), ("VehiclePickup", 11, 0, 20, (0, 0)),
 ]
 CAMERA_RADIUS = 64  # the camera stands this far out from the centre, 5 m up, looking out
 

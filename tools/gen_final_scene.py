@@ -72,6 +72,7 @@ def build():
         obj("Music", comps=[comp("AudioSource", clip="LevelMusic", loop=True, playOnAwake=False, volume=0.6)]),
         obj("Ambience", comps=[comp("AudioSource", clip="Ambience", loop=True, playOnAwake=False, volume=0.45)]),
         star_burst(),
+        hud.nitro_flame(),
         onfoot.character(),
         onfoot.player_controls(),
         onfoot.car_controls(),

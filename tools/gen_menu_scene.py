@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes assets/scenes/Menu.json from the menu's data files (assets/data/vehicles.json, levels.json,
-hints.json): the scene carries the data in its components' fields. Run it after changing the data;
---check (a test) fails while the checked-in scene differs from what it makes."""
+hints.json, menus.json): the scene carries the data in its components' fields. It also writes the name
+entry of the first start (assets/prefabs/boot/NameEntry.json), which the splash places. Run it after
+changing the data; --check (a test) fails while a checked-in file differs from what it makes."""
 import colorsys
 import pathlib
 import sys
@@ -12,10 +13,12 @@ from scenegen.ui import (BLUE, DARK, GREEN, GREY, ORANGE, RED, WHITE, background
                          canvas, full, image, label, navigable, node, push, text)
 
 OUT = "assets/scenes/Menu.json"
+NAME_ENTRY = "assets/prefabs/boot/NameEntry.json"
 
 vehicles = load_data("vehicles.json", "vehicles")
 levels = load_data("levels.json", "levels")
 hints = load_data("hints.json", "hints")
+texts = load_data("menus.json", "texts")
 assert len(vehicles) == 35 and vehicles[0]["template"] == "Car1"
 assert len(levels) == 15
 
@@ -32,7 +35,8 @@ M = "Canvas/MainMenu"
 main_menu = full("MainMenu", comps=[
     {"type": "Menupage", "fields": {
         "Fadeobj": "Canvas/Fade", "Menuaudioclip": "MenuMusic",
-        "Cashtext": M + "/CashPanel/CashText", "Menuaudiosouce": "MenuMusic"}},
+        "Cashtext": M + "/CashPanel/CashText", "Menuaudiosouce": "MenuMusic",
+        "Moregamesnotice": M + "/MoreGamesNotice"}},
     {"type": "MenuTweener", "fields": {
         "movefrom_obj": [M + "/Title"],
         "fromLeft_obj": [M + "/Badge"],
@@ -52,6 +56,9 @@ main_menu = full("MainMenu", comps=[
     push("MoreGamesButton", (-200, -270), (300, 64), "MORE GAMES", [call(M, "Menupage", "ShowMoreGames")], GREY),
     push("QuitButton", (200, -270), (300, 64), "QUIT", [call(M + "/QuitButton", "ExitGame", "QuitGame")], RED,
          comps=[{"type": "ExitGame", "fields": {}}]),
+    node("MoreGamesNotice", (0, -200), (760, 44), active=False,
+         comps=[image((0.55, 0.12, 0.1, 0.92), raycast=False), {"type": "Disableit", "fields": {"timetodisable": 4}}],
+         children=[label("No web browser could open the store page.", 24)]),
     cash_panel(M),
 ])
 
@@ -64,21 +71,23 @@ def picture(level):
 
 
 L = "Canvas/LevelSelection"
+TILE, CURRENT_TILE = (0.2, 0.3, 0.5, 1), ORANGE
 tiles = []
 for i, lv in enumerate(levels):
     n = lv["number"]
     col, row = i % 5, i // 5
     pos = (-560 + col * 130 + 60, 150 - row * 120)
-    tiles.append(node(f"Level{n}", pos, (116, 104), comps=[image((0.2, 0.3, 0.5, 1)),
+    tiles.append(node(f"Level{n}", pos, (116, 104), comps=[image(TILE),
                                                             button([call(L, "Levelselection", "PlayGameLvl", n)])],
                       children=[
-                          # Child 1 of a tile is its lock overlay, drawn over the tile's face.
+                          # Child 1 of a tile is its lock overlay, drawn over the tile's face. Its caption
+                          # sits above the number, so both read.
                           full("Face", children=[
-                              node("Number", (0, 12), (110, 50), comps=[text(str(n), 40)]),
-                              node("Reward", (0, -34), (110, 30), comps=[text(str(lv["reward"]), 20, (1, 0.9, 0.35, 1))]),
+                              node("Number", (0, 2), (110, 46), comps=[text(str(n), 38)]),
+                              node("Reward", (0, -34), (110, 28), comps=[text(str(lv["reward"]), 20, (1, 0.9, 0.35, 1))]),
                           ]),
-                          node("Lock", (0, 0), (116, 104), comps=[image((0, 0, 0, 0.72), "Lock")],
-                               children=[label("LOCKED", 20, (1, 1, 1, 0.9))]),
+                          node("Lock", (0, 0), (116, 104), comps=[image((0, 0, 0, 0.55), "Lock")],
+                               children=[node("Label", (0, 37), (110, 24), comps=[text("LOCKED", 16, (1, 0.75, 0.6, 1))])]),
                       ]))
 level_selection = full("LevelSelection", comps=[
     {"type": "Levelselection", "fields": {
@@ -93,7 +102,8 @@ level_selection = full("LevelSelection", comps=[
         "Prevbtn": L + "/Pager/Prevbtn",
         "Nextbtn": L + "/Pager/Nextbtn",
         "col": [1, 1, 1, 1],
-        "Cashtext": L + "/CashPanel/CashText"}},
+        "Cashtext": L + "/CashPanel/CashText",
+        "tileColor": list(TILE), "currentTileColor": list(CURRENT_TILE)}},
     {"type": "Trackstweener", "fields": {
         "movefrom_obj": [L + "/Title"],
         "fromLeft_obj": [L + "/Tiles"],
@@ -109,7 +119,9 @@ level_selection = full("LevelSelection", comps=[
                                                     {"type": "Scrollbar", "fields": {
                                                         "size": 0.2, "handleRect": L + "/Tiles/Scrollbar/Handle",
                                                         "interactable": False}}],
-             children=[node("Handle", (0, 0), (128, 20), comps=[image((0.9, 0.9, 0.9, 1), raycast=False)])]),
+             # The bar sets the handle's anchors; its own size adds nothing to the part they give it.
+             children=[node("Handle", (0, 0), (0, 0), anchor=(0, 0), anchor_max=(1, 1),
+                            comps=[image((0.9, 0.9, 0.9, 1), raycast=False)])]),
     ]),
     node("Pager", (370, 30), (460, 380), children=[
         # The level's picture, untinted; PLAY sits on a dark band so that it reads over any picture.
@@ -120,8 +132,8 @@ level_selection = full("LevelSelection", comps=[
         node("Lockimage", (0, 30), (380, 230), comps=[image((0, 0, 0, 0.65), "Lock", raycast=False)],
              children=[label("LOCKED", 40)], active=False),
         node("Levelnumber", (0, -130), (300, 56), comps=[text("LEVEL " + str(levels[0]["number"]), 40)]),
-        push("Prevbtn", (-210, 30), (60, 100), "<", [call(L, "Levelselection", "Prevclicked")], WHITE, caption_size=48),
-        push("Nextbtn", (210, 30), (60, 100), ">", [call(L, "Levelselection", "Nextclicked")], WHITE, caption_size=48),
+        push("Prevbtn", (-228, 30), (60, 100), "<", [call(L, "Levelselection", "Prevclicked")], WHITE, caption_size=48),
+        push("Nextbtn", (228, 30), (60, 100), ">", [call(L, "Levelselection", "Nextclicked")], WHITE, caption_size=48),
     ]),
     push("BackButton", (-480, -300), (220, 64), "BACK", [call(L, "Levelselection", "ShowMenupage")], DARK),
     push("GarageButton", (480, -300), (220, 64), "GARAGE", [call(L, "Levelselection", "ShowUpgradepagenow")], ORANGE),
@@ -164,7 +176,12 @@ garage = full("Garage", comps=[
         "Prevbtn": G + "/Prevbtn", "Nextbtn": G + "/Nextbtn", "col": [1, 1, 1, 1],
         "UnlockWatcObj": [G + "/UnlockedBanner", G + "/UnlockedRibbon"],
         "Loadingset": "Canvas/Loading",
-        "Cashtext": G + "/CashPanel/CashText"}},
+        "Cashtext": G + "/CashPanel/CashText",
+        "Buypopup": "Canvas/BuyPopup", "Buypopuptext": "Canvas/BuyPopup/Window/Question",
+        "Buyquestion": texts["buyQuestion"],
+        "Cashpopup": "Canvas/CashPopup", "Cashpopuptext": "Canvas/CashPopup/Window/Missing",
+        "Earntext": "Canvas/CashPopup/Window/Earn",
+        "Shortcash": texts["shortCash"], "Earnhint": texts["earnHint"]}},
     {"type": "Trackstweener", "fields": {
         "movefrom_obj": [G + "/VehicleName"],
         "fromLeft_obj": [G + "/Stats"],
@@ -172,9 +189,11 @@ garage = full("Garage", comps=[
         "fromDown_obj": [G + "/BackButton"],
         "fromRight_obj": [G + "/CashPanel"]}},
 ], children=[
-    node("Lockbackgrounimg", (0, -230), (1440, 150), comps=[image((0.5, 0.05, 0.05, 0.45), raycast=False)]),
+    # The band behind a locked vehicle's price and Buy, clear of BACK and FREE VEHICLE at the sides.
+    node("Lockbackgrounimg", (0, -230), (660, 150), comps=[image((0.5, 0.05, 0.05, 0.45), raycast=False)]),
     node("VehicleName", (0, 290), (700, 70), comps=[text("", 48, (1, 0.8, 0.2, 1))]),
-    node("Stats", (-470, 120), (320, 170), comps=[image((0, 0, 0, 0.45), raycast=False)], children=[
+    # Above the "<" arrow, not over it.
+    node("Stats", (-470, 165), (320, 170), comps=[image((0, 0, 0, 0.45), raycast=False)], children=[
         stat("Speed", 50, "SPEED"), stat("Accel", 0, "ACCELERATION"), stat("Braking", -50, "BRAKING")]),
     push("Prevbtn", (-560, -20), (80, 120), "<", [call(G, "Upgradepage", "Prevclicked")], WHITE, caption_size=56),
     push("Nextbtn", (560, -20), (80, 120), ">", [call(G, "Upgradepage", "Nextclicked")], WHITE, caption_size=56),
@@ -252,6 +271,44 @@ def modal(parts=(), first=None, back=None):
 # The popup keeps its root active and shows its parts; Back closes it once its close control is up.
 popup["components"].append(modal([W + "/Backdrop", W + "/Window"], first=W + "/Window/WatchButton", back=W + "/CloseBtn"))
 
+
+def garage_window(name, title, rows, buttons, first, back):
+    """A question of the garage over a dimmed page: hidden until the garage shows it; Back is its way out."""
+    P = "Canvas/" + name
+    w = full(name, active=False, comps=[modal(first=P + "/Window/" + first, back=P + "/Window/" + back)], children=[
+        full("Backdrop", comps=[image((0, 0, 0, 0.55))], bleed=True),
+        node("Window", (0, 0), (820, 370), comps=[image((0.1, 0.1, 0.18, 0.97))], children=[
+            node("Title", (0, 140), (760, 50), comps=[text(title, 40, (1, 0.8, 0.2, 1))]),
+            *rows,
+            *buttons,
+        ]),
+    ])
+    navigable(w, P + "/Window/" + back)
+    return w
+
+
+buy_popup = garage_window("BuyPopup", texts["buyTitle"], [
+    node("Question", (0, 35), (760, 110), comps=[text("", 28)]),
+], [
+    push("YesButton", (-140, -120), (240, 70), "BUY", [call(G, "Upgradepage", "ConfirmPurchase")], GREEN,
+         caption_size=32),
+    push("NoButton", (140, -120), (240, 70), "CANCEL", [call(G, "Upgradepage", "Closepurchasepopup")], GREY,
+         caption_size=28),
+], first="YesButton", back="NoButton")
+
+cash_popup = garage_window("CashPopup", texts["shortTitle"], [
+    node("Missing", (0, 75), (760, 70), comps=[text("", 28)]),
+    node("Earn", (0, -15), (760, 90), comps=[text("", 22, (0.85, 0.88, 0.95, 1))]),
+], [
+    push("LevelsButton", (-260, -125), (240, 64), "PLAY LEVELS", [call(G, "Upgradepage", "Earncashclicked")], GREEN,
+         caption_size=26),
+    push("FreeVehicleButton", (0, -125), (240, 64), "FREE VEHICLE",
+         [call(G, "Upgradepage", "Closepurchasepopup"), call("Canvas/WatchVideoPopup", "WatchVehicle", "Open")],
+         (0.6, 0.25, 0.85, 1), caption_size=24),
+    push("CloseButton", (260, -125), (240, 64), "CLOSE", [call(G, "Upgradepage", "Closepurchasepopup")], GREY,
+         caption_size=26),
+], first="LevelsButton", back="CloseButton")
+
 # ---- keyboard and TV remote: each page's ring of its own buttons, Escape (Back) on its back control --------
 def ring_index(page, name):
     """Where a button stands in its page's ring: the page's buttons in drawing order."""
@@ -280,7 +337,9 @@ navigable(settings, S + "/BackButton")
 navigable(popup)
 
 # Covers that hold no controls: while one is up, keys and presses reach nothing and nothing shows focused.
-fade = full("Fade", comps=[image((0, 0, 0, 0.75)), {"type": "Disableit", "fields": {"timetodisable": 0.9}}, modal()],
+# The fade goes as the next page shows (0.5 s after the press): a press lands on that page as soon as it can
+# be seen.
+fade = full("Fade", comps=[image((0, 0, 0, 0.75)), {"type": "Disableit", "fields": {"timetodisable": 0.5}}, modal()],
             active=False, bleed=True)
 
 loading = full("Loading", comps=[image((0.05, 0.05, 0.08, 1)),
@@ -291,7 +350,8 @@ loading = full("Loading", comps=[image((0.05, 0.05, 0.08, 1)),
                    node("Hint", (0, -80), (1000, 100), comps=[text("", 30)]),
                ])
 
-menu_canvas = canvas("Canvas", [main_menu, level_selection, garage, settings, popup, fade, loading])
+menu_canvas = canvas("Canvas", [main_menu, level_selection, garage, settings, popup, buy_popup, cash_popup, fade,
+                               loading])
 
 # ---- the 3D showroom -------------------------------------------------------------------------------------
 
@@ -341,5 +401,55 @@ scene = {"format": 1, "objects": [
 ]}
 
 
+# ---- the name entry of the first start, placed on the splash ------------------------------------------------
+# References inside a template start from its root ("" is the panel itself). The panel is a window: the
+# partner's form goes over it, and when the form goes the field has the focus. Its own keys type the name
+# on a touch screen or with a TV remote; a keyboard types straight into the field.
+def key(name, pos, size, caption, calls, caption_size=26):
+    return push(name, pos, size, caption, calls, GREY, caption_size=caption_size)
+
+
+KEY, STEP = 62, 70
+keys = []
+for r, row in enumerate(texts["nameKeys"]):
+    for c, letter in enumerate(row):
+        keys.append(key("Key" + {"-": "Dash", "'": "Apostrophe"}.get(letter, letter), ((c - 4.5) * STEP, 20 - r * STEP), (KEY, KEY), letter,
+                        [call("", "NameKeyboard", "Type", letter)]))
+last = len(texts["nameKeys"]) - 1
+keys.append(key("DeleteKey", ((8.5 - 4.5) * STEP, 20 - last * STEP), (KEY + STEP, KEY), "DEL",
+                [call("", "NameKeyboard", "Erase")], caption_size=22))
+keys.append(key("SpaceKey", (0, 20 - (last + 1) * STEP), (300, KEY), "SPACE", [call("", "NameKeyboard", "Space")],
+                caption_size=22))
+
+name_entry = node("EnterPlayerName", (0, 0), (780, 540), comps=[
+    image((0.12, 0.14, 0.22, 1)),
+    {"type": "EnterPlayerName", "fields": {"_inputtext": "NameInput", "_Minlength": "Minlength"}},
+    {"type": "NameKeyboard", "fields": {"inputField": "NameInput"}},
+    {"type": "Modal", "fields": {"parts": [], "firstSelected": "NameInput"}},
+], children=[
+    node("Prompt", (0, 235), (740, 50), comps=[text(texts["nameTitle"], 34)]),
+    node("Hint", (0, 195), (740, 30), comps=[text(texts["nameHint"], 20, (0.7, 0.74, 0.85, 1))]),
+    node("NameInput", (-95, 130), (460, 64), comps=[
+        image(WHITE),
+        {"type": "InputField", "fields": {
+            "characterLimit": 16, "textComponent": "NameInput/Text", "placeholder": "NameInput/Placeholder",
+            "onEndEdit": [call("", "EnterPlayerName", "Okaybuttonclikced")]}},
+    ], children=[
+        full("Text", comps=[text("", 30, (0.1, 0.1, 0.1, 1), align="MiddleLeft")]),
+        full("Placeholder", comps=[text(texts["namePlaceholder"], 30, (0.5, 0.5, 0.5, 1), align="MiddleLeft")]),
+    ]),
+    push("OkButton", (255, 130), (180, 64), "OK", [call("", "EnterPlayerName", "Okaybuttonclikced")], ORANGE,
+         caption_size=32),
+    node("Minlength", (0, 78), (740, 32), active=False,
+         comps=[text(texts["nameTooShort"], 22, (1, 0.45, 0.35, 1))]),
+    *keys,
+])
+# The field's text and placeholder keep clear of its edges.
+for child in name_entry["children"]:
+    if child["name"] == "NameInput":
+        for part in child["children"]:
+            part["components"][0]["fields"]["sizeDelta"] = [-20, 0]
+
+
 if __name__ == "__main__":
-    sys.exit(generate(__doc__, lambda: {OUT: scene}))
+    sys.exit(generate(__doc__, lambda: {OUT: scene, NAME_ENTRY: {"format": 1, "object": name_entry}}))

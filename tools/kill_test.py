@@ -19,7 +19,11 @@ unlocked before it, or the cash after it with the levels unlocked after it.
     tools/kill_test.py --mode reward --program build/ci/app/stuntdrive --assets build/ci/assets --kills 1000
 
 Every kill is followed by a start (the next run) that must read all of it without setting anything aside.
-Prints its figures and exits 1 when any file was found damaged.
+Only kills of a program that was still running count (one that had ended is not a kill), and so that the
+kills test the saves, at least --min-inside of them must land inside a save (a temporary file left
+behind). The data folder is on a real disk: on a memory disk a save takes no time and almost no kill
+lands in one. Prints its figures and exits 1 when any file was found damaged or too few kills landed
+inside a save.
 """
 import argparse
 import json
@@ -44,7 +48,8 @@ class Tally:
 
     def __init__(self):
         self.runs = 0
-        self.kills = 0
+        self.kills = 0  # real kills: the program was still running when the signal came
+        self.ended = 0  # runs that were through before their kill came: no kill
         self.set_aside = 0
         self.unread_starts = 0
         self.problems = []
@@ -184,17 +189,39 @@ def check_start(stderr, figures, run):
             figures.problem(f"run {run}: {line[:200]}")
 
 
+MEMORY_DISKS = {"tmpfs", "ramfs"}
+
+
+def file_system(path):
+    """The type of the file system that holds path ("ext4", "tmpfs", …), from the mount table."""
+    best, kind = "", "unknown"
+    try:
+        with open("/proc/self/mounts") as mounts:
+            for line in mounts:
+                parts = line.split()
+                point = parts[1].replace("\\040", " ")
+                if str(path).startswith(point.rstrip("/") + "/") or str(path) == point:
+                    if len(point) >= len(best):
+                        best, kind = point, parts[2]
+    except OSError:
+        pass
+    return kind
+
+
 def data_folder(args):
-    """The folder the runs share, emptied, and a folder beside it for each run's standard error."""
+    """The folder the runs share, emptied, and a folder beside it for each run's standard error. By default
+    beside the program: a real disk, where a save takes the time its syncs take."""
     if args.data:
-        data = Path(args.data)
+        data = Path(args.data).resolve()
         shutil.rmtree(data, ignore_errors=True)
         data.mkdir(parents=True)
     else:
-        base = "/dev/shm" if os.path.isdir("/dev/shm") else None
-        data = Path(tempfile.mkdtemp(prefix="sd-kill-", dir=base))
+        data = Path(tempfile.mkdtemp(prefix="sd-kill-", dir=Path(args.program).resolve().parent))
     logs = data.parent / (data.name + "-stderr")
     logs.mkdir(exist_ok=True)
+    kind = file_system(data)
+    print(f"data folder {data} on {kind}" +
+          (" (a memory disk: saves take no time, so few kills land inside one)" if kind in MEMORY_DISKS else ""))
     return data, logs
 
 
@@ -226,9 +253,10 @@ def churn_main(args):
             child = subprocess.Popen(command(args, data, run + 1), stdout=subprocess.DEVNULL, stderr=err)
             time.sleep(rng.uniform(0, span))
             child.send_signal(signal.SIGKILL)
-            child.wait()
+            killed = child.wait() == -signal.SIGKILL
         figures.runs += 1
-        figures.kills += 1
+        figures.kills += killed
+        figures.ended += not killed
         check_start(err_path.read_text(errors="replace"), figures, run)
         check_folder(data, figures, run, final=False)
         check_prefs(data, figures, state, run)
@@ -247,10 +275,12 @@ def churn_main(args):
     check_partner(data, figures, state, args.kills + 1)
     check_records(data, figures, args.kills + 1, final=True)
 
-    print(f"runs: {figures.runs} ({figures.kills} killed at random within {span:.2f} s, the first and the "
-          f"last let finish)")
-    print("kills inside a save (a temporary file left): " +
-          ", ".join(f"{name} {count}" for name, count in figures.inside_save.items()))
+    print(f"runs: {figures.runs} ({figures.kills} killed at random within {span:.2f} s, {figures.ended} through "
+          f"before their kill, the first and the last let finish)")
+    inside = sum(figures.inside_save.values())
+    print(f"kills inside a save (a temporary file left): {inside} of {figures.kills} (" +
+          ", ".join(f"{name} {count}" for name, count in figures.inside_save.items()) + ")")
+    too_few(figures, inside, args.min_inside)
     for name, counts in figures.damaged.items():
         print(f"{ATOMIC_FILES[name]}: " + ", ".join(f"{kind} {count}" for kind, count in counts.items()))
     print("torn last lines left by a kill, cut by the next start: " +
@@ -260,6 +290,13 @@ def churn_main(args):
     print(f"partner ids seen: {len(figures.ids)}")
     print(f"starts that could not read a file: {figures.unread_starts}; files set aside: {figures.set_aside}")
     return verdict(figures, data if not args.data else None, logs)
+
+
+def too_few(figures, inside, least):
+    """Fewer kills inside a save than `least` (a fraction of the kills) tests the saves too little."""
+    if figures.kills and inside < least * figures.kills:
+        figures.problem(f"only {inside} of {figures.kills} kills landed inside a save (at least "
+                        f"{least:.0%} must: a save on a memory disk takes no time)")
 
 
 def verdict(figures, data, logs):
@@ -282,9 +319,10 @@ REWARD = 750
 MARK = '"FinalScene"'  # what the script prints just before the complete screen pays
 
 
-def reward_script(path):
+def reward_script(path, linger_seconds=0):
     """Starts LEVEL in FinalScene with a known reward, prints the mark, opens the complete screen (which
-    pays the reward and the star bonus; no star is collected) and lets the game run on for a moment."""
+    pays the reward and the star bonus; no star is collected) and lets the game run on for a moment, or
+    for linger_seconds of the simulated clock (so that a kill after the payment still finds it running)."""
     steps = [
         {"setpref": {"Help": 1}},
         {"set": "Levelselection", "field": "Currentlevel", "value": LEVEL},
@@ -296,6 +334,8 @@ def reward_script(path):
         {"wait": 0.5},
         {"expect": {"active": {"field": "UIcontrols", "name": "Levelcompleteobj"}, "equals": True}},
     ]
+    if linger_seconds:
+        steps.append({"wait": linger_seconds})
     path.write_text(json.dumps({"steps": steps}))
 
 
@@ -304,7 +344,6 @@ class RewardFigures(Tally):
         super().__init__()
         self.old = 0  # kills that left the cash as it was
         self.new = 0  # kills after the payment reached the disk
-        self.ended = 0  # runs that were through before their kill came
         self.inside_save = 0
         self.damaged = {"torn": 0, "empty": 0, "mixed": 0, "missing": 0}
 
@@ -369,9 +408,10 @@ def stored_cash(data):
 
 
 def reward_run(args, data, script, seed, err, kill_after=None, cash_before=None):
-    """One run; with kill_after, killed that many seconds after its mark. Returns (exit code or None when
-    killed, seconds from the mark until the cash on disk is no longer cash_before, or None; whether the
-    mark came)."""
+    """One run; with kill_after, killed that many seconds after its mark. Returns (exit code, None when
+    killed while running; the save's timing in seconds from the mark, (temporary file first seen, the cash
+    on disk changed) or None; whether the mark came). With cash_before the run is timed and killed once
+    the payment is on the disk; with neither, it is let finish."""
     child = subprocess.Popen(reward_command(args, data, script, seed), stdout=subprocess.PIPE, stderr=err,
                              text=True)
     marked = False
@@ -385,35 +425,45 @@ def reward_run(args, data, script, seed, err, kill_after=None, cash_before=None)
         deadline = time.monotonic() + kill_after
         while time.monotonic() < deadline:  # a sleep would overshoot a fraction of a millisecond
             pass
-        killed = child.poll() is None
         child.send_signal(signal.SIGKILL)
         code = child.wait()
         child.stdout.close()
-        return (None if killed else code), None, True
-    # Unkilled: when does the payment reach the disk?
+        return (None if code == -signal.SIGKILL else code), None, True
+    if cash_before is None:
+        child.stdout.read()
+        child.stdout.close()
+        return child.wait(), None, True
+    # Timed: when does the payment's save begin (its temporary file appears) and end (the new cash)?
     began = time.monotonic()
-    reached = None
+    seen = reached = None
     while reached is None:
         running = child.poll() is None
+        if seen is None and any(n.startswith("prefs.json.tmp") for n in os.listdir(data)):
+            seen = time.monotonic() - began
         cash = stored_cash(data)
         if cash is not None and cash != cash_before:
             reached = time.monotonic() - began
         elif not running:
             break
+    if child.poll() is None:
+        child.send_signal(signal.SIGKILL)
     child.stdout.read()
     child.stdout.close()
-    return child.wait(), reached, True
+    code = child.wait()
+    return (0 if code == -signal.SIGKILL else code), (seen, reached) if reached is not None else None, True
 
 
 def reward_main(args):
     data, logs = data_folder(args)
-    script = logs / "reward.json"
-    reward_script(script)
+    script, last_script = logs / "reward.json", logs / "reward-last.json"
+    # The kill runs go on long after the payment, so that every kill finds the program running.
+    reward_script(script, linger_seconds=3600)
+    reward_script(last_script)
     rng = random.Random(args.seed)
     figures = RewardFigures()
     err_path = logs / "stderr.txt"
 
-    # A first start writes the preferences; a run let finish shows when the payment reaches the disk.
+    # A first start writes the preferences; runs that are not killed show when the payment's save runs.
     subprocess.run([args.program, "--headless", "--assets", str(args.assets), "--data-dir", str(data),
                     "--scene", "Menu", "--frames", "5"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
                    timeout=120)
@@ -421,36 +471,55 @@ def reward_main(args):
     if progress is None:
         print("the first start left no readable prefs.json")
         return 1
-    times = []
-    for run in range(3):
+    timings = []
+    for run in range(7):
         with open(err_path, "w") as err:
-            code, reached, marked = reward_run(args, data, script, 1, err, cash_before=progress[0])
+            code, timing, marked = reward_run(args, data, script, 1, err, cash_before=progress[0])
         figures.runs += 1
-        if code != 0 or not marked or reached is None:
-            print(f"a measuring run exited with {code} (paid: {reached is not None}):\n"
+        if code != 0 or not marked or timing is None:
+            print(f"a measuring run exited with {code} (paid: {timing is not None}):\n"
                   f"{err_path.read_text(errors='replace')[-2000:]}")
             return 1
-        times.append(reached)
+        timings.append(timing)
         progress = paid(progress)
         if read_progress(data, figures, 0) != progress:
             figures.problem(f"a measuring run left {read_progress(data, figures, 0)}, not {progress}")
-    # Kills land from the mark to twice the time the payment takes to reach the disk: about half before.
-    window = 2 * sorted(times)[1]
+    # Kills land around the save as the median run had it: from half as long before it began as it lasts
+    # to half as long after it ended, so that about half land inside it (the median, since a run slowed by
+    # the machine's load must not widen the window). A save too quick to be seen: from the mark to twice
+    # its end.
+    median = lambda values: sorted(values)[len(values) // 2]
+    seen = [(start, end) for start, end in timings if start is not None]
+    end = median([reached for _, reached in timings])
+    if seen:
+        start = median([s for s, _ in seen])
+        margin = max(median([e - s for s, e in seen]), 0.0005) / 2
+        window = (max(0.0, start - margin), max(end, start) + margin)
+    else:
+        window = (0.0, 2 * end)
 
+    # The window follows the save: a kill that came before it moves the window later, one after it
+    # earlier, so that the machine's load, which shifts the save from run to run, cannot starve it.
+    centre, width = (window[0] + window[1]) / 2, window[1] - window[0]
     for run in range(1, args.kills + 1):
+        at = max(0.0, rng.uniform(centre - width / 2, centre + width / 2))
+        inside_before = figures.inside_save
         with open(err_path, "w") as err:
-            code, _, marked = reward_run(args, data, script, run + 1, err, kill_after=rng.uniform(0, window))
+            code, _, marked = reward_run(args, data, script, run + 1, err, kill_after=at)
         figures.runs += 1
-        figures.kills += 1
         if not marked:
             figures.problem(f"run {run} never reached the payment (exit {code})")
         elif code is not None:
             figures.ended += 1
+        else:
+            figures.kills += 1
         check_start(err_path.read_text(errors="replace"), figures, run)
         check_reward_folder(data, figures, run, final=False)
         now = read_progress(data, figures, run)
         if now is None:
             continue
+        if figures.inside_save == inside_before:
+            centre += width / 8 if now == progress else -width / 8
         if now == progress:
             figures.old += 1
         elif now == paid(progress):
@@ -463,7 +532,7 @@ def reward_main(args):
 
     # A last run let finish must read the folder as the kills left it and pay once more.
     with open(err_path, "w") as err:
-        code, _, marked = reward_run(args, data, script, args.kills + 2, err)
+        code, _, marked = reward_run(args, data, last_script, args.kills + 2, err)
     figures.runs += 1
     if code != 0 or not marked:
         figures.problem(f"the last run exited with {code}: {err_path.read_text(errors='replace')[-500:]}")
@@ -473,11 +542,12 @@ def reward_main(args):
     if left != paid(progress):
         figures.problem(f"the last run left {left}, not {paid(progress)}")
 
-    print(f"runs: {figures.runs} ({figures.kills} killed at random within {window * 1000:.1f} ms of the "
-          f"payment's start, three measuring runs and the last run let finish)")
-    print(f"after a kill: the old cash {figures.old} times, the new cash {figures.new} times; runs through "
-          f"before their kill: {figures.ended}")
-    print(f"kills inside a save (a temporary file left): {figures.inside_save}")
+    print(f"runs: {figures.runs} ({figures.kills} killed at random around the save, at first "
+          f"{window[0] * 1000:.1f} to {window[1] * 1000:.1f} ms after the mark, {figures.ended} through before their kill; seven measuring "
+          f"runs and the last run let finish)")
+    print(f"after a kill: the old cash {figures.old} times, the new cash {figures.new} times")
+    print(f"kills inside the payment's save (a temporary file left): {figures.inside_save} of {figures.kills}")
+    too_few(figures, figures.inside_save, args.min_inside)
     print("prefs.json: " + ", ".join(f"{kind} {count}" for kind, count in figures.damaged.items()))
     print(f"starts that could not read a file: {figures.unread_starts}; files set aside: {figures.set_aside}")
     print(f"cash at the end: {left}")
@@ -494,8 +564,11 @@ def main():
                         help="churn: a folder with the Churn scene (tests/e2e/disk); "
                              "reward: the build's assets (build/ci/assets)")
     parser.add_argument("--kills", type=int, default=1000)
-    parser.add_argument("--data", help="the data folder to use (emptied first); default: a new one in memory")
+    parser.add_argument("--data", help="the data folder to use (emptied first); default: a new one beside the "
+                                       "program, on a real disk")
     parser.add_argument("--seed", type=int, default=1, help="seed of the kill moments")
+    parser.add_argument("--min-inside", type=float, default=0.1,
+                        help="the least share of the kills that must land inside a save (default 0.1)")
     args = parser.parse_args()
     return reward_main(args) if args.mode == "reward" else churn_main(args)
 

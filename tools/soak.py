@@ -15,8 +15,11 @@ on any sanitizer report, a program that died or gave up, or growth above --max-g
 The resident size is sampled four times a second. A lap's figure is its floor, the least resident size
 seen in it: a single sample swings by several per cent with the load or the moment in a level it falls
 on, while memory that is kept lifts the floor of every later lap. The mean is printed beside it. The
-baseline is the second lap (the first warms the caches and fills the allocator's quarantine), or the
-first when there are only two; with fewer than two laps the growth is not judged.
+growth is judged between the mean floor of the first laps and that of the last ones (a third of the laps
+each, one to five), so that one noisy lap cannot pass or fail it; the first lap warms the caches and
+fills the allocator's quarantine and is left out when there are three or more. With fewer than two laps
+the growth is not judged. Each process plays in a data folder of its own that the program makes (the
+autopilot opens every level only there).
 """
 import argparse
 import os
@@ -60,21 +63,30 @@ class Run:
         self.stderr_tail = []
         self.gave_up = []  # the runner's own complaints: it could not go on
 
-    def baseline(self):
-        return self.laps[1 if len(self.laps) >= 3 else 0] if self.laps else None
+    def judged(self):
+        """The first laps and the last ones that the growth is judged between."""
+        laps = self.laps[1:] if len(self.laps) >= 3 else self.laps
+        n = max(1, min(5, len(laps) // 3))
+        return laps[:n], laps[-n:]
 
-    def growth(self):
-        if len(self.laps) < 2 or not self.baseline()[2]:
+    @staticmethod
+    def mean(laps, index):
+        return sum(lap[index] for lap in laps) / len(laps)
+
+    def growth(self, index=2):
+        """Per cent from the first laps to the last ones, of their floors (index 2) or means (3)."""
+        if len(self.laps) < 2:
             return None
-        return (self.laps[-1][2] / self.baseline()[2] - 1.0) * 100.0
+        first, last = self.judged()
+        base = self.mean(first, index)
+        return (self.mean(last, index) / base - 1.0) * 100.0 if base else None
 
 
 def soak_one(args, vehicle, seconds, log_dir):
     run = Run(vehicle)
-    data = Path(tempfile.mkdtemp(prefix=f"soak-{vehicle}-", dir=log_dir))
     assets = ["--assets", str(args.assets)] if args.assets else []
-    cmd = [args.program, "--headless", *assets, "--data-dir", str(data), "--seed", "1",
-           "--autoplay", "--level", args.level, "--vehicle", vehicle, "--repeat-for", str(seconds)]
+    cmd = [args.program, "--headless", *assets, "--seed", "1", "--autoplay", "--level", args.level,
+           "--vehicle", vehicle, "--repeat-for", str(seconds)]
     env = dict(os.environ, DISPLAY="", WAYLAND_DISPLAY="", SDL_VIDEODRIVER="", ALSOFT_DRIVERS="null")
     # A small quarantine fills within the first lap, so what grows after it is the program's own memory.
     env["ASAN_OPTIONS"] = env.get("ASAN_OPTIONS", "detect_leaks=1:quarantine_size_mb=16:exitcode=23")
@@ -139,16 +151,18 @@ def main():
     for vehicle in vehicles:
         run = soak_one(args, vehicle, args.seconds / len(vehicles), log_dir)
         growth = run.growth()
-        base = run.baseline()
-        first = f"lap {base[0]} {base[2] / 1024:.1f} MB" if base else "none"
-        last = run.laps[-1][2] / 1024 if run.laps else 0
-        grew = "not judged (under two laps)" if growth is None else f"{growth:+.2f} %"
-        mean_growth = ""
-        if growth is not None and base[3]:
-            mean_growth = f" (of the means {(run.laps[-1][3] / base[3] - 1.0) * 100.0:+.2f} %)"
+        if growth is None:
+            floors = "RSS floor not judged (under two laps)"
+        else:
+            first, last = run.judged()
+            laps = lambda group: f"lap {group[0][0]}" + (f"-{group[-1][0]}" if len(group) > 1 else "")
+            mean_growth = run.growth(3)
+            floors = (f"RSS floor {laps(first)} {run.mean(first, 2) / 1024:.1f} MB, {laps(last)} "
+                      f"{run.mean(last, 2) / 1024:.1f} MB, growth {growth:+.2f} %" +
+                      (f" (of the means {mean_growth:+.2f} %)" if mean_growth is not None else ""))
         print(f"soak {vehicle}: {len(run.laps)} lap(s), {run.levels} level(s) played, {run.finished} finished; "
-              f"sanitizer reports {len(run.reports)}; RSS floor {first}, the last lap {last:.1f} MB, "
-              f"growth {grew}{mean_growth}; peak {run.peak_kib / 1024:.1f} MB; exit {run.code}")
+              f"sanitizer reports {len(run.reports)}; {floors}; peak {run.peak_kib / 1024:.1f} MB; "
+              f"exit {run.code}")
         for line in run.failed_lines[:5]:
             print(f"  {line}")
         for line in run.reports[:10]:

@@ -1,12 +1,15 @@
 #pragma once
 // Field reflection: every registered field can be written to JSON and read back from it. The same
 // codecs serve scene files, cloning checks, the automation runner's field access and the state hash.
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <string>
 #include <type_traits>
@@ -162,7 +165,10 @@ struct Codec<N, std::enable_if_t<std::is_arithmetic_v<N> && !std::is_same_v<N, b
                 return io.Fail("number out of range", j);
             v = static_cast<N>(x);
         } else {
-            v = j.get<N>();
+            const double d = j.get<double>();
+            if (std::abs(d) > static_cast<double>(std::numeric_limits<N>::max()))
+                return io.Fail("number out of range", j);
+            v = static_cast<N>(d);
         }
         return true;
     }
@@ -185,7 +191,10 @@ inline bool LoadFloats(float* out, std::size_t n, std::size_t minN, const Json& 
         return io.Fail("expected an array of " + std::to_string(n) + " numbers", j);
     for (std::size_t i = 0; i < j.size(); ++i) {
         if (!j[i].is_number()) return io.Fail("expected an array of numbers", j);
-        out[i] = j[i].get<float>();
+        const double d = j[i].get<double>();
+        if (std::abs(d) > static_cast<double>(std::numeric_limits<float>::max()))
+            return io.Fail("number out of range", j);
+        out[i] = static_cast<float>(d);
     }
     return true;
 }
@@ -343,6 +352,74 @@ struct Codec<std::array<T, N>> {
     }
 };
 
+// ---- limits -----------------------------------------------------------------------------------------------
+// What a field may hold beyond its type, for fields that pick or index something (an axis, a side, a
+// set of flags, a mesh by name) and physical values (a mass, a size, a torque). Checked before the value is
+// stored, so a refused write changes nothing.
+template <class M>
+struct Allowed {
+    std::function<bool(const M&)> ok;
+    std::string what;  // completes "expected …" in messages
+};
+
+namespace detail {
+// A limit as it is written in messages: 0.001, 1000000, -90.
+template <class N>
+std::string NumberText(N n) {
+    if constexpr (std::is_integral_v<N>) {
+        return std::to_string(n);
+    } else {
+        const double d = static_cast<double>(n);
+        if (d == static_cast<double>(static_cast<long long>(d)) && std::abs(d) < 1e15)
+            return std::to_string(static_cast<long long>(d));
+        return fmt::format("{}", n);  // the shortest text that reads back as the same number
+    }
+}
+inline std::array<float, 3> Parts(const Vec3& v) {
+    return {v.x, v.y, v.z};
+}
+inline const std::vector<float>& Parts(const std::vector<float>& v) {
+    return v;
+}
+
+// Loads a value into a temporary, checks it and only then stores it.
+template <class M, class Target>
+bool LoadAllowed(Target& target, const Json& j, FieldIO& io, const Allowed<M>& allowed) {
+    M value{};
+    if (!Codec<M>::Load(value, j, io)) return false;
+    if (!allowed.ok(value)) return io.Fail("expected " + allowed.what, j);
+    target = std::move(value);
+    return true;
+}
+}  // namespace detail
+
+// lo … hi, both included. A number that is not one (NaN) is refused.
+template <class N>
+Allowed<N> Between(N lo, N hi, std::string meaning = {}) {
+    std::string what = "a number " + detail::NumberText(lo) + " … " + detail::NumberText(hi);
+    if (!meaning.empty()) what += " (" + meaning + ")";
+    return {[lo, hi](const N& v) { return v >= lo && v <= hi; }, std::move(what)};
+}
+
+// Each part of a vector, or each number of a list, lo … hi.
+template <class V>
+Allowed<V> EachBetween(float lo, float hi, std::string meaning = {}) {
+    std::string what = "numbers " + detail::NumberText(lo) + " … " + detail::NumberText(hi) + " each";
+    if (!meaning.empty()) what += " (" + meaning + ")";
+    return {[lo, hi](const V& v) {
+                for (float x : detail::Parts(v))
+                    if (!(x >= lo && x <= hi)) return false;
+                return true;
+            },
+            std::move(what)};
+}
+
+// Flags: no bits outside the mask.
+inline Allowed<int> OnlyBits(int mask, std::string meaning) {
+    return {[mask](const int& v) { return (v & ~mask) == 0; },
+            "a sum of the flags " + std::move(meaning) + " (no bits outside " + std::to_string(mask) + ")"};
+}
+
 // ---- nested records: plain structs whose fields are registered with RegisterRecord<R>("Name")
 // --------------
 template <class R>
@@ -369,6 +446,16 @@ class RecordBuilder {
         info_.members.push_back(
             {name, [member](const R& r, FieldIO& io) { return Codec<M>::Save(r.*member, io); },
              [member](R& r, const Json& j, FieldIO& io) { return Codec<M>::Load(r.*member, j, io); }});
+        return *this;
+    }
+    // A member whose values are limited further (see Allowed above).
+    template <class M>
+    RecordBuilder& Field(std::string name, M R::*member, Allowed<M> allowed) {
+        info_.members.push_back({name,
+                                 [member](const R& r, FieldIO& io) { return Codec<M>::Save(r.*member, io); },
+                                 [member, allowed = std::move(allowed)](R& r, const Json& j, FieldIO& io) {
+                                     return detail::LoadAllowed(r.*member, j, io, allowed);
+                                 }});
         return *this;
     }
 
@@ -439,39 +526,11 @@ std::shared_ptr<FieldInfo> MakeField(std::string name, M T::*member) {
     return f;
 }
 
-// What a field may hold beyond its type, for fields that pick or index something (an axis, a side, a
-// set of flags, a mesh by name). Checked before the value is stored, so a refused write changes nothing.
-template <class M>
-struct Allowed {
-    std::function<bool(const M&)> ok;
-    std::string what;  // completes "expected …" in messages
-};
-
-// lo … hi, both included.
-template <class N>
-Allowed<N> Between(N lo, N hi, std::string meaning = {}) {
-    std::string what = "a number " + std::to_string(lo) + " … " + std::to_string(hi);
-    if (!meaning.empty()) what += " (" + meaning + ")";
-    return {[lo, hi](const N& v) { return v >= lo && v <= hi; }, std::move(what)};
-}
-
-// Flags: no bits outside the mask.
-inline Allowed<int> OnlyBits(int mask, std::string meaning) {
-    return {[mask](const int& v) { return (v & ~mask) == 0; },
-            "a sum of the flags " + std::move(meaning) + " (no bits outside " + std::to_string(mask) + ")"};
-}
-
 template <class T, class M>
 std::shared_ptr<FieldInfo> MakeField(std::string name, M T::*member, Allowed<M> allowed) {
-    static_assert(std::is_arithmetic_v<M> || std::is_same_v<M, std::string>,
-                  "limits are for plain numbers and names");
     auto f = MakeField<T, M>(std::move(name), member);
     f->set = [member, allowed = std::move(allowed)](Component* c, const Json& j, FieldIO& io) {
-        M value{};
-        if (!Codec<M>::Load(value, j, io)) return false;
-        if (!allowed.ok(value)) return io.Fail("expected " + allowed.what, j);
-        static_cast<T*>(c)->*member = std::move(value);
-        return true;
+        return detail::LoadAllowed(static_cast<T*>(c)->*member, j, io, allowed);
     };
     return f;
 }

@@ -28,6 +28,10 @@ class LogSink {
     virtual void Write(const LogLine& line) = 0;
 };
 
+// Text fit for a log line: bytes that are not UTF-8, and control characters other than tab and line feed,
+// written as \xNN, so that text quoted from a damaged file cannot garble the log or the terminal.
+std::string EscapeBytes(std::string_view text);
+
 // "[level] text (at where)", as the sinks write a line. The log file is engine/platform/LogFile.h.
 std::string FormatLogLine(const LogLine& line);
 

@@ -12,6 +12,9 @@ namespace eng {
 
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
 
+// The kind of device the player last used, as the devices report it (scripts report none).
+enum class InputDevice : std::uint8_t { None, Keyboard, Controller, Touch };
+
 struct Touch {
     int fingerId = 0;
     Vec2 position;
@@ -88,6 +91,9 @@ class Input {
     // instead of working the focus (A Enter, B Back). The level sets it while nothing but play is on
     // screen; the devices read it at each press.
     bool padPlays = false;
+    // The device of the last press, stick or touch the devices fed; None until one did. The game words
+    // its hints for it.
+    InputDevice lastDevice = InputDevice::None;
 
     // Keyboard smoothing, per second.
     float sensitivity = 3.0f;

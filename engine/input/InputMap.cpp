@@ -7,7 +7,7 @@ namespace eng {
 namespace {
 // The map's keys, resolved once.
 struct MapKeys {
-    KeyCode t = Input::Code("T"), e = Input::Code("E");
+    KeyCode t = Input::Code("T"), e = Input::Code("E"), c = Input::Code("C");
     KeyCode enter = Input::Code("Return"), keypadEnter = Input::Code("Keypad Enter");
 };
 const MapKeys& Keys() {
@@ -26,6 +26,14 @@ bool GetInOutWentDown(const Input& input) {
 
 bool EnterWentDown(const Input& input) {
     return input.GetKeyDown(Keys().enter) || input.GetKeyDown(Keys().keypadEnter);
+}
+
+bool EnterHeld(const Input& input) {
+    return input.GetKey(Keys().enter) || input.GetKey(Keys().keypadEnter);
+}
+
+bool CameraWentDown(const Input& input) {
+    return input.GetKeyDown(Keys().c) || input.GetButtonDown(kCameraButton);
 }
 
 }  // namespace eng

@@ -12,7 +12,6 @@
 #include "engine/kits/MainThreadDispatcher.h"
 #include "engine/platform/AtomicFile.h"
 #include "engine/platform/DataFile.h"
-#include "engine/platform/DataFolder.h"
 
 namespace eng {
 
@@ -57,27 +56,33 @@ std::optional<DependencyStatus> ParseDependencyStatus(std::string_view name) {
 AnalyticsSdk::AnalyticsSdk(MainThreadDispatcher& dispatcher, std::filesystem::path dataDir,
                            AnalyticsSettings settings, Log* log, std::shared_ptr<FileOps> ops)
     : dispatcher_(dispatcher),
-      dir_(dataDir / "analytics"),
+      dataDir_(dataDir),
       settings_(settings),
       log_(log),
-      events_(dir_ / "events.jsonl", "Analytics", "events are kept in memory only", log, std::move(ops)) {}
+      events_(DataPath(dataDir, std::filesystem::path("analytics") / "events.jsonl"), "Analytics",
+              "events are kept in memory only", log, std::move(ops)) {}
 
 void AnalyticsSdk::CheckAndFixDependenciesAsync(std::function<void(DependencyStatus)> then) {
     calls_.push_back("CheckAndFixDependenciesAsync()");
     auto forced = settings_.forcedStatus;
-    auto dir = dir_;
+    auto dataDir = dataDir_;
     dispatcher_.RunAsync<DependencyStatus>(
-        [forced, dir]() {
+        [forced, dataDir]() {
             if (forced) return *forced;
             std::string error;
-            if (!EnsureDataFolder(dir, error)) return DependencyStatus::UnavailablePermission;
-            // A file of our own that nothing else can be at: whatever had the name is removed, not opened.
-            auto probe = dir / (".probe-" + std::to_string(::getpid()));
-            ::unlink(probe.c_str());
-            int fd = OpenDataFile(probe, O_WRONLY | O_CREAT | O_EXCL, 0600, RealFileOps(), error);
+            // A file of our own that nothing else can be at, in the folder opened without following a link:
+            // whatever had the name is removed, not opened.
+            const DataPath probe(
+                dataDir, std::filesystem::path("analytics") / (".probe-" + std::to_string(::getpid())));
+            UniqueFd dir = OpenFolderOf(probe, true, RealFileOps(), error);
+            if (!dir) return DependencyStatus::UnavailablePermission;
+            const std::string name = probe.name();
+            ::unlinkat(dir.get(), name.c_str(), 0);
+            int fd =
+                ::openat(dir.get(), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
             if (fd < 0) return DependencyStatus::UnavailablePermission;
             ::close(fd);
-            ::unlink(probe.c_str());
+            ::unlinkat(dir.get(), name.c_str(), 0);
             return DependencyStatus::Available;
         },
         std::move(then));

@@ -83,7 +83,7 @@ class AnalyticsSdk {
     void Append(const AnalyticsEvent& e);
 
     MainThreadDispatcher& dispatcher_;
-    std::filesystem::path dir_;
+    std::filesystem::path dataDir_;
     AnalyticsSettings settings_;
     Log* log_;
     JsonLinesFile events_;

@@ -4,7 +4,7 @@
 
 namespace eng {
 
-JsonLinesFile::JsonLinesFile(std::filesystem::path file, std::string owner, std::string meanwhile, Log* log,
+JsonLinesFile::JsonLinesFile(DataPath file, std::string owner, std::string meanwhile, Log* log,
                              std::shared_ptr<FileOps> ops, std::uintmax_t rollOverBytes)
     : file_(std::move(file), LineFileOptions{.rollOverBytes = rollOverBytes, .startEmpty = false},
             std::move(ops)),
@@ -18,6 +18,13 @@ bool JsonLinesFile::Append(std::string_view line) {
         log_->Warning(owner_ + ": " + file_.path().string() + " ended in a torn line (" +
                       std::to_string(file_.cutBytes()) +
                       " bytes, from a run that stopped mid-write); it was cut off");
+    if (!file_.setAside().empty() && !asideTold_ && log_) {
+        asideTold_ = true;
+        log_->Warning(owner_ + ": " + file_.path().string() +
+                      " had other names (hard links), so its contents are someone else's too; it was set "
+                      "aside as " +
+                      file_.setAside().string() + " and a new one begun");
+    }
     opened_ = opened_ || ok;
     if (!log_) return ok;
     if (ok && note_.Succeeded())

@@ -22,7 +22,7 @@ class JsonLinesFile {
 
     // `owner` starts its log lines ("Analytics"); `meanwhile` says what happens to the records that do
     // not reach the file ("events are kept in memory only").
-    JsonLinesFile(std::filesystem::path file, std::string owner, std::string meanwhile, Log* log,
+    JsonLinesFile(DataPath file, std::string owner, std::string meanwhile, Log* log,
                   std::shared_ptr<FileOps> ops = nullptr, std::uintmax_t rollOverBytes = kRollOverBytes);
 
     bool Append(std::string_view line);
@@ -34,6 +34,7 @@ class JsonLinesFile {
     Log* log_;
     FailureNote note_;
     bool opened_ = false;
+    bool asideTold_ = false;
 };
 
 }  // namespace eng

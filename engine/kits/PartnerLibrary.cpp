@@ -7,7 +7,6 @@
 #include "engine/core/JsonDepth.h"
 #include "engine/core/Log.h"
 #include "engine/platform/DataFile.h"
-#include "engine/platform/DataFolder.h"
 
 namespace eng {
 
@@ -32,12 +31,13 @@ bool IsPartnerId(std::string_view id) {
 
 PartnerLibrary::PartnerLibrary(std::filesystem::path dataDir, PartnerLibrarySettings settings, Log* log,
                                std::shared_ptr<FileOps> ops)
-    : dir_(dataDir / "partnersdk"),
-      stateFile_(dir_ / "state.json"),
+    : stateData_(dataDir, std::filesystem::path("partnersdk") / "state.json"),
+      stateFile_(stateData_.full()),
       settings_(std::move(settings)),
       log_(log),
       ops_(ops ? std::move(ops) : std::make_shared<FileOps>()),
-      calls_(dir_ / "calls.jsonl", "PartnerSdk", "its calls are kept in memory only", log, ops_) {
+      calls_(DataPath(dataDir, std::filesystem::path("partnersdk") / "calls.jsonl"), "PartnerSdk",
+             "its calls are kept in memory only", log, ops_) {
     LoadState();
 }
 
@@ -72,19 +72,18 @@ bool PartnerLibrary::ParseState(std::string_view text, State& out, std::string& 
 }
 
 void PartnerLibrary::LoadState() {
-    std::error_code ec;
-    RemoveTempFiles(stateFile_);
-    if (!std::filesystem::exists(std::filesystem::symlink_status(stateFile_, ec))) return;  // a new install
+    RemoveTempFiles(stateData_);
+    if (DataFileMissing(stateData_)) return;  // a new install
     std::string text, error;
     State loaded;
-    if (ReadDataFile(stateFile_, kMaxStateBytes, text, error) && ParseState(text, loaded, error)) {
+    if (ReadDataFile(stateData_, kMaxStateBytes, text, error) && ParseState(text, loaded, error)) {
         state_ = std::move(loaded);
         return;
     }
     // Kept for a look; the library starts as a new install.
     std::filesystem::path aside;
     std::string asideError;
-    if (!SetAsideFile(stateFile_, aside, asideError)) {
+    if (!SetAsideFile(stateData_, aside, asideError)) {
         writable_ = false;
         if (log_)
             log_->Error("PartnerSdk: " + stateFile_.string() + " could not be read (" + ClipForLog(error) +
@@ -101,8 +100,7 @@ void PartnerLibrary::SaveState() {
     if (!writable_) return;
     Json j = {{"format", 1}, {"optedIn", state_.optedIn}, {"running", state_.running}, {"id", state_.id}};
     std::string error;
-    bool ok =
-        EnsureDataFolder(dir_, error, *ops_) && AtomicReplace(stateFile_, j.dump(2) + "\n", *ops_, error);
+    bool ok = AtomicReplace(stateData_, j.dump(2) + "\n", *ops_, error);
     unsaved_ = !ok;
     if (!log_) return;
     if (ok && saveFailure_.Succeeded()) log_->Info("PartnerSdk: " + stateFile_.string() + " is saved again");

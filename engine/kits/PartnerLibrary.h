@@ -84,7 +84,8 @@ class PartnerLibrary {
     void AppendCall(const PartnerCall& call);
     std::string NewId();
 
-    std::filesystem::path dir_, stateFile_;
+    DataPath stateData_;  // partnersdk/state.json below the data folder
+    std::filesystem::path stateFile_;
     PartnerLibrarySettings settings_;
     Log* log_;
     std::shared_ptr<FileOps> ops_;

@@ -8,6 +8,7 @@
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/MeshCollider.h"
+#include "engine/physics/PhysicalLimits.h"
 #include "engine/physics/PhysicsInternal.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/physics/WheelCollider.h"
@@ -113,15 +114,16 @@ PhysicsWorld& PhysicsWorld::Install(Engine& engine) {
 
 void PhysicsWorld::RegisterComponents() {
     RegisterRecord<JointSpring>("JointSpring")
-        .Field("spring", &JointSpring::spring)
-        .Field("damper", &JointSpring::damper)
-        .Field("targetPosition", &JointSpring::targetPosition);
+        .Field("spring", &JointSpring::spring, physical::Factor(physical::kMaxSpring, "N/m"))
+        .Field("damper", &JointSpring::damper, physical::Factor(physical::kMaxDamping, "N·s/m"))
+        .Field("targetPosition", &JointSpring::targetPosition,
+               physical::Factor(1, "along the travel: 0 extended, 1 compressed"));
     RegisterRecord<WheelFrictionCurve>("WheelFrictionCurve")
-        .Field("extremumSlip", &WheelFrictionCurve::extremumSlip)
-        .Field("extremumValue", &WheelFrictionCurve::extremumValue)
-        .Field("asymptoteSlip", &WheelFrictionCurve::asymptoteSlip)
-        .Field("asymptoteValue", &WheelFrictionCurve::asymptoteValue)
-        .Field("stiffness", &WheelFrictionCurve::stiffness);
+        .Field("extremumSlip", &WheelFrictionCurve::extremumSlip, physical::Factor(1000, "slip"))
+        .Field("extremumValue", &WheelFrictionCurve::extremumValue, physical::Factor(1000, "grip"))
+        .Field("asymptoteSlip", &WheelFrictionCurve::asymptoteSlip, physical::Factor(1000, "slip"))
+        .Field("asymptoteValue", &WheelFrictionCurve::asymptoteValue, physical::Factor(1000, "grip"))
+        .Field("stiffness", &WheelFrictionCurve::stiffness, physical::Factor(100));
     RegisterEnum<CollisionDetectionMode>(
         {{"Discrete", CollisionDetectionMode::Discrete},
          {"Continuous", CollisionDetectionMode::Continuous},
@@ -130,45 +132,48 @@ void PhysicsWorld::RegisterComponents() {
     RegisterEnum<RigidbodyInterpolation>(
         {{"None", RigidbodyInterpolation::None}, {"Interpolate", RigidbodyInterpolation::Interpolate}});
     Register<Rigidbody>("Rigidbody")
-        .Field("mass", &Rigidbody::mass)
-        .Field("drag", &Rigidbody::drag)
-        .Field("angularDrag", &Rigidbody::angularDrag)
+        .Field("mass", &Rigidbody::mass, physical::Mass())
+        .Field("drag", &Rigidbody::drag, physical::Factor(1000, "1/s"))
+        .Field("angularDrag", &Rigidbody::angularDrag, physical::Factor(1000, "1/s"))
         .Field("useGravity", &Rigidbody::useGravity)
         .Field("isKinematic", &Rigidbody::isKinematic)
         .Field("constraints", &Rigidbody::constraints,
                OnlyBits(FreezeAll, "2, 4, 8 (freeze position x, y, z), 16, 32, 64 (freeze rotation x, y, z)"))
-        .Field("centerOfMass", &Rigidbody::centerOfMass)
-        .Field("velocity", &Rigidbody::velocity)
-        .Field("angularVelocity", &Rigidbody::angularVelocity)
-        .Field("maxAngularVelocity", &Rigidbody::maxAngularVelocity)
+        .Field("centerOfMass", &Rigidbody::centerOfMass, physical::Place(physical::kMaxOffsetM))
+        .Field("velocity", &Rigidbody::velocity, physical::Velocity())
+        .Field("angularVelocity", &Rigidbody::angularVelocity, physical::Velocity("rad/s"))
+        .Field("maxAngularVelocity", &Rigidbody::maxAngularVelocity,
+               physical::Factor(physical::kMaxSpeedMs, "rad/s"))
         .Field("collisionDetectionMode", &Rigidbody::collisionDetectionMode)
         .Field("interpolation", &Rigidbody::interpolation);
     Register<Collider>("Collider")
         .Field("isTrigger", &Collider::isTrigger)
-        .Field("friction", &Collider::friction)
-        .Field("bounciness", &Collider::bounciness);
+        .Field("friction", &Collider::friction, physical::Factor(100, "friction"))
+        .Field("bounciness", &Collider::bounciness, physical::Factor(1, "bounciness"));
     auto common = [](auto& builder, auto* tag) {
         using T = std::remove_pointer_t<decltype(tag)>;
         builder.Field("isTrigger", static_cast<bool T::*>(&T::isTrigger))
-            .Field("friction", static_cast<float T::*>(&T::friction))
-            .Field("bounciness", static_cast<float T::*>(&T::bounciness));
+            .Field("friction", static_cast<float T::*>(&T::friction), physical::Factor(100, "friction"))
+            .Field("bounciness", static_cast<float T::*>(&T::bounciness), physical::Factor(1, "bounciness"));
     };
     {
         auto b = Register<BoxCollider, Collider>("BoxCollider");
         common(b, static_cast<BoxCollider*>(nullptr));
-        b.Field("center", &BoxCollider::center).Field("size", &BoxCollider::size);
+        b.Field("center", &BoxCollider::center, physical::Place())
+            .Field("size", &BoxCollider::size, physical::Size());
     }
     {
         auto b = Register<SphereCollider, Collider>("SphereCollider");
         common(b, static_cast<SphereCollider*>(nullptr));
-        b.Field("center", &SphereCollider::center).Field("radius", &SphereCollider::radius);
+        b.Field("center", &SphereCollider::center, physical::Place())
+            .Field("radius", &SphereCollider::radius, physical::Length());
     }
     {
         auto b = Register<CapsuleCollider, Collider>("CapsuleCollider");
         common(b, static_cast<CapsuleCollider*>(nullptr));
-        b.Field("center", &CapsuleCollider::center)
-            .Field("radius", &CapsuleCollider::radius)
-            .Field("height", &CapsuleCollider::height)
+        b.Field("center", &CapsuleCollider::center, physical::Place())
+            .Field("radius", &CapsuleCollider::radius, physical::Length())
+            .Field("height", &CapsuleCollider::height, physical::Length())
             .Field("direction", &CapsuleCollider::direction, Between(0, 2, "the axis: 0 x, 1 y, 2 z"));
     }
     {
@@ -177,26 +182,26 @@ void PhysicsWorld::RegisterComponents() {
         b.Field("mesh", &MeshCollider::mesh);
     }
     Register<WheelCollider, Collider>("WheelCollider")
-        .Field("center", &WheelCollider::center)
-        .Field("radius", &WheelCollider::radius)
-        .Field("mass", &WheelCollider::mass)
-        .Field("suspensionDistance", &WheelCollider::suspensionDistance)
-        .Field("wheelDampingRate", &WheelCollider::wheelDampingRate)
+        .Field("center", &WheelCollider::center, physical::Place(physical::kMaxOffsetM))
+        .Field("radius", &WheelCollider::radius, Between(0.01f, 10.0f, "m"))
+        .Field("mass", &WheelCollider::mass, physical::Mass())
+        .Field("suspensionDistance", &WheelCollider::suspensionDistance, physical::Length(10))
+        .Field("wheelDampingRate", &WheelCollider::wheelDampingRate, physical::Factor(1e5f, "N·m·s"))
         .Field("suspensionSpring", &WheelCollider::suspensionSpring)
         .Field("forwardFriction", &WheelCollider::forwardFriction)
         .Field("sidewaysFriction", &WheelCollider::sidewaysFriction)
-        .Field("motorTorque", &WheelCollider::motorTorque)
-        .Field("brakeTorque", &WheelCollider::brakeTorque)
-        .Field("steerAngle", &WheelCollider::steerAngle)
+        .Field("motorTorque", &WheelCollider::motorTorque, physical::SignedTorque())
+        .Field("brakeTorque", &WheelCollider::brakeTorque, physical::Torque())
+        .Field("steerAngle", &WheelCollider::steerAngle, physical::Degrees())
         .Field("visual", &WheelCollider::visual);
     Register<CharacterController, Collider>("CharacterController")
-        .Field("center", &CharacterController::center)
-        .Field("radius", &CharacterController::radius)
-        .Field("height", &CharacterController::height)
-        .Field("slopeLimit", &CharacterController::slopeLimit)
-        .Field("stepOffset", &CharacterController::stepOffset)
-        .Field("skinWidth", &CharacterController::skinWidth)
-        .Field("minMoveDistance", &CharacterController::minMoveDistance);
+        .Field("center", &CharacterController::center, physical::Place())
+        .Field("radius", &CharacterController::radius, physical::Length(1000))
+        .Field("height", &CharacterController::height, physical::Length(1000))
+        .Field("slopeLimit", &CharacterController::slopeLimit, Between(0.0f, 180.0f, "degrees"))
+        .Field("stepOffset", &CharacterController::stepOffset, physical::Length(1000))
+        .Field("skinWidth", &CharacterController::skinWidth, physical::Length(10))
+        .Field("minMoveDistance", &CharacterController::minMoveDistance, physical::Length(10));
 }
 
 // Registered at start-up too, for scene files read before a world is installed.

@@ -1,5 +1,6 @@
 #include "engine/platform/AtomicFile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -7,10 +8,12 @@
 #include <cerrno>
 #include <system_error>
 
+#include "engine/platform/DataFile.h"
+
 namespace eng {
 
-int FileOps::Open(const char* path, int flags, int mode) {
-    return ::open(path, flags, mode);
+int FileOps::OpenAt(int dir, const char* name, int flags, int mode) {
+    return ::openat(dir, name, flags, mode);
 }
 ssize_t FileOps::Write(int fd, const void* data, size_t size) {
     return ::write(fd, data, size);
@@ -21,11 +24,11 @@ int FileOps::Fsync(int fd) {
 int FileOps::Close(int fd) {
     return ::close(fd);
 }
-int FileOps::Rename(const char* from, const char* to) {
-    return ::rename(from, to);
+int FileOps::RenameAt(int dir, const char* from, const char* to) {
+    return ::renameat(dir, from, dir, to);
 }
-int FileOps::Mkdir(const char* path, int mode) {
-    return ::mkdir(path, static_cast<mode_t>(mode));
+int FileOps::MkdirAt(int dir, const char* name, int mode) {
+    return ::mkdirat(dir, name, static_cast<mode_t>(mode));
 }
 
 FileOps& RealFileOps() {
@@ -43,34 +46,51 @@ std::filesystem::path TempFileFor(const std::filesystem::path& file) {
     return file.string() + ".tmp-" + std::to_string(::getpid());
 }
 
-void RemoveTempFiles(const std::filesystem::path& file) {
-    std::error_code ec;
-    std::string name = file.filename().string() + ".tmp";
-    std::filesystem::path folder = file.parent_path().empty() ? "." : file.parent_path();
-    for (auto it = std::filesystem::directory_iterator(folder, ec);
-         !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
-        std::string n = it->path().filename().string();
-        if (n == name || n.rfind(name + "-", 0) == 0) {
-            std::error_code removeEc;
-            std::filesystem::remove(it->path(), removeEc);  // a link goes, its target stays
-        }
+void RemoveTempFiles(const DataPath& file) {
+    std::string error;
+    UniqueFd dir = OpenFolderOf(file, false, RealFileOps(), error);
+    if (!dir) return;
+    int listing = ::dup(dir.get());
+    DIR* d = listing >= 0 ? ::fdopendir(listing) : nullptr;
+    if (!d) {
+        if (listing >= 0) ::close(listing);
+        return;
     }
+    const std::string name = file.name() + ".tmp";
+    while (const dirent* e = ::readdir(d)) {
+        const std::string n = e->d_name;
+        if (n == name || n.rfind(name + "-", 0) == 0)
+            ::unlinkat(dir.get(), n.c_str(), 0);  // a link goes, its target stays
+    }
+    ::closedir(d);
 }
 
-bool AtomicReplace(const std::filesystem::path& file, std::string_view data, FileOps& ops,
-                   std::string& error) {
-    std::filesystem::path temp = TempFileFor(file);
+bool AtomicReplace(const DataPath& file, std::string_view data, FileOps& ops, std::string& error,
+                   ReplaceOptions options) {
+    UniqueFd dir = OpenFolderOf(file, options.makeFolders, ops, error);
+    if (!dir) return false;
+    const std::string name = file.name();
+    const std::string tempName = TempFileFor(name).string();
+    const std::filesystem::path temp = TempFileFor(file.full());
     auto fail = [&](const std::string& step, int err, int fd) {
         if (fd >= 0) ops.Close(fd);
-        ::unlink(temp.c_str());
+        ::unlinkat(dir.get(), tempName.c_str(), 0);
         error = step + " " + temp.string() + ": " + Reason(err);
         return false;
     };
+    if (options.onlyOverRegular) {
+        struct stat st {};
+        if (::fstatat(dir.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISREG(st.st_mode)) {
+            error = "its name holds " + NotOwnRegularFile(st) + "; that is left as it is";
+            return false;
+        }
+    }
     // A fresh file of our own: O_EXCL refuses anything that appears at the name after the unlink.
-    ::unlink(temp.c_str());
-    int fd = ops.Open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    ::unlinkat(dir.get(), tempName.c_str(), 0);
+    int fd = ops.OpenAt(dir.get(), tempName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
+                        options.mode);
     if (fd < 0) return fail("cannot create", errno, -1);
-    ::fchmod(fd, 0600);  // whatever the umask
+    if (options.mode == 0600) ::fchmod(fd, 0600);  // whatever the umask
     std::size_t done = 0;
     while (done < data.size()) {
         ssize_t n = ops.Write(fd, data.data() + done, data.size() - done);
@@ -80,21 +100,15 @@ bool AtomicReplace(const std::filesystem::path& file, std::string_view data, Fil
     }
     if (ops.Fsync(fd) != 0) return fail("cannot sync", errno, fd);
     if (ops.Close(fd) != 0) return fail("cannot close", errno, -1);
-    if (ops.Rename(temp.c_str(), file.c_str()) != 0) {
+    if (ops.RenameAt(dir.get(), tempName.c_str(), name.c_str()) != 0) {
         int err = errno;
-        ::unlink(temp.c_str());
+        ::unlinkat(dir.get(), tempName.c_str(), 0);
         error = "cannot rename " + temp.string() + " to " + file.string() + ": " + Reason(err);
         return false;
     }
     // The new file is in place; syncing the folder makes the rename itself durable. A folder that cannot
     // be synced (some file systems refuse) only weakens that, so it is not a failure.
-    std::filesystem::path folder =
-        file.parent_path().empty() ? std::filesystem::path(".") : file.parent_path();
-    int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ops.Fsync(dir);
-        ::close(dir);
-    }
+    ops.Fsync(dir.get());
     return true;
 }
 

@@ -9,16 +9,20 @@
 
 namespace eng {
 
-// The system calls that write the data folder; tests put failures in.
+struct DataPath;
+
+// The system calls that write the data folder; tests put failures in. Names are relative to an open
+// folder (`dir`), or AT_FDCWD and a path.
 class FileOps {
   public:
     virtual ~FileOps() = default;
-    virtual int Open(const char* path, int flags, int mode);
+    virtual int OpenAt(int dir, const char* name, int flags, int mode);
     virtual ssize_t Write(int fd, const void* data, size_t size);
     virtual int Fsync(int fd);
     virtual int Close(int fd);
-    virtual int Rename(const char* from, const char* to);
-    virtual int Mkdir(const char* path, int mode);
+    // Within one folder.
+    virtual int RenameAt(int dir, const char* from, const char* to);
+    virtual int MkdirAt(int dir, const char* name, int mode);
 };
 
 // The write path without failures, for callers that were given none.
@@ -29,12 +33,24 @@ std::filesystem::path TempFileFor(const std::filesystem::path& file);
 
 // Removes what runs that stopped mid-write left beside `file` (`<name>.tmp-<pid>`, and the `<name>.tmp`
 // of earlier builds). It holds nothing the real file lacks.
-void RemoveTempFiles(const std::filesystem::path& file);
+void RemoveTempFiles(const DataPath& file);
 
-// Replaces `file` with `data`, readable and writable by the user alone. Whatever sits at the temporary
-// file's name (a link, a stale file) is removed first, never written through. False with `error` set when
-// it failed; the previous file is then untouched and the temporary file removed.
-bool AtomicReplace(const std::filesystem::path& file, std::string_view data, FileOps& ops,
-                   std::string& error);
+struct ReplaceOptions {
+    // The new file's mode. 0600 is set whatever the umask (the user's alone); any other is only ever
+    // narrowed by the umask.
+    int mode = 0600;
+    // Refuses to replace anything but a regular file at the name (a picture: a link or a FIFO someone
+    // put there is theirs); otherwise whatever is there is replaced, never written through.
+    bool onlyOverRegular = false;
+    // The data folder is made when missing, and closed to others. Off: the folder must be there already
+    // and is left as it is (a folder of pictures the player named).
+    bool makeFolders = true;
+};
+
+// Replaces `file` with `data`. Whatever sits at the temporary file's name (a link, a stale file) is
+// removed first, never written through. False with `error` set when it failed; the previous file is then
+// untouched and the temporary file removed.
+bool AtomicReplace(const DataPath& file, std::string_view data, FileOps& ops, std::string& error,
+                   ReplaceOptions options = {});
 
 }  // namespace eng

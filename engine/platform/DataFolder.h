@@ -13,9 +13,10 @@ std::filesystem::path DefaultDataFolder();
 
 // Creates the folder (and its parents) readable by the user alone; an existing one of the user's that
 // others may read is closed to them (a shared folder, one with the sticky bit such as /tmp, is left as it
-// is). False with `error` naming the real cause when it cannot be used. The data folder's own subfolders
-// go through here too.
+// is), and `note`, if given, says so. False with `error` naming the real cause when it cannot be used.
+// The folders below it are opened and made by OpenFolderOf (DataFile.h), never through a link.
 bool EnsureDataFolder(const std::filesystem::path& folder, std::string& error);
-bool EnsureDataFolder(const std::filesystem::path& folder, std::string& error, FileOps& ops);
+bool EnsureDataFolder(const std::filesystem::path& folder, std::string& error, FileOps& ops,
+                      std::string* note = nullptr);
 
 }  // namespace eng

@@ -8,13 +8,11 @@
 #include <system_error>
 
 #include "engine/platform/AtomicFile.h"
-#include "engine/platform/DataFile.h"
-#include "engine/platform/DataFolder.h"
 
 namespace eng {
 
-LineFile::LineFile(std::filesystem::path file, LineFileOptions options, std::shared_ptr<FileOps> ops)
-    : file_(std::move(file)), options_(options), ops_(std::move(ops)) {
+LineFile::LineFile(DataPath file, LineFileOptions options, std::shared_ptr<FileOps> ops)
+    : file_(std::move(file)), full_(file_.full()), options_(options), ops_(std::move(ops)) {
     if (!ops_) ops_ = std::shared_ptr<FileOps>(&RealFileOps(), [](FileOps*) {});
 }
 
@@ -25,21 +23,22 @@ LineFile::~LineFile() {
 void LineFile::Close() {
     if (fd_ >= 0) ops_->Close(fd_);
     fd_ = -1;
+    folder_.Reset();
 }
 
 bool LineFile::Fail(const std::string& step, int err) {
-    error_ = step + " " + file_.string() + ": " + std::generic_category().message(err);
+    error_ = step + " " + full_.string() + ": " + std::generic_category().message(err);
     Close();
     return false;
 }
 
 bool LineFile::Open() {
     std::string why;
-    if (!file_.parent_path().empty() && !EnsureDataFolder(file_.parent_path(), why, *ops_))
-        return error_ = why, false;
     // Read and write: the end of the file is looked at for a torn line.
-    fd_ = OpenDataFile(file_, O_RDWR | O_APPEND | O_CREAT, 0600, *ops_, why);
-    if (fd_ < 0) return error_ = "cannot open " + file_.string() + ": " + why, false;
+    std::filesystem::path aside;
+    fd_ = OpenDataFile(file_, O_RDWR | O_APPEND | O_CREAT, 0600, *ops_, why, &folder_, &aside);
+    if (!aside.empty()) setAside_ = aside;
+    if (fd_ < 0) return error_ = "cannot open " + full_.string() + ": " + why, false;
     struct stat st {};
     if (::fstat(fd_, &st) != 0) return Fail("cannot open", errno);
     if (st.st_mode & 077) ::fchmod(fd_, 0600);
@@ -82,12 +81,13 @@ bool LineFile::Append(std::string_view line) {
     struct stat st {};
     if (::fstat(fd_, &st) != 0) return Fail("cannot append to", errno);
     if (options_.rollOverBytes && static_cast<std::uintmax_t>(st.st_size) > options_.rollOverBytes) {
+        const std::string name = file_.name(), older = name + ".1";
+        const int renamed = ops_->RenameAt(folder_.get(), name.c_str(), older.c_str());
+        const int err = errno;
         Close();
-        std::string older = file_.string() + ".1";
-        if (ops_->Rename(file_.c_str(), older.c_str()) != 0) {
-            int err = errno;
-            error_ = "cannot move " + file_.string() + " to " + older + ": " +
-                     std::generic_category().message(err);
+        if (renamed != 0) {
+            error_ = "cannot move " + full_.string() + " to " + full_.string() +
+                     ".1: " + std::generic_category().message(err);
             return false;
         }
         if (!Open()) return false;

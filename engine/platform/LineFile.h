@@ -2,12 +2,15 @@
 // A file of whole lines that only grows: the log, the analytics events, the partner library's calls.
 // Each line goes down in one write; one that fails part-way (a full disk) is cut off again, and a torn
 // line that a killed run left at the end is cut before the next one is appended. The file is the user's
-// alone (0600) and a link or FIFO at its name is refused, never written through.
+// alone (0600); a link or FIFO at its name, or a link in place of one of its folders, is refused, and a
+// file with other names (hard links) is set aside: nothing is written through.
 #include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
+
+#include "engine/platform/DataFile.h"
 
 namespace eng {
 
@@ -23,8 +26,7 @@ struct LineFileOptions {
 
 class LineFile {
   public:
-    LineFile(std::filesystem::path file, LineFileOptions options = {},
-             std::shared_ptr<FileOps> ops = nullptr);
+    LineFile(DataPath file, LineFileOptions options = {}, std::shared_ptr<FileOps> ops = nullptr);
     ~LineFile();
     LineFile(const LineFile&) = delete;
     LineFile& operator=(const LineFile&) = delete;
@@ -35,7 +37,9 @@ class LineFile {
     const std::string& error() const { return error_; }
     // Bytes of a torn last line that opening the file cut off (0: it ended with a whole line).
     std::uintmax_t cutBytes() const { return cutBytes_; }
-    const std::filesystem::path& path() const { return file_; }
+    // Where a file with other names was moved when this object opened it (empty: none was).
+    const std::filesystem::path& setAside() const { return setAside_; }
+    const std::filesystem::path& path() const { return full_; }
 
   private:
     bool Open();
@@ -43,9 +47,11 @@ class LineFile {
     bool CutTornTail(std::uintmax_t size);
     bool Fail(const std::string& step, int err);
 
-    std::filesystem::path file_;
+    DataPath file_;
+    std::filesystem::path full_, setAside_;
     LineFileOptions options_;
     std::shared_ptr<FileOps> ops_;
+    UniqueFd folder_;
     int fd_ = -1;
     bool emptied_ = false;
     std::uintmax_t cutBytes_ = 0;

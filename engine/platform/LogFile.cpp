@@ -4,8 +4,8 @@
 
 namespace eng {
 
-FileSink::FileSink(const std::filesystem::path& path, const std::vector<std::string>& header,
-                   std::shared_ptr<FileOps> ops, std::function<void(const std::string&)> report)
+FileSink::FileSink(const DataPath& path, const std::vector<std::string>& header, std::shared_ptr<FileOps> ops,
+                   std::function<void(const std::string&)> report)
     : file_(path, LineFileOptions{.rollOverBytes = 0, .startEmpty = true}, std::move(ops)),
       report_(std::move(report)) {
     if (!report_) report_ = [](const std::string& text) { std::fprintf(stderr, "%s\n", text.c_str()); };
@@ -13,6 +13,15 @@ FileSink::FileSink(const std::filesystem::path& path, const std::vector<std::str
     for (const auto& h : header)
         text += (text.empty() ? "" : "\n") + h;
     ok_ = file_.Append(text);
+    if (ok_ && !file_.setAside().empty()) {
+        std::string why =
+            "the log file " + file_.path().string() +
+            " had other names (hard links), so its contents were someone else's too; it was set "
+            "aside as " +
+            file_.setAside().string() + " and a new one begun";
+        report_("stuntdrive: " + why);
+        file_.Append("[warning] " + why);
+    }
 }
 
 void FileSink::Write(const LogLine& line) {

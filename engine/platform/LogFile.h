@@ -16,7 +16,7 @@ class FileSink : public LogSink {
   public:
     // `report` hears the sink's own trouble (standard error by default): the log cannot be told, since
     // the line about it would come back here.
-    FileSink(const std::filesystem::path& path, const std::vector<std::string>& header,
+    FileSink(const DataPath& path, const std::vector<std::string>& header,
              std::shared_ptr<FileOps> ops = nullptr, std::function<void(const std::string&)> report = {});
     // False when the file could not be opened or its header not written; error() says why.
     bool ok() const { return ok_; }

@@ -34,10 +34,10 @@ void PictureWriter::Finish() {
     changed_.wait(lock, [this] { return queue_.empty() && !busy_; });
 }
 
-PictureWriter::Outcome PictureWriter::TakeOutcome() {
+std::vector<PictureWriter::Done> PictureWriter::TakeDone() {
     std::lock_guard lock(mutex_);
-    Outcome out = std::move(outcome_);
-    outcome_ = {};
+    std::vector<Done> out = std::move(done_);
+    done_.clear();
     return out;
 }
 
@@ -54,10 +54,7 @@ void PictureWriter::Run() {
         std::string error;
         const bool ok = WritePng(job.path, job.rgba, job.width, job.height, &error);
         lock.lock();
-        if (ok)
-            outcome_.written.push_back(job.path);
-        else
-            outcome_.errors.push_back(error);
+        done_.push_back({std::move(job.path), ok ? std::string() : error.empty() ? "not written" : error});
         if (pool_.size() < kInFlight + 1) pool_.push_back(std::move(job.rgba));
         busy_ = false;
         changed_.notify_all();

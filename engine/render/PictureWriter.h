@@ -27,11 +27,12 @@ class PictureWriter {
     void Write(std::string path, std::vector<std::uint8_t> rgba, int width, int height);
     // Blocks until every queued picture is written.
     void Finish();
-    // What was written or failed since the last call, as log lines: written paths, then errors.
-    struct Outcome {
-        std::vector<std::string> written, errors;
+    // The pictures written or failed since the last call, in the order they were asked for.
+    struct Done {
+        std::string path;
+        std::string error;  // empty: written
     };
-    Outcome TakeOutcome();
+    std::vector<Done> TakeDone();
 
   private:
     struct Job {
@@ -45,7 +46,7 @@ class PictureWriter {
     std::condition_variable changed_;
     std::deque<Job> queue_;
     std::vector<std::vector<std::uint8_t>> pool_;
-    Outcome outcome_;
+    std::vector<Done> done_;
     bool busy_ = false, stopping_ = false;
     std::thread worker_;
 };

@@ -4,10 +4,11 @@
 #include <stb/stb_image.h>
 #include <stb/stb_image_write.h>
 
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <limits>
+
+#include "engine/platform/AtomicFile.h"
+#include "engine/platform/DataFile.h"
 
 namespace eng {
 
@@ -20,8 +21,19 @@ bool WritePng(const std::string& path, const std::vector<std::uint8_t>& rgba, in
     std::error_code ec;
     std::filesystem::path p(path);
     if (p.has_parent_path()) std::filesystem::create_directories(p.parent_path(), ec);
-    if (!stbi_write_png(path.c_str(), width, height, 4, rgba.data(), width * 4)) {
-        if (error) *error = "could not write " + path + ": " + std::strerror(errno);
+    std::string png;
+    auto append = [](void* context, void* data, int size) {
+        static_cast<std::string*>(context)->append(static_cast<const char*>(data),
+                                                   static_cast<std::size_t>(size));
+    };
+    if (!stbi_write_png_to_func(append, &png, width, height, 4, rgba.data(), width * 4)) {
+        if (error) *error = "could not encode the picture for " + path;
+        return false;
+    }
+    std::string why;
+    if (!AtomicReplace(p, png, RealFileOps(), why,
+                       {.mode = 0644, .onlyOverRegular = true, .makeFolders = false})) {
+        if (error) *error = "could not write " + path + ": " + why;
         return false;
     }
     return true;

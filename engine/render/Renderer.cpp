@@ -430,7 +430,8 @@ void Renderer::DrawFrame() {
     backend_->Present(presentToWindow);
 }
 
-bool Renderer::ScreenshotInBackground(const std::string& path, std::string* error) {
+bool Renderer::ScreenshotInBackground(const std::string& path, std::string* error,
+                                      std::function<void(const std::string&)> failed) {
     if (!backend_) {
         if (error) *error = "no renderer is running (headless runs draw pictures only when started to)";
         return false;
@@ -445,6 +446,7 @@ bool Renderer::ScreenshotInBackground(const std::string& path, std::string* erro
         if (error) *error = "could not read the frame back from GL";
         return false;
     }
+    pictureFailed_.emplace_back(path, std::move(failed));
     pictureWriter_->Write(path, std::move(rgba), w, h);
     return true;
 }
@@ -456,11 +458,20 @@ void Renderer::FinishPictures() {
 }
 
 void Renderer::LogPictures() {
-    PictureWriter::Outcome done = pictureWriter_->TakeOutcome();
-    for (const std::string& path : done.written)
-        engine_.log().Info("Screenshot written to " + path);
-    for (const std::string& e : done.errors)
-        engine_.log().Error("Screenshot: " + e);
+    for (const PictureWriter::Done& d : pictureWriter_->TakeDone()) {
+        // Pictures are done in the order asked for.
+        std::function<void(const std::string&)> failed;
+        if (!pictureFailed_.empty() && pictureFailed_.front().first == d.path) {
+            failed = std::move(pictureFailed_.front().second);
+            pictureFailed_.erase(pictureFailed_.begin());
+        }
+        if (d.error.empty()) {
+            engine_.log().Info("Screenshot written to " + d.path);
+            continue;
+        }
+        engine_.log().Error("Screenshot: " + d.error);
+        if (failed) failed(d.error);
+    }
 }
 
 bool Renderer::ReadPixels(std::vector<std::uint8_t>& rgba, int& w, int& h) {

@@ -82,7 +82,9 @@ class Renderer : public System {
     // The same, with the PNG encoded and written on a worker thread (engine/render/PictureWriter.h): the
     // caller pays for the draw and the read-back only. False with a message when nothing could be drawn or
     // read back; whether the file was written is logged once it is.
-    bool ScreenshotInBackground(const std::string& path, std::string* error = nullptr);
+    // `failed`, if given, hears why a write failed, on this thread (at a later frame or in FinishPictures).
+    bool ScreenshotInBackground(const std::string& path, std::string* error = nullptr,
+                                std::function<void(const std::string&)> failed = {});
     // Waits until every picture asked for in the background is written, and logs how each went.
     void FinishPictures();
     // The last frame drawn, RGBA, top row first.
@@ -130,6 +132,7 @@ class Renderer : public System {
     double lastCpuSeconds_ = 0, cpuSeconds_ = 0;
     std::unique_ptr<QualityGovernor> governor_;
     std::unique_ptr<PictureWriter> pictureWriter_;
+    std::vector<std::pair<std::string, std::function<void(const std::string&)>>> pictureFailed_;
     std::chrono::steady_clock::time_point lastFrame_{};
     bool framed_ = false;
     // Components of the frame, gathered once and shared by the cameras.

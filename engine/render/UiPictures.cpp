@@ -44,7 +44,8 @@ const UiPicture* UiPictures::Load(const std::string& sprite) {
     const std::filesystem::path file = folder_ / (name + ".png");
     ++fileReads_;
     std::string bytes, error;
-    if (!ReadDataFile(file, kMaxFileBytes, bytes, error)) return fail(file.string(), error);
+    if (!ReadDataFile(file, kMaxFileBytes, bytes, error, /*otherNamesOk=*/true))
+        return fail(file.string(), error);
     auto picture = std::make_unique<UiPicture>();
     if (!DecodePng(bytes, picture->rgba, picture->width, picture->height, kMaxSide, &error))
         return fail(file.string(), error);

@@ -19,8 +19,16 @@ void EnterPlayerName::Awake() {
     if (_Minlength) _Minlength->SetActive(false);
 }
 
+bool EnterPlayerName::Shown() {
+    return Obj && Obj->object().activeInHierarchy();
+}
+
 void EnterPlayerName::Okaybuttonclikced() {
     std::string name = _inputtext ? _inputtext->text : std::string();
+    // Spaces around a name are not part of it: four spaces would float an empty label over the player.
+    const auto first = name.find_first_not_of(' ');
+    name = first == std::string::npos ? std::string()
+                                      : name.substr(first, name.find_last_not_of(' ') - first + 1);
     if (CharacterCount(name) < kMinLength) {
         if (_Minlength) _Minlength->SetActive(true);
         return;

@@ -13,6 +13,9 @@ class EnterPlayerName : public eng::Component {
     // Characters, not bytes: a name may be written in any script.
     static std::size_t CharacterCount(const std::string& text);
 
+    // The panel is up: the first start waits for a name.
+    static bool Shown();
+
     void Awake() override;
     void Okaybuttonclikced();
 };

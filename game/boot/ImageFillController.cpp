@@ -3,6 +3,7 @@
 #include "engine/kits/AdsSdk.h"
 #include "engine/kits/Kits.h"
 #include "engine/math/Mathf.h"
+#include "game/boot/EnterPlayerName.h"
 
 eng::Ref<ImageFillController> ImageFillController::instance;
 
@@ -31,6 +32,19 @@ void ImageFillController::Update() {
     if (fillSlider) fillSlider->SetValue(targetFillValue);
     isFilling = false;
     object().SetActive(false);
+    ShowOpenAdvert();
+}
+
+void ImageFillController::ShowOpenAdvert() {
+    bool hold = EnterPlayerName::Shown();
+    for (const auto& o : holdAdvertWhile)
+        hold = hold || (o && o->activeInHierarchy());
+    if (hold) {
+        if (!held_) log().Info("App-open advert held: a window of the first start is up");
+        held_ = true;
+        Invoke("ShowOpenAdvert", 0.25f);  // timed calls run on the hidden bar too
+        return;
+    }
     // Without the advertising SDK's front object the advert is simply lost.
     if (auto* kits = engine().Get<eng::Kits>(); kits && kits->ads().front()) kits->ads().ShowAppOpen();
     log().Info("SHOW OPEN");
@@ -44,5 +58,7 @@ SD_REGISTRATION(RegisterImageFillController) {
         .Field("initialFillValue", &ImageFillController::initialFillValue)
         .Field("fillStartTime", &ImageFillController::fillStartTime)
         .Field("isFilling", &ImageFillController::isFilling)
-        .StaticField("instance", &ImageFillController::instance);
+        .Field("holdAdvertWhile", &ImageFillController::holdAdvertWhile)
+        .StaticField("instance", &ImageFillController::instance)
+        .Op("ShowOpenAdvert", &ImageFillController::ShowOpenAdvert);
 }

@@ -37,6 +37,12 @@ void CheckTrigger::SaveVehicleposition(eng::Transform& point) {
     Saverot = point.eulerAngles();
 }
 
+void CheckTrigger::Startover(eng::Transform& start) {
+    CancelInvoke();
+    transform().SetParent(nullptr, true);
+    SaveVehicleposition(start);
+}
+
 void CheckTrigger::OnTriggerEnter(eng::Collider& other) {
     // A volume switched off earlier in this step (a star taken as another of the vehicle's colliders
     // touched it) acts no more.
@@ -82,12 +88,9 @@ void CheckTrigger::CourseRules(eng::Collider& other) {
     if (o.CompareTag("Star")) Star(o);
     if (o.CompareTag("Savepoint")) {
         SaveVehicleposition(o.transform());
-        if (hud && hud->savepointobj) {
-            // Shown again from the start, so its self-hiding restarts too.
-            hud->savepointobj->SetActive(false);
-            hud->savepointobj->SetActive(true);
-        }
+        if (hud) hud->Savepointreached(o);
     }
+    if (o.CompareTag("Dangerahead") && hud) hud->Dangerahead();
     if (o.CompareTag("woodenbox"))
         if (auto* box = o.GetComponent<PlayEffects>()) box->playwoodeneffect();
 }
@@ -124,7 +127,7 @@ void CheckTrigger::Finish(eng::Object& trigger) {
     if (UIcontrols* hud = UIcontrols::Obj.get()) {
         if (hud->CarCanvas) hud->CarCanvas->SetEnabled(false);
         if (hud->BikercontrolCanvas) hud->BikercontrolCanvas->SetEnabled(false);
-        hud->Finishreached = true;
+        hud->Finishline();
     }
     Hidecontrols();
     Invoke("CheckLevelstatus", kResultDelaySeconds);

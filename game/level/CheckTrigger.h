@@ -25,6 +25,9 @@ class CheckTrigger : public eng::Component {
     void OnCollisionEnter(const eng::Collision& collision) override;
 
     void SaveVehicleposition(eng::Transform& point);
+    // The level starts over: off whatever carried it, its pending result and slow motion dropped, and
+    // the next respawn at the level's start.
+    void Startover(eng::Transform& start);
     void CheckLevelstatus();
     void setMaxTimeScale();
 

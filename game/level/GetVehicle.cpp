@@ -12,6 +12,13 @@ void GetVehicle::OnEnable() {
     Invoke("Createvehiclenow", Instantiatedelay);
 }
 
+void GetVehicle::Restartnow() {
+    if (eng::Object* vehicle = Vehilceobj.get()) engine().Destroy(vehicle);
+    Vehilceobj = nullptr;
+    CancelInvoke();
+    Invoke("Createvehiclenow", Instantiatedelay);
+}
+
 void GetVehicle::Createvehiclenow() {
     const std::string path =
         Instantiateplayervehilce::TemplatePath(Instantiateplayervehilce::Selectedvehiclename);

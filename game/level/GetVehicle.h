@@ -1,9 +1,10 @@
 #pragma once
 #include "engine/core/Engine.h"
+#include "game/props/Restartable.h"
 
 // A vehicle pick-up point in a level: a while after it comes on it places a second copy of the player's
 // chosen vehicle, then hides it until the character walks into the point's trigger (tag "GetVehicle").
-class GetVehicle : public eng::Component {
+class GetVehicle : public eng::Component, public Restartable {
   public:
     static constexpr float kHideSeconds = 2;
 
@@ -13,6 +14,8 @@ class GetVehicle : public eng::Component {
     eng::Vec3 pos;
 
     void OnEnable() override;
+    // With its level: the vehicle it placed goes, and a new one comes after the same wait.
+    void Restartnow() override;
 
     void Createvehiclenow();
     void Makeitfalse();

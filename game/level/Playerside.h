@@ -20,6 +20,9 @@ class Bikecontrol : public eng::Component {
     float steerAmount = 0;
     bool brake = false;
     bool shift = false;
+
+    // The boost left, 0 … 1 (the HUD's nitro gauge); below 0 for a bike without one.
+    virtual float Nitroleft() const { return -1; }
 };
 
 class Playerside : public eng::Component {
@@ -42,6 +45,11 @@ class Playerside : public eng::Component {
     virtual eng::Canvas* Controlcanvas(Vehicletype kind) const = 0;
     // While the player walks, outside every vehicle, the course ignores what an empty vehicle drives into.
     virtual bool PlayerOnFoot() const = 0;
+    // The vehicle the player sits in now (the level's own or one a pick-up point placed); null on foot.
+    virtual CheckVehilcestatusnow* Ridingvehicle() const = 0;
+    // After a restart or a continue: the player back in the level's vehicle wherever it stands (out of any
+    // other, off their feet), the camera in its normal view behind it and the controls given back.
+    virtual void Seatplayer() = 0;
 
     // ---- the follow camera, as the course's triggers move it; each is false when there is no camera
     virtual bool Changecameranow() = 0;

@@ -15,7 +15,7 @@ void SetText(const eng::Ref<eng::Text>& text, const std::string& value) {
 }
 
 std::string StarsCollected(int stars) {
-    return std::to_string(stars) + " stars collected";
+    return std::to_string(stars) + (stars == 1 ? " star collected" : " stars collected");
 }
 
 namespace {

@@ -73,6 +73,7 @@ void UIcontrols::Start() {
 void UIcontrols::Update() {
     // Frame updates, not physics steps: the pause stops physics, and the key must still close it.
     PauseKeys();
+    ShowPlay();
 }
 
 void UIcontrols::FixedUpdate() {
@@ -82,6 +83,7 @@ void UIcontrols::FixedUpdate() {
         else if (Playerside::Obj)
             Playerside::Obj->Showcontrols();
     }
+    StepPlay(time().deltaTime());
     if (Showingresumepage) StepResumeCountdown(time().deltaTime());
 }
 
@@ -123,9 +125,11 @@ void UIcontrols::EnableLevel() {
     } else {
         Numm = PlayableLevel(levels->levelCount()) - 1;
         // The spawn point inside the root creates the vehicle as the root comes on.
-        if (eng::Object* root = levels->AllLevels[static_cast<std::size_t>(Numm)].get())
+        if (eng::Object* root = levels->AllLevels[static_cast<std::size_t>(Numm)].get()) {
             root->SetActive(true);
-        else
+            // As it came on, before its objects' first frame: what a restart goes back to.
+            snapshot_.Take(*root);
+        } else
             log().Error("UIcontrols: level root " + std::to_string(Numm) + " is empty");
     }
     // A panel the scene lacks leaves its canvas reference as it was.
@@ -143,6 +147,10 @@ void UIcontrols::EnableLevel() {
         return;
     }
     Invoke("Showhelp", kHelpDelaySeconds);
+    CountSavepoints();
+    if (_iLivesCount() < 0) _iLivesCount(0);
+    Leveltime = 0;
+    Timerrunning = true;
     if (Playerside::Obj) Playerside::Obj->StartGame();
 }
 
@@ -241,6 +249,22 @@ SD_REGISTRATION(RegisterUIcontrols) {
         .Field("NoVehicleText", &UIcontrols::NoVehicleText)
         .Field("Resultshown", &UIcontrols::Resultshown)
         .Field("Finishreached", &UIcontrols::Finishreached)
+        .Field("Timertext", &UIcontrols::Timertext)
+        .Field("Speedpanel", &UIcontrols::Speedpanel)
+        .Field("Speedtext", &UIcontrols::Speedtext)
+        .Field("Nitrofill", &UIcontrols::Nitrofill)
+        .Field("Nitroflame", &UIcontrols::Nitroflame)
+        .Field("Savepointtext", &UIcontrols::Savepointtext)
+        .Field("Noticeobj", &UIcontrols::Noticeobj)
+        .Field("Noticetext", &UIcontrols::Noticetext)
+        .Field("Leveltime", &UIcontrols::Leveltime)
+        .Field("Finishtime", &UIcontrols::Finishtime)
+        .Field("Timerrunning", &UIcontrols::Timerrunning)
+        .Field("Savepointsreached", &UIcontrols::Savepointsreached)
+        .Field("Savepointstotal", &UIcontrols::Savepointstotal)
+        .Field("Uselifebtn", &UIcontrols::Uselifebtn)
+        .Field("Resumelivestext", &UIcontrols::Resumelivestext)
+        .Field("Livesrespawnbtn", &UIcontrols::Livesrespawnbtn)
         .Op("EnableLevel", &UIcontrols::EnableLevel)
         .Op("Showhelp", &UIcontrols::Showhelp)
         .Op("CloseHelp", &UIcontrols::CloseHelp)
@@ -259,6 +283,11 @@ SD_REGISTRATION(RegisterUIcontrols) {
         .Op("Hideresumepage", &UIcontrols::Hideresumepage)
         .Op("ShowLivesPage", &UIcontrols::ShowLivesPage)
         .Op("ResumeGame", &UIcontrols::ResumeGame)
+        .Op("Hidelivespage", &UIcontrols::Hidelivespage)
+        .Op("Offercontinue", &UIcontrols::Offercontinue)
+        .Op("Uselifenow", &UIcontrols::Uselifenow)
+        .Op("Restartlevel", &UIcontrols::Restartlevel)
+        .Op("Dangerahead", &UIcontrols::Dangerahead)
         .Op("EnableStars", &UIcontrols::EnableStars)
         .Op("ShowLevelfail", &UIcontrols::ShowLevelfail)
         .Op("Showlevelfailnow", &UIcontrols::Showlevelfailnow)

@@ -4,12 +4,14 @@
 // gameplay scene. Course triggers, the control panels and the car's damage report reach it through Obj.
 //
 // The files split it by aspect: UIcontrols.cpp (start, keys, help, pause, leaving), UIcontrols_Health.cpp
-// (health, repair, reset, respawn pages, rewards), UIcontrols_Result.cpp (stars and results) and
-// UIcontrols_Bike.cpp (the bike input forwarders).
+// (health, repair, reset, respawn pages, rewards), UIcontrols_Lives.cpp (lives, the continue page and
+// the restart), UIcontrols_Play.cpp (timer, speed, nitro, save points, notices),
+// UIcontrols_Result.cpp (stars and results) and UIcontrols_Bike.cpp (the bike input forwarders).
 #include <string>
 #include <vector>
 
 #include "engine/core/Engine.h"
+#include "game/level/Levelsnapshot.h"
 
 namespace eng {
 class Animator;
@@ -34,6 +36,8 @@ class UIcontrols : public eng::Component {
     static constexpr float kHitCost = 0.125f;         // health a head-on hit takes
     static constexpr float kPulseBelowHealth = 0.7f;  // the repair button pulses below this
     static constexpr int kWatchVideoCash = 5000;
+    static constexpr int kLives = 3;  // spare lives when none are stored, and after a level is won
+    static constexpr float kNoticeSeconds = 3;
 
     eng::Ref<eng::Object> LoadingObj;
     eng::Ref<eng::Object> Starparticle;
@@ -83,6 +87,28 @@ class UIcontrols : public eng::Component {
     // running out of health in the seconds before it does cannot fail the level.
     bool Finishreached = false;
 
+    // ---- what play shows (UIcontrols_Play.cpp)
+    eng::Ref<eng::Text> Timertext;     // the level's time, m:ss.t
+    eng::Ref<eng::Object> Speedpanel;  // the speedometer, hidden on foot
+    eng::Ref<eng::Text> Speedtext;     // the ridden vehicle's speed, km/h
+    eng::Ref<eng::Image> Nitrofill;    // the nitro left, 0 … 1
+    eng::Ref<eng::Object> Nitroflame;  // the flame at a car's exhaust while its nitro burns
+    eng::Ref<eng::Text> Savepointtext;
+    eng::Ref<eng::Object> Noticeobj;  // a short notice over the view; it hides itself
+    eng::Ref<eng::Text> Noticetext;
+    // Seconds of play from the level's start (scaled time, so the pause stops it); it stops at the
+    // finish line, and Finishtime keeps it (-1 until then). Continue pages do not count.
+    float Leveltime = 0;
+    float Finishtime = -1;
+    bool Timerrunning = false;
+    int Savepointsreached = 0;
+    int Savepointstotal = 0;
+
+    // ---- lives and the continue page (UIcontrols_Lives.cpp)
+    eng::Ref<eng::Button> Uselifebtn;       // the continue page's USE A LIFE
+    eng::Ref<eng::Text> Resumelivestext;    // its caption with the count
+    eng::Ref<eng::Button> Livesrespawnbtn;  // the lives page's RESPAWN, off without a spare life
+
     // ---- stored values
     int _iHelpStatus() const;
     void _iHelpStatus(int value);
@@ -119,6 +145,27 @@ class UIcontrols : public eng::Component {
     void Hideresumepage();
     void ShowLivesPage();
     void ResumeGame();
+    void Hidelivespage();
+
+    // ---- lives, continuing and the restart (UIcontrols_Lives.cpp)
+    // A crash or running out of health: the continue page while a life or a video can save the run,
+    // otherwise the fail screen.
+    void Offercontinue();
+    void Uselifenow();
+    // The pause popup's RESTART: the level as it began, in place, without leaving the scene.
+    void Restartlevel();
+
+    // ---- play (UIcontrols_Play.cpp)
+    // The vehicle crossed the finish: the finish decides from now on, and the clock stops.
+    void Finishline();
+    // A save point entered; its notice shows the first time only, so a respawn on it says nothing.
+    void Savepointreached(eng::Object& savepoint);
+    void Shownotice(const std::string& text);
+    // A sign's volume before a crash zone: the first one of the game says what such ground does.
+    void Dangerahead();
+    // The notice after the course put the vehicle back (off the course, or on its roof).
+    void Backoncourse(bool upright);
+    static std::string Formattime(float seconds);
 
     // ---- stars and results (UIcontrols_Result.cpp)
     void EnableStars(int count);
@@ -146,4 +193,20 @@ class UIcontrols : public eng::Component {
     // Once a result screen is up, a second result is refused (logged).
     bool ClaimResult(const char* which);
     void StopLevelAudio();
+    // One physics step of play: the timer.
+    void StepPlay(float dt);
+    // Every frame: the speedometer, the nitro and its flame, the save point count.
+    void ShowPlay();
+    void CountSavepoints();
+    void ShowSavepoints();
+    std::string RespawnHint() const;
+    void ShowLivesCount();
+    void SpendLife();
+    void ContinueRun();
+
+    Levelsnapshot snapshot_;  // the level root as it came on, for the restart
+    std::vector<eng::Ref<eng::Object>> savepointsPassed_;
+    float noticeLeft_ = 0;  // seconds the notice still shows
+    float lastNitro_ = -1;  // the nitro left at the last step, to see it burn
+    int nitroBurning_ = 0;  // steps left to show the flame
 };

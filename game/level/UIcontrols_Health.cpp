@@ -1,4 +1,4 @@
-// The car's health, its repair and reset, the respawn pages and the rewards of watched videos.
+// The car's health, its repair and reset, the continue countdown and the rewards of watched videos.
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -20,10 +20,6 @@ namespace {
 eng::CarController* PlayersCar() {
     CheckVehilcestatusnow* record = Playerside::_CheckVehilceref.get();
     return record ? dynamic_cast<eng::CarController*>(record->_CarController.get()) : nullptr;
-}
-
-void Respawn() {
-    if (Playerside::Obj) Playerside::Obj->Showcontrols();
 }
 
 }  // namespace
@@ -61,7 +57,7 @@ void UIcontrols::ShowResumePage() {
     if (eng::CarController* car = PlayersCar())
         if (auto* body = car->GetComponent<eng::Rigidbody>()) body->isKinematic = true;
     if (Playerside::Obj) Playerside::Obj->Hidecontrols();
-    if (Obj) Obj->ShowLevelfail();
+    if (Obj) Obj->Offercontinue();
 }
 
 void UIcontrols::StopRepairPulse() {
@@ -108,11 +104,8 @@ void UIcontrols::Watchvideonow() {
 void UIcontrols::Resumegamenow() {
     Showingresumepage = false;
     Hideresumepage();
-    Respawn();
-    StopRepairPulse();
-    RepairPlayersCar();
+    ContinueRun();
     GetNSetRepairCount();
-    if (eng::CarController* car = PlayersCar()) car->RestoreTopSpeed();
 }
 
 void UIcontrols::Hideresumepage() {
@@ -129,14 +122,4 @@ void UIcontrols::StepResumeCountdown(float dt) {
     Showingresumepage = false;
     Hideresumepage();
     ShowLevelfail();
-}
-
-void UIcontrols::ShowLivesPage() {
-    if (LivesPage) LivesPage->SetActive(true);
-    if (Text_LivesCount) Text_LivesCount->text = "You have " + std::to_string(_iLivesCount() + 1) + " Lives";
-}
-
-void UIcontrols::ResumeGame() {
-    if (LivesPage) LivesPage->SetActive(false);
-    Respawn();
 }

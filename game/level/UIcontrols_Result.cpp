@@ -38,6 +38,7 @@ void UIcontrols::StopLevelAudio() {
 
 void UIcontrols::ShowLevelfail() {
     if (!ClaimResult("the fail screen")) return;
+    log().Info("UIcontrols: level " + std::to_string(progress::Currentlevel) + " failed");
     time().timeScale = 1;
     Hidepausepopup();
     if (Showlevelfailobj) Showlevelfailobj->SetActive(true);
@@ -51,11 +52,12 @@ void UIcontrols::Showlevelfailnow() {
 }
 
 void UIcontrols::ShowResumepage() {
-    ShowLevelfail();
+    Offercontinue();
 }
 
 void UIcontrols::Showlevelcomplte() {
     if (!ClaimResult("the complete screen")) return;
+    log().Info("UIcontrols: level " + std::to_string(progress::Currentlevel) + " complete");
     time().timeScale = 1;
     if (Levelcompleteobj) Levelcompleteobj->SetActive(true);
     if (lvlcompleteInstance) lvlcompleteInstance->Open();
@@ -64,6 +66,8 @@ void UIcontrols::Showlevelcomplte() {
         const int unlocked = prefs->GetInt(progress::Levelsunlocked, 0);
         if (progress::Currentlevel >= unlocked) prefs->SetInt(progress::Levelsunlocked, unlocked + 1);
     }
+    // A won level gives the spare lives back.
+    if (_iLivesCount() < kLives) _iLivesCount(kLives);
     StopLevelAudio();
 }
 

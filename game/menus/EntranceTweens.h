@@ -23,6 +23,11 @@ struct EntranceDelays {
     float fromRight;  // fromRight_obj, in steps of 0.2
 };
 
+// The growing elements are the pages' buttons. They start growing with their page: a button waiting
+// as a dot for a second would swallow every press aimed at it, while the ease-out back brings it to most
+// of its size within a tenth of a second.
+constexpr float kGrowWithThePage = 0.0f;
+
 void StartEntrance(eng::Engine& engine, const EntranceGroups& groups, const EntranceDelays& delays);
 
 // Every element of the five groups, in group order.

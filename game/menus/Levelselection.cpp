@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/platform/Preferences.h"
+#include "engine/ui/EventSystem.h"
 #include "game/menus/MenuUi.h"
 #include "game/menus/Menupage.h"
 #include "game/menus/Upgradepage.h"
@@ -32,7 +33,10 @@ void Levelselection::ShowLevelselectionpagenow() {
     // Once every level is completed the store holds TotalLevels + 1; the pager then opens on the last
     // level, which stays playable. A damaged value below 1 opens on level 1.
     Currentlevel = std::clamp(StoredUnlocked(0), 1, Menupage::TotalLevels);
-    CheckLevelstatus();
+    // Picture, caption, arrows, tile and focus all show the level the page opens on: what a press
+    // starts is what the page shows.
+    ShowPagerLevel();
+    FocusCurrentTile();
     Checkcash();
     if (Menupage::Obj) Menupage::Obj->PlayLevelselectionsound();
 }
@@ -57,6 +61,8 @@ void Levelselection::CheckLevelstatus() {
     log().Error("LevelReward=" + std::to_string(Levelreward) +
                 ":::currentLevel=" + std::to_string(Currentlevel));
 
+    MarkCurrentTile();
+
     if (Prevbtn) {
         col = menuui::ColorOf(*Prevbtn);
         col.a = 1.0f;
@@ -65,6 +71,51 @@ void Levelselection::CheckLevelstatus() {
         if (Currentlevel == 1) menuui::SetColor(*Prevbtn, {col.r, col.g, col.b, 0.5f});
         if (Currentlevel == T && Nextbtn) menuui::SetColor(*Nextbtn, {col.r, col.g, col.b, 0.5f});
     }
+}
+
+void Levelselection::MarkCurrentTile() {
+    for (int i = 0; i < static_cast<int>(All_levelObj.size()); ++i)
+        if (All_levelObj[i])
+            if (auto* face = All_levelObj[i]->GetComponent<eng::Image>())
+                menuui::SetColor(*face, i + 1 == Currentlevel ? currentTileColor : tileColor);
+}
+
+// The page opens under the fade, and its ring asks for the focus as it shows: the tile takes it as soon
+// as the page can be reached.
+void Levelselection::FocusCurrentTile() {
+    focusPending_ = true;
+}
+
+// The arrows of a keyboard or remote walk the tiles: when the focus comes onto a tile the pager follows
+// it, so its picture and caption show what Enter would start (a locked level shows its lock). Prev and
+// Next move the pager on from there; the focus stays on them.
+void Levelselection::Update() {
+    auto* ui = engine().Get<eng::EventSystem>();
+    if (!ui) return;
+    if (focusPending_ && Currentlevel >= 1 && Currentlevel <= static_cast<int>(All_levelObj.size())) {
+        eng::Object* tile = All_levelObj[Currentlevel - 1].get();
+        if (!tile) {
+            focusPending_ = false;
+        } else if (tile->activeInHierarchy() && ui->Accepts(*tile)) {
+            ui->SetSelectedGameObject(tile);
+            lastFocus_ = tile;
+            focusPending_ = false;
+            return;
+        }
+    }
+    if (focusPending_) return;  // until then, the focus the page's ring asked for is not the player's
+    eng::Object* focused = ui->currentSelectedGameObject();
+    if (focused == lastFocus_.get()) return;
+    lastFocus_ = focused;
+    if (!focused) return;
+    for (int i = 0; i < static_cast<int>(All_levelObj.size()) && i < Menupage::TotalLevels; ++i)
+        if (All_levelObj[i].get() == focused) {
+            if (Currentlevel != i + 1) {
+                Currentlevel = i + 1;
+                ShowPagerLevel();
+            }
+            return;
+        }
 }
 
 void Levelselection::ShowPagerLevel() {
@@ -136,6 +187,8 @@ SD_REGISTRATION(RegisterLevelselection) {
         .Field("Nextbtn", &Levelselection::Nextbtn)
         .Field("col", &Levelselection::col)
         .Field("Cashtext", &Levelselection::Cashtext)
+        .Field("tileColor", &Levelselection::tileColor)
+        .Field("currentTileColor", &Levelselection::currentTileColor)
         .StaticField("Obj", &Levelselection::Obj)
         .StaticField("Currentlevel", &Levelselection::Currentlevel)
         .StaticField("Levelreward", &Levelselection::Levelreward)

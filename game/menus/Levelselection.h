@@ -32,8 +32,12 @@ class Levelselection : public eng::Component {
     eng::Ref<eng::Image> Nextbtn;
     eng::Color col;
     eng::Ref<eng::Text> Cashtext;
+    // The tile of the level the pager shows (the one Enter or the picture starts) wears its own colour.
+    eng::Color tileColor{0.2f, 0.3f, 0.5f, 1};
+    eng::Color currentTileColor{0.95f, 0.55f, 0.1f, 1};
 
     void Awake() override;
+    void Update() override;
 
     void ShowLevelselectionpagenow();
     void CheckLevelstatus();
@@ -49,6 +53,10 @@ class Levelselection : public eng::Component {
   private:
     int StoredUnlocked(int defaultValue) const;
     void ShowPagerLevel();
+    void MarkCurrentTile();
+    void FocusCurrentTile();
     // The reward of a level number, 0 for a number outside the table.
     int RewardOf(int level) const;
+    eng::Ref<eng::Object> lastFocus_;
+    bool focusPending_ = false;
 };

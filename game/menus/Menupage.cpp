@@ -68,7 +68,12 @@ void Menupage::ShowSettingspage() {
 }
 
 void Menupage::ShowMoreGames() {
-    if (engine().hasApp()) engine().app().OpenURL(moreGamesUrl);
+    if (engine().hasApp() && engine().app().OpenURL(moreGamesUrl)) return;
+    log().Warning("Menupage: no browser could open " + moreGamesUrl);
+    if (eng::Object* notice = Moregamesnotice.get()) {
+        notice->SetActive(false);  // shown afresh, so it hides itself again later
+        notice->SetActive(true);
+    }
 }
 
 void Menupage::ShowMenupagenow() {
@@ -111,6 +116,7 @@ SD_REGISTRATION(RegisterMenupage) {
         .Field("Menuaudioclip", &Menupage::Menuaudioclip)
         .Field("Cashtext", &Menupage::Cashtext)
         .Field("moreGamesUrl", &Menupage::moreGamesUrl)
+        .Field("Moregamesnotice", &Menupage::Moregamesnotice)
         .StaticField("Obj", &Menupage::Obj)
         .StaticField("Levelsunlocked", &Menupage::Levelsunlocked)
         .StaticField("Vehiclesunlocked", &Menupage::Vehiclesunlocked)

@@ -34,6 +34,8 @@ class Menupage : public eng::Component {
     std::string Menuaudioclip;  // clip name
     eng::Ref<eng::Text> Cashtext;
     std::string moreGamesUrl = "https://play.google.com/store/apps/developer?id=Stuntdrive+Games";
+    // Says so under MORE GAMES when no browser could open the store page; it hides itself.
+    eng::Ref<eng::Object> Moregamesnotice;
 
     // progress::Deductcash, then the live main menu page (if there is one) shows the new balance. The
     // other cash operations are progress::Addcash, Getcash and GetAvailablecash.

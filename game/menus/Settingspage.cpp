@@ -1,5 +1,6 @@
 #include "game/menus/Settingspage.h"
 
+#include "engine/ui/EventSystem.h"
 #include "game/menus/MenuUi.h"
 #include "game/menus/Menupage.h"
 
@@ -26,19 +27,35 @@ void Settingspage::SetListenerVolume(float volume) {
 }
 
 void Settingspage::Soundoffclicked() {
+    const bool focused = SwitchFocused();
     if (soundon) soundon->SetActive(false);
     if (soundoff) soundoff->SetActive(false);
     SetListenerVolume(0.0f);
     Ismute = true;
     if (soundon) soundon->SetActive(true);
+    if (focused) Focus(soundon);
 }
 
 void Settingspage::Soundonclicked() {
+    const bool focused = SwitchFocused();
     if (soundon) soundon->SetActive(false);
     if (soundoff) soundoff->SetActive(false);
     SetListenerVolume(1.0f);
     Ismute = false;
     if (soundoff) soundoff->SetActive(true);
+    if (focused) Focus(soundoff);
+}
+
+bool Settingspage::SwitchFocused() const {
+    auto* ui = engine().Get<eng::EventSystem>();
+    const eng::Object* selected = ui ? ui->currentSelectedGameObject() : nullptr;
+    return selected && (selected == soundon.get() || selected == soundoff.get());
+}
+
+// The switch pressed by a remote hides itself: its other state takes the focus, not the next control of
+// the page's ring (the back control, which a second Enter would press).
+void Settingspage::Focus(const eng::Ref<eng::Object>& control) {
+    if (auto* ui = engine().Get<eng::EventSystem>(); ui && control) ui->SetSelectedGameObject(control.get());
 }
 
 void Settingspage::ShowMenupage() {

@@ -27,4 +27,6 @@ class Settingspage : public eng::Component {
 
   private:
     void SetListenerVolume(float volume);
+    bool SwitchFocused() const;
+    void Focus(const eng::Ref<eng::Object>& control);
 };

@@ -6,7 +6,7 @@ void Trackstweener::OnEnable() {
     if (rest_.empty())
         for (auto& o : AllElements(*this))
             rest_.emplace_back(o, o->transform().position());
-    StartEntrance(engine(), *this, {.drop = 0.2f, .grow = 0.8f, .rise = 1.2f, .fromRight = 0.6f});
+    StartEntrance(engine(), *this, {.drop = 0.2f, .grow = kGrowWithThePage, .rise = 1.2f, .fromRight = 0.6f});
 }
 
 void Trackstweener::OnDisable() {

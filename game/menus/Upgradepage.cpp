@@ -6,6 +6,8 @@
 
 #include "engine/platform/Preferences.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Modal.h"
 #include "game/menus/Levelselection.h"
 #include "game/menus/MenuUi.h"
 #include "game/menus/Menupage.h"
@@ -125,10 +127,48 @@ void Upgradepage::Prevclicked() {
     CheckVehicle();
 }
 
+// Buy asks first. With too little cash it says how much is missing and how to earn it instead of doing
+// nothing; a scene without these windows buys at once, as the plain rule has it.
 void Upgradepage::Purchasebuttonclicked() {
     const int i = currentvehicle;
-    const std::string unlocked = UnlockedString();
     // An owned vehicle has no Buy control; a call that gets here anyway must not take the cash.
+    if (progress::IsVehicleUnlocked(UnlockedString(), i) || i < 0 || i > LastVehicle()) return;
+    const int price = At(Vehicleprices, i);
+    const int cash = progress::Getcash(engine());
+    if (cash < price) {
+        if (!Cashpopup) return;
+        if (Cashpopuptext) menuui::SetText(*Cashpopuptext, FillIn(Shortcash, "Shortcash", price, cash));
+        if (Earntext) menuui::SetText(*Earntext, FillIn(Earnhint, "Earnhint", price, cash));
+        ShowPopup(*Cashpopup);
+        return;
+    }
+    if (!Buypopup) {
+        Purchase();
+        return;
+    }
+    if (Buypopuptext) menuui::SetText(*Buypopuptext, FillIn(Buyquestion, "Buyquestion", price, cash));
+    ShowPopup(*Buypopup);
+}
+
+// A question opens on its first choice every time, not on the one the last answer left focused.
+void Upgradepage::ShowPopup(eng::Object& popup) {
+    popup.SetActive(true);
+    auto* ui = engine().Get<eng::EventSystem>();
+    const eng::Modal* window = popup.GetComponent<eng::Modal>();
+    if (ui && window && window->firstSelected) ui->SetSelectedGameObject(&window->firstSelected->object());
+}
+
+void Upgradepage::ConfirmPurchase() {
+    Closepurchasepopup();
+    Purchase();
+    // The vehicle bought is the one to drive: its Play control takes the focus from the Buy that went.
+    if (auto* ui = engine().Get<eng::EventSystem>(); ui && Playbtn && Playbtn->enabled())
+        ui->SetSelectedGameObject(&Playbtn->object());
+}
+
+void Upgradepage::Purchase() {
+    const int i = currentvehicle;
+    const std::string unlocked = UnlockedString();
     if (progress::IsVehicleUnlocked(unlocked, i) || i < 0 || i > LastVehicle()) return;
     const int price = At(Vehicleprices, i);
     if (!progress::GetAvailablecash(engine(), price)) return;
@@ -138,6 +178,42 @@ void Upgradepage::Purchasebuttonclicked() {
                          progress::WithVehicleUnlocked(unlocked, i, Menupage::TotalUpgrades));
     CheckVehicle();
     CheckCash();
+}
+
+void Upgradepage::Closepurchasepopup() {
+    for (auto* popup : {&Buypopup, &Cashpopup})
+        if (*popup) (*popup)->SetActive(false);
+}
+
+// Cash comes from the levels: back to a vehicle the player owns, and on to the level selection.
+void Upgradepage::Earncashclicked() {
+    Closepurchasepopup();
+    const int owned = LastDrivable(UnlockedString());
+    if (owned != currentvehicle) {
+        StartCoroutine(DisableObj(At(Allvehicles, currentvehicle)), "DisableObj");
+        currentvehicle = owned;
+        CheckVehicle();
+    }
+    Playbuttonclicked();
+}
+
+std::string Upgradepage::FillIn(const std::string& pattern, const char* field, int price, int cash) const {
+    auto* prefs = progress::Prefs(engine());
+    const int level =
+        std::clamp(prefs ? prefs->GetInt(Menupage::Levelsunlocked, 1) : 1, 1, Menupage::TotalLevels);
+    int reward = 0;
+    if (const Levelselection* levels = Levelselection::Obj.get())
+        reward = At(levels->Levelrewards, level - 1);
+    try {
+        return fmt::format(fmt::runtime(pattern), fmt::arg("name", At(VehicleNameToDisplay, currentvehicle)),
+                           fmt::arg("price", price), fmt::arg("cash", cash), fmt::arg("left", cash - price),
+                           fmt::arg("missing", price - cash), fmt::arg("level", level),
+                           fmt::arg("reward", reward));
+    } catch (const fmt::format_error& e) {
+        log().Error(std::string("Upgradepage: the text ") + field + " \"" + pattern +
+                    "\" cannot be filled in (" + e.what() + "); it is shown as it stands");
+        return pattern;
+    }
 }
 
 void Upgradepage::Playbuttonclicked() {
@@ -261,6 +337,14 @@ SD_REGISTRATION(RegisterUpgradepage) {
         .Field("UnlockWatcObj", &Upgradepage::UnlockWatcObj)
         .Field("Loadingset", &Upgradepage::Loadingset)
         .Field("Cashtext", &Upgradepage::Cashtext)
+        .Field("Buypopup", &Upgradepage::Buypopup)
+        .Field("Buypopuptext", &Upgradepage::Buypopuptext)
+        .Field("Buyquestion", &Upgradepage::Buyquestion)
+        .Field("Cashpopup", &Upgradepage::Cashpopup)
+        .Field("Cashpopuptext", &Upgradepage::Cashpopuptext)
+        .Field("Earntext", &Upgradepage::Earntext)
+        .Field("Shortcash", &Upgradepage::Shortcash)
+        .Field("Earnhint", &Upgradepage::Earnhint)
         .StaticField("Obj", &Upgradepage::Obj)
         .StaticField("playingCarNum", &Upgradepage::playingCarNum)
         .Op("ShowUpgradepagenow", &Upgradepage::ShowUpgradepagenow)
@@ -269,6 +353,9 @@ SD_REGISTRATION(RegisterUpgradepage) {
         .Op("Nextclicked", &Upgradepage::Nextclicked)
         .Op("Prevclicked", &Upgradepage::Prevclicked)
         .Op("Purchasebuttonclicked", &Upgradepage::Purchasebuttonclicked)
+        .Op("ConfirmPurchase", &Upgradepage::ConfirmPurchase)
+        .Op("Closepurchasepopup", &Upgradepage::Closepurchasepopup)
+        .Op("Earncashclicked", &Upgradepage::Earncashclicked)
         .Op("Playbuttonclicked", &Upgradepage::Playbuttonclicked)
         .Op("PlaYnow", &Upgradepage::PlaYnow)
         .Op("ShowLevelselection", &Upgradepage::ShowLevelselection)

@@ -52,6 +52,18 @@ class Upgradepage : public eng::Component {
     eng::Ref<eng::Object> Loadingset;
     eng::Ref<eng::Text> Cashtext;
 
+    // The two windows in front of a purchase: the question before the cash goes, and what is missing
+    // (with the ways to earn it) when there is too little. Their texts are patterns from the menu's data
+    // with {name}, {price}, {cash}, {left}, {missing}, {level} and {reward} filled in.
+    eng::Ref<eng::Object> Buypopup;
+    eng::Ref<eng::Text> Buypopuptext;
+    std::string Buyquestion;
+    eng::Ref<eng::Object> Cashpopup;
+    eng::Ref<eng::Text> Cashpopuptext;
+    eng::Ref<eng::Text> Earntext;
+    std::string Shortcash;
+    std::string Earnhint;
+
     void Awake() override;
     void Start() override;
     void LateUpdate() override;
@@ -62,6 +74,9 @@ class Upgradepage : public eng::Component {
     void Nextclicked();
     void Prevclicked();
     void Purchasebuttonclicked();
+    void ConfirmPurchase();
+    void Closepurchasepopup();
+    void Earncashclicked();
     void Playbuttonclicked();
     void PlaYnow();
     void ShowLevelselection();
@@ -82,5 +97,9 @@ class Upgradepage : public eng::Component {
     std::string UnlockedString() const;
     // The vehicle shown last that the player may drive (or the one last played, or the first owned).
     int LastDrivable(const std::string& unlocked) const;
+    // The purchase itself, once the player said yes: the balance checked again, then paid.
+    void Purchase();
+    std::string FillIn(const std::string& pattern, const char* field, int price, int cash) const;
+    void ShowPopup(eng::Object& popup);
     int lastDrivable_ = -1;
 };

@@ -36,6 +36,7 @@ bool TVButtonNavigation::FocusFirstUsable() {
 }
 
 void TVButtonNavigation::OnEnable() {
+    shownAt_ = time().unscaledTime();
     if (!pageButtonsOnly || !started() || buttons.empty() || !HasFocus()) return;
     FocusFirstUsable();
 }
@@ -80,6 +81,7 @@ void TVButtonNavigation::Update() {
         FocusFirstUsable();
         return;
     }
+    if (time().unscaledTime() - shownAt_ < settleSeconds) return;
     auto& in = input();
     int direction = 0;
     if (in.GetKeyDown("Left"))
@@ -133,5 +135,6 @@ SD_REGISTRATION(RegisterTVButtonNavigation) {
         .Field("buttons", &TVButtonNavigation::buttons)
         .Field("currentIndex", &TVButtonNavigation::currentIndex)
         .Field("pageButtonsOnly", &TVButtonNavigation::pageButtonsOnly)
+        .Field("settleSeconds", &TVButtonNavigation::settleSeconds)
         .Op("Navigate", &TVButtonNavigation::Navigate);
 }

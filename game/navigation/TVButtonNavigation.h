@@ -15,6 +15,10 @@ class TVButtonNavigation : public eng::Component {
     std::vector<eng::Ref<eng::Button>> buttons;
     int currentIndex = 0;
     bool pageButtonsOnly = false;
+    // Seconds (real time) after the page shows during which arrows and Enter do nothing: a page that
+    // opens in the middle of play (a result screen) keeps its first choice, whatever steering key is
+    // pressed as it comes up.
+    float settleSeconds = 0;
 
     void Start() override;
     void OnEnable() override;
@@ -22,6 +26,7 @@ class TVButtonNavigation : public eng::Component {
     void Navigate(int direction);
 
   private:
+    float shownAt_ = 0;
     void HighlightButton(int index);
     bool Usable(const eng::Button& b) const;
     void FollowSelection();

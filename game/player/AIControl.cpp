@@ -5,6 +5,7 @@
 
 #include "engine/core/Registry.h"
 #include "engine/math/Mathf.h"
+#include "engine/physics/PhysicalLimits.h"
 #include "game/level/CheckVehilcestatusnow.h"
 
 using namespace eng;
@@ -183,9 +184,9 @@ void AIControl::CheckScene(const AIControl& b, std::vector<std::string>& problem
 SD_REGISTRATION(RegisterAIControl) {
     RegisterEnum<ControlMode>({{"simple", ControlMode::simple}, {"touch", ControlMode::touch}});
     RegisterRecord<WheelSetting>("WheelSetting")
-        .Field("Radius", &WheelSetting::Radius)
-        .Field("Weight", &WheelSetting::Weight)
-        .Field("Distance", &WheelSetting::Distance);
+        .Field("Radius", &WheelSetting::Radius, Between(0.01f, 10.0f, "m"))
+        .Field("Weight", &WheelSetting::Weight, physical::Mass())
+        .Field("Distance", &WheelSetting::Distance, physical::Length(10));
     RegisterRecord<ConnectWheel>("ConnectWheel")
         .Field("wheelFront", &ConnectWheel::wheelFront)
         .Field("wheelBack", &ConnectWheel::wheelBack)
@@ -216,25 +217,26 @@ SD_REGISTRATION(RegisterAIControl) {
         .Field("hitGround", &BikeSetting::hitGround)
         .Field("MainBody", &BikeSetting::MainBody)
         .Field("bikeSteer", &BikeSetting::bikeSteer)
-        .Field("maxWheelie", &BikeSetting::maxWheelie)
-        .Field("speedWheelie", &BikeSetting::speedWheelie)
-        .Field("slipBrake", &BikeSetting::slipBrake)
-        .Field("springs", &BikeSetting::springs)
-        .Field("dampers", &BikeSetting::dampers)
-        .Field("bikePower", &BikeSetting::bikePower)
-        .Field("shiftPower", &BikeSetting::shiftPower)
-        .Field("brakePower", &BikeSetting::brakePower)
-        .Field("shiftCentre", &BikeSetting::shiftCentre)
-        .Field("maxSteerAngle", &BikeSetting::maxSteerAngle)
-        .Field("maxTurn", &BikeSetting::maxTurn)
-        .Field("shiftDownRPM", &BikeSetting::shiftDownRPM)
-        .Field("shiftUpRPM", &BikeSetting::shiftUpRPM)
-        .Field("idleRPM", &BikeSetting::idleRPM)
-        .Field("stiffness", &BikeSetting::stiffness)
+        .Field("maxWheelie", &BikeSetting::maxWheelie, Between(0.0f, 90.0f, "degrees"))
+        .Field("speedWheelie", &BikeSetting::speedWheelie, physical::SpeedKmh())
+        .Field("slipBrake", &BikeSetting::slipBrake, physical::Factor(100))
+        .Field("springs", &BikeSetting::springs, physical::Factor(physical::kMaxSpring, "N/m"))
+        .Field("dampers", &BikeSetting::dampers, physical::Factor(physical::kMaxDamping, "N·s/m"))
+        .Field("bikePower", &BikeSetting::bikePower, physical::Torque())
+        .Field("shiftPower", &BikeSetting::shiftPower, physical::Torque())
+        .Field("brakePower", &BikeSetting::brakePower, physical::Torque())
+        .Field("shiftCentre", &BikeSetting::shiftCentre, physical::Place(physical::kMaxOffsetM))
+        .Field("maxSteerAngle", &BikeSetting::maxSteerAngle, Between(0.0f, 90.0f, "degrees"))
+        .Field("maxTurn", &BikeSetting::maxTurn, physical::Factor(100))
+        .Field("shiftDownRPM", &BikeSetting::shiftDownRPM, physical::Rpm())
+        .Field("shiftUpRPM", &BikeSetting::shiftUpRPM, physical::Rpm())
+        .Field("idleRPM", &BikeSetting::idleRPM, physical::Rpm())
+        .Field("stiffness", &BikeSetting::stiffness, physical::Factor(100))
         .Field("automaticGear", &BikeSetting::automaticGear)
-        .Field("gears", &BikeSetting::gears)
-        .Field("LimitBackwardSpeed", &BikeSetting::LimitBackwardSpeed)
-        .Field("LimitForwardSpeed", &BikeSetting::LimitForwardSpeed);
+        .Field("gears", &BikeSetting::gears,
+               EachBetween<std::vector<float>>(-100, 100, "gear ratios, reverse first"))
+        .Field("LimitBackwardSpeed", &BikeSetting::LimitBackwardSpeed, physical::SpeedKmh())
+        .Field("LimitForwardSpeed", &BikeSetting::LimitForwardSpeed, physical::SpeedKmh());
     RegisterRecord<WheelComponent>("WheelComponent")
         .Field("wheel", &WheelComponent::wheel)
         .Field("axle", &WheelComponent::axle)

@@ -99,6 +99,8 @@ class AIControl : public Bikecontrol {
   public:
     // The motorbike controller a vehicle record names; null for a car.
     static AIControl* Of(const CheckVehilcestatusnow& record);
+    // Its boost reserve (powerShift runs 0 … 100).
+    float Nitroleft() const override { return powerShift / 100; }
 
     ControlMode controlMode = ControlMode::simple;
     bool activeControl = false;

@@ -9,6 +9,7 @@
 #include "engine/input/Input.h"
 #include "engine/kits/CarController.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/ui/Button.h"
 #include "game/level/CheckVehilcestatusnow.h"
 #include "game/level/LevelComplete.h"
 #include "game/level/LevelFail.h"
@@ -87,6 +88,19 @@ void Autopilot::Drive() {
     if (ended || Giveup) {
         Release(v);
         Doing = Finished ? "finished" : Giveup ? "gave up" : "level over";
+        return;
+    }
+    if (hud && hud->Showingresumepage) {
+        // A crash offers the continue page: a player would spend a spare life and drive on.
+        Release(v);
+        Doing = "continuing";
+        if (eng::Button* life = hud->Uselifebtn.get(); life && life->interactable) {
+            ++Respawns;
+            log().Info(fmt::format("Autopilot: respawn {} (a life spent after a crash at {:.0f} m)", Respawns,
+                                   Distance));
+            life->Press();
+            cooldown_ = 0.8f;
+        }
         return;
     }
     Leveltime += dt;

@@ -1,10 +1,12 @@
 #include "game/player/Charactercontrol.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/Registry.h"
 #include "engine/input/InputMap.h"
 #include "engine/math/Mathf.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -78,10 +80,11 @@ void Charactercontrol::FixedUpdate() {
     animYval = eng::Lerp(animYval, v, 5 * dt);
     Probe();
 
+    OfferNearVehicle();
     eng::CharacterController* cc = controller.get();
     if (cc && cc->isGrounded()) {
         const Vec3 along = AxisMove();
-        moveDirection = {along.x * applyspeed, 0, along.z * applyspeed};
+        moveDirection = KeepOut({along.x * applyspeed, 0, along.z * applyspeed});
         // The key jumps only from the ground; the on-screen button jumps at any time.
         if (eng::JumpWentDown(input())) {
             if (PlayercontrolUI::Obj)
@@ -107,6 +110,70 @@ void Charactercontrol::FixedUpdate() {
     }
     moveDirection.y -= gravity * dt;
     if (cc) cc->Move(moveDirection * dt);
+}
+
+// ---- vehicles round the character ------------------------------------------------------------------------
+
+std::vector<CheckVehilcestatusnow*> Charactercontrol::Vehiclesaround() {
+    std::vector<CheckVehilcestatusnow*> out;
+    if (CheckVehilcestatusnow* own = PlayercontrolUI::_CheckVehilceref.get()) out.push_back(own);
+    for (GetVehicle* point : engine().FindObjectsOfType<GetVehicle>())
+        if (eng::Object* placed = point->Vehilceobj.get(); placed && placed->activeInHierarchy())
+            if (auto* record = placed->GetComponent<CheckVehilcestatusnow>()) out.push_back(record);
+    return out;
+}
+
+bool Charactercontrol::InGetInVolume(const CheckVehilcestatusnow& vehicle, Vec3 point, Vec3& local,
+                                     Vec3& half) {
+    const eng::Object* volume = vehicle.Colliderobj.get();
+    const auto* box = volume ? volume->GetComponent<eng::BoxCollider>() : nullptr;
+    if (!box) return false;
+    local = volume->transform().InverseTransformPoint(point) - box->center;
+    half = box->size * 0.5f;
+    return true;
+}
+
+// Standing close to a vehicle offers it, whichever side the character came from.
+void Charactercontrol::OfferNearVehicle() {
+    if (_CheckVehilceref && !offeredByReach_) return;  // its own volume offered it
+    const Vec3 feet = transform().position();
+    CheckVehilcestatusnow* near = nullptr;
+    for (CheckVehilcestatusnow* vehicle : Vehiclesaround()) {
+        Vec3 local, half;
+        if (!InGetInVolume(*vehicle, feet, local, half)) continue;
+        if (std::fabs(local.x) <= half.x + kGetInReach && std::fabs(local.z) <= half.z + kGetInReach &&
+            std::fabs(local.y) <= half.y + kGetInReach + 1) {
+            near = vehicle;
+            break;
+        }
+    }
+    if (near) {
+        if (!_CheckVehilceref) offeredByReach_ = true;
+        _CheckVehilceref = near;
+    } else if (offeredByReach_) {
+        _CheckVehilceref = nullptr;
+        offeredByReach_ = false;
+    }
+}
+
+Vec3 Charactercontrol::KeepOut(Vec3 move) {
+    const float dt = time().fixedDeltaTime();
+    const Vec3 now = transform().position();
+    for (CheckVehilcestatusnow* vehicle : Vehiclesaround()) {
+        Vec3 here, half, there;
+        if (!InGetInVolume(*vehicle, now, here, half) ||
+            !InGetInVolume(*vehicle, now + move * dt, there, half))
+            continue;
+        const float hx = std::max(0.0f, half.x - kKeepOut), hz = std::max(0.0f, half.z - kKeepOut);
+        const bool inside =
+            std::fabs(there.x) < hx && std::fabs(there.z) < hz && std::fabs(there.y) < half.y + 1;
+        // Into the vehicle's body: no further; out of it (a character caught inside) it may go.
+        auto depth = [&](Vec3 l) {
+            return std::max(std::fabs(l.x) / std::max(hx, 1e-3f), std::fabs(l.z) / std::max(hz, 1e-3f));
+        };
+        if (inside && depth(there) <= depth(here)) return {0, move.y, 0};
+    }
+    return move;
 }
 
 // Something solid just ahead: stand still.

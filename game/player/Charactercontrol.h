@@ -42,6 +42,10 @@ class Charactercontrol : public eng::Component, public eng::AnimatorIKReceiver {
     static constexpr float kControllerHeight = 20;
     static constexpr float kCapsuleRadius = 2.75f;
     static constexpr float kCapsuleHeight = 20;
+    // Around a vehicle: GET IN is offered this far (m) outside its get-in volume, and the character never
+    // walks further than this inside it (a motorbike's thin body does not stop a walker by itself).
+    static constexpr float kGetInReach = 0.3f;
+    static constexpr float kKeepOut = 0.15f;
 
     float Walkspeed = 2;
     float Runspeed = 5;
@@ -105,10 +109,21 @@ class Charactercontrol : public eng::Component, public eng::AnimatorIKReceiver {
     void Probe();
     eng::Vec3 AxisMove() const;
     bool Ray(eng::Vec3 direction, float length);
+    // The vehicles on the course the character may walk up to: the level's own and those pick-up points
+    // placed.
+    std::vector<CheckVehilcestatusnow*> Vehiclesaround();
+    // A point in a vehicle's get-in volume, from its centre, and the volume's half size; false without one.
+    static bool InGetInVolume(const CheckVehilcestatusnow& vehicle, eng::Vec3 point, eng::Vec3& local,
+                              eng::Vec3& half);
+    void OfferNearVehicle();
+    // The move without the part that would walk into a vehicle.
+    eng::Vec3 KeepOut(eng::Vec3 move);
 
     void TriggerRules(eng::Collider& other);
     void Star(eng::Object& star);
     void Walkingaxis(Directionenum axis, float distance, float xValue);
+    // The walking axis nearest a heading (degrees about the vertical, 0 along +z).
+    void WalkAlong(float heading);
 
     void ShowBody(bool show);
     void SizeColliders(float controllerRadius, float controllerHeight, float capsuleRadius,
@@ -116,6 +131,7 @@ class Charactercontrol : public eng::Component, public eng::AnimatorIKReceiver {
     void RideAlong(CheckVehilcestatusnow& vehicle);
     void HookCamera(CheckVehilcestatusnow& vehicle);
     void NameLabel(eng::Vec3 localPosition, eng::Vec3 localAngles, int fontSize);
+    void DressRider(eng::Object& rider);
 
     // Each trigger is met once, though both of the character's colliders report it.
     struct Inside {
@@ -123,4 +139,5 @@ class Charactercontrol : public eng::Component, public eng::AnimatorIKReceiver {
         int count = 0;
     };
     std::vector<Inside> inside_;
+    bool offeredByReach_ = false;  // _CheckVehilceref was set by standing close, not by its volume
 };

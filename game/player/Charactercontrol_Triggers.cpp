@@ -30,15 +30,20 @@ void Charactercontrol::OnTriggerExit(eng::Collider& other) {
     inside_.erase(it);
     eng::Object& o = other.object();
     // Getting in switches the trigger off under the character: the vehicle stays its own.
-    if (o.CompareTag("CheckVehicle") && !Enterintovehicle) _CheckVehilceref = nullptr;
+    if (o.CompareTag("CheckVehicle") && !Enterintovehicle) {
+        _CheckVehilceref = nullptr;
+        offeredByReach_ = false;  // standing close may offer it again at once
+    }
     if (o.CompareTag("GetVehicle")) _Getvehicleref = nullptr;
 }
 
 void Charactercontrol::TriggerRules(eng::Collider& other) {
     eng::Object& o = other.object();
     UIcontrols* hud = UIcontrols::Obj.get();
-    if (o.CompareTag("CheckVehicle") && !_CheckVehilceref)
+    if (o.CompareTag("CheckVehicle") && (!_CheckVehilceref || offeredByReach_)) {
         _CheckVehilceref = o.GetComponentInParent<CheckVehilcestatusnow>();
+        offeredByReach_ = false;
+    }
     if (o.CompareTag("Camerachange"))
         if (Camfollow* cam = Camfollow::Obj.get()) cam->Changecameranow();
     if (o.CompareTag("GetVehicle")) {
@@ -59,10 +64,7 @@ void Charactercontrol::TriggerRules(eng::Collider& other) {
                 if (CheckTrigger* rules = rider ? rider->GetComponent<CheckTrigger>() : nullptr)
                     rules->SaveVehicleposition(o.transform());
             }
-        if (hud && hud->savepointobj) {
-            hud->savepointobj->SetActive(false);  // shown afresh, so it hides itself again later
-            hud->savepointobj->SetActive(true);
-        }
+        if (hud) hud->Savepointreached(o);
     }
     if (o.CompareTag("Star")) Star(o);
     if (o.CompareTag("CharacterForward")) Walkingaxis(Directionenum::forward, 4, 0);

@@ -1,6 +1,11 @@
 // Getting into a vehicle (1 s for a car, 2 s for the motorbike's mount), riding it, and getting out at
 // its drop point.
+#include <cmath>
+#include <initializer_list>
+#include <string_view>
+
 #include "engine/kits/CarController.h"
+#include "engine/math/Mathf.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -37,6 +42,7 @@ void Charactercontrol::GetInVehiclenow() {
     // Pressed away from every vehicle, or again while already getting in: nothing to do.
     if (!vehicle || !OnFoot()) return;
     Enterintovehicle = true;
+    offeredByReach_ = false;
     if (PlayercontrolUI* panel = PlayercontrolUI::Obj.get(); panel && panel->Joystickcontrol)
         panel->Joystickcontrol->SetActive(false);
     if (eng::Object* seat = vehicle->Playerpos.get())
@@ -90,7 +96,10 @@ void Charactercontrol::EnableBikenow() {
             cam->_Thisrigidobj = BodyOf(bike);
         }
         if (eng::Rigidbody* rb = BodyOf(bike)) rb->isKinematic = false;
-        if (eng::Object* rider = vehicle->Dummyplayerobj.get()) rider->SetActive(true);
+        if (eng::Object* rider = vehicle->Dummyplayerobj.get()) {
+            rider->SetActive(true);
+            DressRider(*rider);
+        }
         ShowBody(false);
     }
     if (eng::MotorbikeController* other = vehicle->_MotorbikeController.get(); other && cam) {
@@ -120,6 +129,9 @@ void Charactercontrol::GetOutFromVehilcenow() {
     PlayerInsidevehicle = false;
     if (eng::Object* drop = vehicle->Dropposition.get())
         transform().SetPositionAndRotation(drop->transform().position(), eng::Quat::Identity());
+    // Walking on the way the vehicle faced: after the road has turned, the stick's up still walks away
+    // from the camera, which sits behind the character along that axis.
+    WalkAlong(vehicle->transform().eulerAngles().y);
     if (auto* world = engine().Get<eng::PhysicsWorld>())
         world->IgnoreLayerCollision(kMotorbikeWheelLayer, kCharacterLayer, false);
     if (eng::Animator* anim = _Thisanim.get()) anim->Rebind();
@@ -129,6 +141,7 @@ void Charactercontrol::GetOutFromVehilcenow() {
     ShowCanvas(&UIcontrols::CarCanvas, false);
     ShowCanvas(&UIcontrols::BikercontrolCanvas, false);
     _CheckVehilceref = nullptr;
+    offeredByReach_ = false;
     PlayerInsidevehicle = false;
     Enterintovehicle = false;
     NameLabel({0, 21, 0}, {0, 0, 0}, 150);
@@ -140,8 +153,37 @@ void Charactercontrol::GetOutFromVehilcenow() {
     }
 }
 
+void Charactercontrol::WalkAlong(float heading) {
+    const int quadrant = static_cast<int>(std::floor(eng::Repeat(heading + 45, 360) / 90)) % 4;
+    switch (quadrant) {
+        case 0:
+            Walkingaxis(Directionenum::forward, 4, 0);
+            break;
+        case 1:
+            Walkingaxis(Directionenum::Right, 0, -4);
+            break;
+        case 2:
+            Walkingaxis(Directionenum::Reverse, -4, 0);
+            break;
+        default:
+            Walkingaxis(Directionenum::left, 0, 4);
+            break;
+    }
+}
+
 void Charactercontrol::SeatInVehicle(CheckVehilcestatusnow& vehicle) {
+    CancelInvoke();  // a getting-in still under way is over
+    // Out of another vehicle first (one a pick-up point placed): parked, and enterable again.
+    if (CheckVehilcestatusnow* other = _CheckVehilceref.get(); other && other != &vehicle) {
+        if (Enterintovehicle || PlayerInsidevehicle) {
+            if (eng::CarController* car = other->_CarController.get()) car->SetEnabled(false);
+            if (Bikecontrol* bike = other->_Bikecontrolref.get()) bike->SetEnabled(false);
+            if (eng::Object* rider = other->Dummyplayerobj.get()) rider->SetActive(false);
+        }
+        if (eng::Object* trigger = other->Colliderobj.get()) trigger->SetActive(true);
+    }
     _CheckVehilceref = &vehicle;
+    offeredByReach_ = false;
     Enterintovehicle = true;
     if (eng::Object* seat = vehicle.Playerpos.get())
         transform().SetPositionAndRotation(seat->transform().position(), seat->transform().rotation());
@@ -152,8 +194,49 @@ void Charactercontrol::SeatInVehicle(CheckVehilcestatusnow& vehicle) {
     const bool car = vehicle._Currentvehicle == Vehicletype::Car;
     _Currentvehicle = car ? 1 : 2;
     PlayerInsidevehicle = true;
+    // Seated again after walking: the vehicle answers its panel once more.
+    if (eng::CarController* controller = vehicle._CarController.get()) controller->SetEnabled(true);
+    if (!car) {
+        if (Bikecontrol* bike = vehicle._Bikecontrolref.get()) bike->SetEnabled(true);
+        if (eng::Object* rider = vehicle.Dummyplayerobj.get()) {
+            rider->SetActive(true);
+            DressRider(*rider);
+        }
+    }
     RideAlong(vehicle);
-    if (car) NameLabel({0, 25, 23}, {0, -90, 0}, 200);
+    NameLabel(car ? Vec3{0, 25, 23} : Vec3{0, 21, 0}, car ? Vec3{0, -90, 0} : Vec3{}, car ? 200 : 150);
+}
+
+namespace {
+
+eng::MeshRenderer* Part(eng::Transform& root, std::string_view path) {
+    eng::Transform* t = root.Find(path);
+    return t ? t->object().GetComponent<eng::MeshRenderer>() : nullptr;
+}
+
+}  // namespace
+
+// The rider figure on a motorbike wears the walker's clothes: jacket on the body and arms, the
+// trousers and shoes below, the skin on the hands. Parts the figure or the character lack keep theirs.
+void Charactercontrol::DressRider(eng::Object& rider) {
+    eng::Transform& me = transform();
+    struct Clothes {
+        const char* from;  // the character's part
+        std::initializer_list<const char*> to;
+    };
+    const Clothes clothes[] = {
+        {"Model/Hips/Torso/Jacket", {"Torso", "UpperArmL", "UpperArmR", "ForearmL", "ForearmR"}},
+        {"Model/Hips/Pelvis", {"Hips", "ThighL", "ThighR", "ShinL", "ShinR"}},
+        {"Model/Hips/ThighLeft/ShinLeft/Shoe", {"BootL", "BootR"}},
+        {"Model/Hips/Torso/UpperArmLeft/LowerArmLeft/Hand", {"GloveL", "GloveR"}},
+    };
+    for (const Clothes& c : clothes) {
+        const eng::MeshRenderer* from = Part(me, c.from);
+        if (!from) continue;
+        for (const char* name : c.to)
+            if (eng::MeshRenderer* to = Part(rider.transform(), name))
+                to->material.color = from->material.color;
+    }
 }
 
 // Hidden, without a body, carried by the vehicle.

@@ -1,8 +1,12 @@
 #include "game/player/PlayercontrolUI.h"
 
+#include <algorithm>
+#include <string>
+
 #include "engine/core/Registry.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Text.h"
 #include "game/level/CheckTrigger.h"
 #include "game/level/CheckVehilcestatusnow.h"
 #include "game/level/UIcontrols.h"
@@ -94,6 +98,92 @@ void PlayercontrolUI::Respawn(eng::Component& controller, eng::Object* canvas) {
     if (Camfollow* cam = Camfollow::Obj.get()) cam->transform().SetPosition(t.position());
 }
 
+void PlayercontrolUI::Seatplayer() {
+    controlsTaken_ = false;
+    CheckVehilcestatusnow* record = _CheckVehilceref.get();
+    if (!record) return;
+    if (Charactercontrol* character = Charactercontrol::Obj.get()) character->SeatInVehicle(*record);
+    // The panel of the level's vehicle, its canvas switched on again after a finish switched it off.
+    const bool car = record->_CarController != nullptr;
+    UIcontrols* hud = UIcontrols::Obj.get();
+    for (eng::Canvas* canvas :
+         {hud ? hud->CarCanvas.get() : nullptr, hud ? hud->BikercontrolCanvas.get() : nullptr}) {
+        if (!canvas) continue;
+        const bool mine = canvas == (car ? hud->CarCanvas.get() : hud->BikercontrolCanvas.get());
+        canvas->SetEnabled(true);
+        canvas->object().SetActive(mine);
+    }
+    if (car) {
+        if (Carvehilceinputcontrol::Obj) Carvehilceinputcontrol::Obj->carScript = record->_CarController;
+    } else if (Bikecontrolinputcontrol::Obj) {
+        Bikecontrolinputcontrol::Obj->bikeScript = AIControl::Of(*record);
+    }
+    if (Camfollow* cam = Camfollow::Obj.get()) {
+        cam->CancelInvoke();
+        cam->FollowingPlayer = false;
+        cam->Camview = -1;
+        cam->Followobj = record->Followobj;
+        cam->Lookobj = record->Lookobject;
+        eng::Component* controller = car ? static_cast<eng::Component*>(record->_CarController.get())
+                                         : static_cast<eng::Component*>(AIControl::Of(*record));
+        cam->_Thisrigidobj = controller ? controller->GetComponent<eng::Rigidbody>() : nullptr;
+        if (controller) {
+            // Straight behind the vehicle at once, not a chase across the course.
+            if (eng::Object* follow = record->Followobj.get())
+                follow->transform().SetPositionAndRotation(controller->transform().position(),
+                                                           controller->transform().rotation());
+            eng::Object* anchor = ViewAnchor(Chosenview);
+            cam->transform().SetPosition(anchor ? anchor->transform().position()
+                                                : controller->transform().position());
+        }
+    }
+}
+
+CheckVehilcestatusnow* PlayercontrolUI::Ridingvehicle() const {
+    const Charactercontrol* c = Charactercontrol::Obj.get();
+    if (!c) return _CheckVehilceref.get();  // no character: the level's vehicle is driven as it is
+    return c->PlayerInsidevehicle ? Charactercontrol::_CheckVehilceref.get() : nullptr;
+}
+
+// ---- the camera's views -----------------------------------------------------------------------------------
+
+namespace {
+const char* const kViewNames[PlayercontrolUI::kViews] = {"NEAR", "FAR", "TOP"};
+}
+
+eng::Object* PlayercontrolUI::ViewAnchor(int view) const {
+    CheckVehilcestatusnow* record = Ridingvehicle();
+    if (!record) record = _CheckVehilceref.get();
+    if (!record) return nullptr;
+    return view == 1 ? record->CamposLong.get() : view == 2 ? record->CamposTop.get() : record->Campos.get();
+}
+
+void PlayercontrolUI::Cycleview() {
+    Chosenview = (Chosenview + 1) % kViews;
+    ShowViewName();
+    log().Info(std::string("PlayercontrolUI: camera view ") + kViewNames[Chosenview]);
+    KeepView();
+}
+
+void PlayercontrolUI::ShowViewName() {
+    if (eng::Text* caption = Cameraviewtext.get())
+        caption->text = std::string("VIEW: ") + kViewNames[std::clamp(Chosenview, 0, kViews - 1)];
+}
+
+// In the normal view the camera chases the chosen anchor; a course's shot (side, long, top, finish)
+// takes it over for a while and hands back the near anchor, which is swapped for the chosen one again.
+void PlayercontrolUI::KeepView() {
+    Camfollow* cam = Camfollow::Obj.get();
+    if (!cam || cam->FollowingPlayer || cam->Camview != 0) return;
+    eng::Object* near = ViewAnchor(0);
+    eng::Object* chosen = ViewAnchor(Chosenview);
+    if (!chosen) return;
+    eng::Object* current = cam->Targetobj.get();
+    // Only over an anchor of the vehicle: the finish aims the camera at the vehicle itself.
+    if (current == near || current == ViewAnchor(1) || current == ViewAnchor(2))
+        if (current != chosen) cam->Targetobj = chosen;
+}
+
 void PlayercontrolUI::Hidecontrols() {
     controlsTaken_ = true;
     if (Joystickcontrol) Joystickcontrol->SetActive(false);
@@ -148,6 +238,8 @@ SD_REGISTRATION(RegisterPlayercontrolUI) {
         .Field("GetVehicleButton", &PlayercontrolUI::GetVehicleButton)
         .Field("JumpButton", &PlayercontrolUI::JumpButton)
         .Field("Controlshelp", &PlayercontrolUI::Controlshelp)
+        .Field("Cameraviewtext", &PlayercontrolUI::Cameraviewtext)
+        .Field("Chosenview", &PlayercontrolUI::Chosenview)
         .Op("StartGame", &PlayercontrolUI::StartGame)
         .Op("Showcontrols", &PlayercontrolUI::Showcontrols)
         .Op("Hidecontrols", &PlayercontrolUI::Hidecontrols)
@@ -156,5 +248,7 @@ SD_REGISTRATION(RegisterPlayercontrolUI) {
         .Op("GetVehilcebuttonfunc", &PlayercontrolUI::GetVehilcebuttonfunc)
         .Op("Jumpfunc", &PlayercontrolUI::Jumpfunc)
         .Op("ShowControlshelp", &PlayercontrolUI::ShowControlshelp)
-        .Op("HideControlshelp", &PlayercontrolUI::HideControlshelp);
+        .Op("HideControlshelp", &PlayercontrolUI::HideControlshelp)
+        .Op("Cycleview", &PlayercontrolUI::Cycleview)
+        .Op("Seatplayer", &PlayercontrolUI::Seatplayer);
 }

@@ -3,6 +3,9 @@
 #include "game/level/Playerside.h"
 
 class Charactercontrol;
+namespace eng {
+class Text;
+}
 
 // The in-level control panel, and the level's one way to the player's side (Playerside). Its class-wide
 // record (_CheckVehilceref, kept by Playerside) names the vehicle spawned for the level, and the camera,
@@ -25,6 +28,13 @@ class PlayercontrolUI : public Playerside {
     eng::Ref<eng::Object> JumpButton;
     // The pause popup's page of the controls on every device.
     eng::Ref<eng::Object> Controlshelp;
+    // The camera button's caption, and the view the player chose with it: 0 near, 1 far, 2 top. The
+    // course's own shots come and go over it; back in the normal view the chosen one returns.
+    eng::Ref<eng::Text> Cameraviewtext;
+    int Chosenview = 0;
+
+    static constexpr float kHoldToGetOutSeconds = 0.8f;
+    static constexpr int kViews = 3;
 
     void Awake() override;
     void Update() override;
@@ -46,6 +56,10 @@ class PlayercontrolUI : public Playerside {
     void Jumpfunc();
     void ShowControlshelp();
     void HideControlshelp();
+    // The camera button and C: the next of the follow camera's views.
+    void Cycleview();
+    void Seatplayer() override;
+    CheckVehilcestatusnow* Ridingvehicle() const override;
 
   private:
     // Back to the pose its course rules saved, at rest, with its canvas shown and the camera beside it.
@@ -53,9 +67,16 @@ class PlayercontrolUI : public Playerside {
     // Which buttons show now; the keys and the focus of play.
     void ShowButtons();
     void PlayKeys();
+    void HoldToGetOut();
     void FocusPlay();
+    // The chosen view's anchor, and the chosen view put back once the course's shot is over.
+    eng::Object* ViewAnchor(int view) const;
+    void KeepView();
+    void ShowViewName();
     bool InPlay() const;
 
     // Set when a crash or the finish took the controls away; a respawn gives them back.
     bool controlsTaken_ = false;
+    float enterHeld_ = 0;     // seconds Enter has been held while riding
+    bool enterUsed_ = false;  // this hold has acted already (or closed a window)
 };

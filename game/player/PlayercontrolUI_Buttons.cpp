@@ -1,6 +1,7 @@
 // The on-foot buttons: what each does, which of them show, and the keys and controller buttons behind
-// them. With no window up the focus sits on the play button most likely wanted (get in, get out, call
-// the vehicle, jump), so a TV remote's Enter presses it.
+// them. With no window up the focus sits on the on-foot button most likely wanted (get in, call the
+// vehicle, jump), so a TV remote's Enter presses it; it never rests on a HUD button, where one Enter
+// could leave the vehicle or spend something. Riding, a remote gets out by holding Enter.
 #include "engine/input/InputMap.h"
 #include "engine/kits/CarController.h"
 #include "engine/physics/Rigidbody.h"
@@ -71,9 +72,15 @@ void PlayercontrolUI::Update() {
     const bool windowUp = ui && ui->TopModal();
     // A controller's A and B play only while play alone is on screen; over a window they work it.
     input().padPlays = InPlay() && !windowUp;
-    if (!InPlay() || windowUp || (ui && ui->ModalChangedThisFrame())) return;
+    if (!InPlay() || windowUp || (ui && ui->ModalChangedThisFrame())) {
+        enterHeld_ = 0;
+        enterUsed_ = true;  // an Enter that closed a window is not one held to get out
+        return;
+    }
+    HoldToGetOut();
     PlayKeys();
     FocusPlay();
+    KeepView();
 }
 
 void PlayercontrolUI::OnDisable() {
@@ -101,6 +108,7 @@ void PlayercontrolUI::ShowButtons() {
 
 void PlayercontrolUI::PlayKeys() {
     const eng::Input& in = input();
+    if (eng::CameraWentDown(in)) Cycleview();
     if (eng::GetInOutWentDown(in)) {
         if (Shown(GetInButton.get()))
             GetInButtonfun();
@@ -111,20 +119,40 @@ void PlayercontrolUI::PlayKeys() {
     if (!eng::EnterWentDown(in)) return;
     auto* ui = engine().Get<eng::EventSystem>();
     eng::Object* focused = ui ? ui->currentSelectedGameObject() : nullptr;
-    for (eng::Object* b : {GetInButton.get(), GetOutButton(), GetVehicleButton.get(), JumpButton.get()})
+    for (eng::Object* b : {GetInButton.get(), GetVehicleButton.get(), JumpButton.get()})
         if (b && b == focused && Shown(b))
             if (auto* button = b->GetComponent<eng::Button>()) {
+                enterUsed_ = true;  // held on, it must not get out again once the player is seated
                 button->Press();
                 return;
             }
 }
 
+// Riding, Enter held for a moment gets out: a press alone does nothing, so an Enter meant for a window
+// that has just closed cannot leave the vehicle.
+void PlayercontrolUI::HoldToGetOut() {
+    const eng::Input& in = input();
+    if (!eng::EnterHeld(in)) {
+        enterHeld_ = 0;
+        enterUsed_ = false;
+        return;
+    }
+    if (eng::EnterWentDown(in)) enterUsed_ = false;
+    if (enterUsed_ || !Shown(GetOutButton())) return;
+    enterHeld_ += time().unscaledDeltaTime();
+    if (enterHeld_ < kHoldToGetOutSeconds) return;
+    enterUsed_ = true;
+    GetOutButtonfun();
+}
+
+// Only the on-foot buttons take the focus in play; with none of them up (riding) nothing is focused.
 void PlayercontrolUI::FocusPlay() {
     auto* ui = engine().Get<eng::EventSystem>();
     if (!ui) return;
-    for (eng::Object* b : {GetInButton.get(), GetOutButton(), GetVehicleButton.get(), JumpButton.get()})
+    for (eng::Object* b : {GetInButton.get(), GetVehicleButton.get(), JumpButton.get()})
         if (Shown(b) && eng::CanTakeFocus(b)) {
             if (ui->currentSelectedGameObject() != b) ui->SetSelectedGameObject(b);
             return;
         }
+    if (ui->currentSelectedGameObject()) ui->SetSelectedGameObject(nullptr);
 }

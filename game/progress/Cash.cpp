@@ -5,6 +5,7 @@
 
 #include "engine/platform/Preferences.h"
 #include "game/progress/Progress.h"
+#include "game/progress/StoredRanges.h"
 
 namespace progress {
 
@@ -20,6 +21,8 @@ void Initialzedata(eng::Engine& engine) {
     auto* prefs = Prefs(engine);
     if (!prefs) return;
     if (!prefs->HasKey(Levelsunlocked)) prefs->SetInt(Levelsunlocked, 1);
+    // Level 1 is always open; one past the last level means every level is completed.
+    KeepInRange(*prefs, engine.log(), Levelsunlocked, 1, TotalLevels + 1);
     if (!prefs->HasKey(Vehiclesunlocked))
         prefs->SetString(Vehiclesunlocked, WithVehicleUnlocked({}, 0, TotalUpgrades));
     if (!prefs->HasKey(Totalcash)) prefs->SetInt(Totalcash, 0);

@@ -1,10 +1,11 @@
 #pragma once
 #include "engine/core/Engine.h"
 #include "engine/tween/Tweens.h"
+#include "game/props/Restartable.h"
 
 // Pulses its object's scale between its own size and X × Y times it, starting startAfter seconds after
 // each time it is shown.
-class PingPong : public eng::Component {
+class PingPong : public eng::Component, public Restartable {
   public:
     float X = 1.3f;
     float Y = 1.3f;
@@ -13,6 +14,8 @@ class PingPong : public eng::Component {
     eng::Ease effectType = eng::Ease::InQuad;
 
     void OnEnable() override;
+    // With its level: from its first pose, as when the level came on.
+    void Restartnow() override { OnEnable(); }
     void PingPongAnim();
 
   private:

@@ -2,6 +2,13 @@
 
 #include "app/AutomationScript.h"
 
+#include <sys/stat.h>
+
+#include <fstream>
+
+#include "engine/core/Log.h"
+#include "tests/support/EngineFixture.h"
+
 using namespace app;
 
 namespace {
@@ -235,6 +242,35 @@ TEST(AutomationScript, FilesNameThemselves) {
     EXPECT_FALSE(LoadScriptFile(SD_E2E_DIR "/scripts/malformed.json", s, error));
     EXPECT_NE(error.find("malformed.json: $.steps[2].expect.equal: unknown key here"), std::string::npos)
         << error;
+}
+
+// What the player named as a script is read only when it is a file; a FIFO is not waited on, and bytes
+// the parser quotes from the file are escaped.
+TEST(AutomationScript, AScriptThatIsNoFileOrNoTextIsNamedAsSuch) {
+    eng::test::TempDir tmp;
+    auto fifo = tmp.path() / "fifo.json", bytes = tmp.path() / "bytes.json";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::ofstream(bytes) << "{\"steps\":[{\"print\":\"\xff\x1b[2J\"}]}";
+    struct Case {
+        std::filesystem::path file;
+        std::string error;
+    } cases[] = {
+        {fifo, fifo.string() + ": cannot read the script: not a regular file (a FIFO)"},
+        {"/dev/zero", "/dev/zero: cannot read the script: not a regular file (a device)"},
+        {tmp.path(), tmp.path().string() + ": cannot read the script: not a regular file (a folder)"},
+    };
+    for (auto& c : cases) {
+        Script s;
+        std::string error;
+        EXPECT_FALSE(LoadScriptFile(c.file, s, error));
+        EXPECT_EQ(error, c.error);
+    }
+    Script s;
+    std::string error;
+    EXPECT_FALSE(LoadScriptFile(bytes, s, error));
+    EXPECT_NE(error.find("ill-formed UTF-8"), std::string::npos) << error;
+    EXPECT_EQ(error.find('\xff'), std::string::npos) << "raw bytes of the file";
+    EXPECT_EQ(eng::EscapeBytes(error), error);
 }
 
 }  // namespace

@@ -134,6 +134,18 @@ TEST(Cli, NumbersOutsideWhatTheRunCanUseAreRefusedWithAMessage) {
     EXPECT_EQ(frames.options.frames, 9223372036854775807);
 }
 
+// An empty folder name would silently mean the default: for --data-dir the player's own folder.
+TEST(Cli, AnEmptyFolderNameIsRefused) {
+    const std::vector<const char*> cases[] = {{"--data-dir", ""}, {"--autoplay", "--shots", ""}};
+    for (const auto& args : cases) {
+        Parsed p = Parse(args);
+        EXPECT_EQ(p.code, 2) << args[args.size() - 2];
+        EXPECT_NE(p.err.find(std::string(args[args.size() - 2]) + ": expected a folder, got \"\""),
+                  std::string::npos)
+            << p.err;
+    }
+}
+
 TEST(Cli, ScreenSizes) {
     int w = 0, h = 0;
     EXPECT_TRUE(ParseScreenSize("800x600", w, h));

@@ -11,6 +11,8 @@ include(${CMAKE_CURRENT_LIST_DIR}/Goldens.cmake)
 function(run_once data out err code)
   file(REMOVE_RECURSE "${data}")
   file(MAKE_DIRECTORY "${data}")
+  # A data folder of the user's alone, as the game makes one (it says so when it has to close one).
+  file(CHMOD "${data}" PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
   string(REPLACE "|" ";" args "${ARGS}")
   string(REPLACE "@DATA@" "${data}" args "${args}")
   execute_process(COMMAND "${PROGRAM}" ${args} OUTPUT_VARIABLE o ERROR_VARIABLE e RESULT_VARIABLE c TIMEOUT 120

@@ -1,15 +1,18 @@
 // Scene and template files from anywhere: the loader must fail cleanly (one message, nothing kept) or
 // build a tree the engine can take in, draw and tear down. Besides a test component with every field
-// kind, the renderer's components are known, so meshes and materials come from the input too.
+// kind, every component type of the game is known and its services run, so the game's own scenes (the
+// seeds) load whole and mutations of them reach every field of the game; the templates they place come
+// from the game's assets.
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "app/GameSetup.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Fields.h"
 #include "engine/core/Registry.h"
-#include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/Resources.h"
 #include "engine/scene/SceneLoader.h"
 #include "tests/fuzz/FramePlanCheck.h"
@@ -22,12 +25,19 @@ using namespace eng;
 struct World {
     std::filesystem::path assets;
     Engine engine{EngineConfig{.seed = 1, .logToStderr = false}};
-    std::unique_ptr<Resources> resources;
+    Resources* resources = nullptr;
 
     World() {
         test::RegisterEverything();
-        assets = std::filesystem::temp_directory_path() / ("sdfuzz-scene-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(assets / "prefabs");
+        namespace fs = std::filesystem;
+        assets = fs::temp_directory_path() / ("sdfuzz-scene-" + std::to_string(::getpid()));
+        fs::create_directories(assets / "prefabs");
+        // The game's assets, and beside its templates a few of the fuzzer's own.
+        for (const auto& e : fs::directory_iterator(SD_ASSETS_DIR))
+            if (e.path().filename() != "prefabs")
+                fs::create_directory_symlink(e.path(), assets / e.path().filename());
+        for (const auto& e : fs::directory_iterator(fs::path(SD_ASSETS_DIR) / "prefabs"))
+            fs::create_symlink(e.path(), assets / "prefabs" / e.path().filename());
         std::ofstream(assets / "prefabs" / "Ramp.json") << R"({"format": 1, "object": {"name": "Ramp",
             "components": [{"type": "Everything", "fields": {"obj": "Pad", "comp": ".", "i": 3, "list": [1, 2]}}],
             "children": [{"name": "Pad"}]}})";
@@ -35,15 +45,22 @@ struct World {
             << R"({"format": 1, "object": {"prefab": "prefabs/Loop"}})";
         std::ofstream(assets / "prefabs" / "Two.json") << R"({"format": 1, "object": {"children": [
             {"prefab": "prefabs/Ramp"}, {"prefab": "prefabs/Ramp", "name": "B"}]}})";
-        // Mesh colliders read their triangles from the file, and the world builds shapes of them.
-        PhysicsWorld::Install(engine);
-        Renderer::Install(engine);  // registers the render components
-        resources = std::make_unique<Resources>(assets, engine.log());
+        app::RegisterComponentTypes();
+        app::Options options;
+        options.headless = true;
+        options.dataDir = assets.string() + "-data";
+        options.assetsDir = assets;
+        // Mesh colliders read their triangles from the file and the world builds shapes of them; the
+        // renderer gathers what the render components take from it.
+        app::InstallServices(engine, options);
+        resources = engine.Get<Resources>();
         resources->limits.maxObjects = 20000;  // keeps each input quick
     }
     ~World() {
+        engine.DestroySceneObjects();
         std::error_code ec;
         std::filesystem::remove_all(assets, ec);
+        std::filesystem::remove_all(assets.string() + "-data", ec);
     }
 };
 
@@ -64,7 +81,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         world.engine.EndBatch();
         world.engine.Frame(0.02f);
         fuzz::CheckFramePlan(world.engine);
-        world.engine.DestroySceneObjects();
+        // Everything goes, objects that survive scene changes too, and cross-scene values start over.
+        for (const auto& root : world.engine.roots())
+            world.engine.Destroy(root.get());
+        world.engine.Frame(0.02f);
+        ResetClassWideFields();
     } else if (error.empty() || !scene.roots.empty()) {
         __builtin_trap();  // a failure must say why and keep nothing
     }

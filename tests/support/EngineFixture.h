@@ -20,6 +20,8 @@ class TempDir {
         path_ = std::filesystem::temp_directory_path() /
                 ("sdtest-" + std::to_string(rd()) + std::to_string(rd()));
         std::filesystem::create_directories(path_);
+        // As mkdtemp makes them: a data folder in it is the user's alone, as the game keeps one.
+        std::filesystem::permissions(path_, std::filesystem::perms::owner_all);
     }
     ~TempDir() {
         std::error_code ec;

@@ -51,6 +51,9 @@ PILLAR_COLOR = (0.62, 0.62, 0.6, 1)
 FLIGHT_STAR = 0.7  # a flying vehicle's middle above its wheels' track
 RING_CENTRE = 5.0  # the Ring piece's hoop centre above its root
 WATER_Y = 0.9  # a crash zone's water surface above the ground
+SIGN_BEFORE = 30  # metres of road between a danger sign and the crash zone it warns of
+SIGN_SIDE = 7     # the sign's board stands this far off the road's middle
+BOUNDS_STEP = 4   # metres between two points of the course's edges (Coursebounds)
 
 __all__ = ["CourseError", "Route", "course", "level_root", "load_course", "place", "piece_names"]
 
@@ -192,6 +195,7 @@ class Course:
             self.plan = plan.Plan(self.route, self.cruise, placed, where)
         except ValueError as e:
             raise CourseError(str(e)) from None
+        self.instances += self._danger_signs()
         self.look = looks.Look(data.get("look", {}), f"{where}.look", number_)
 
     def _platforms(self):
@@ -233,6 +237,51 @@ class Course:
                                                              "scale": [1, 1, vec([(travel + 12) / 38])[0]]}}}},
                         seg.start + DECK / 2))
         return out
+
+    def crash_zones(self):
+        """Where the road meets each crash zone: (distance along the route, side of the road, name) for
+        the water and pits under gaps and platforms and for the pits and water placed beside the road."""
+        zones = []
+        for seg in self.route.segments:
+            under = seg.data.get("under", "water" if seg.kind == "platform" else "ground")
+            if seg.kind in ("gap", "platform") and under != "ground":
+                # A gap is jumped from the ramp before it: warn before the run-up.
+                before = self.route.segments[seg.index - 1] if seg.kind == "gap" and seg.index > 0 else None
+                zones.append((before.start if before else seg.start, 0.0, f"{under} at {seg.start:.0f} m"))
+        for kind, s, side, _inst, name in self.placed:
+            if kind in ("CrashPit", "CrashWater") and abs(side) > 1e-6:
+                zones.append((s - 10, side, name))
+        return sorted(zones)
+
+    def _danger_signs(self):
+        """A warning sign on the road some way before each crash zone, its board on the zone's side (the
+        right for one across the road)."""
+        signs = []
+        for k, (s, side, _name) in enumerate(self.crash_zones()):
+            at = max(0.0, s - SIGN_BEFORE)
+            f = self.route.frame_at(at)
+            inst = {"prefab": "prefabs/course/DangerSign", "name": f"DangerSign{k}",
+                    "transform": {"position": vec(f.pos), "rotation": vec([0, f.heading, 0])}}
+            if side < 0:
+                inst["overrides"] = {"Board": {"transform": {"position": [-SIGN_SIDE, 0, 0]}}}
+            signs.append(inst)
+        return signs
+
+    def bounds(self):
+        """The course's edges for Coursebounds: the road's middle every few metres and the water to stay
+        out of."""
+        n = max(1, math.ceil(self.route.length / BOUNDS_STEP))
+        points = [vec(self.route.frame_at(self.route.length * i / n).pos) for i in range(n + 1)]
+        water = []
+        for seg in self.route.segments:
+            under = seg.data.get("under", "water" if seg.kind == "platform" else "ground")
+            if seg.kind in ("gap", "platform") and under == "water":
+                middle = self.route.frame_at(seg.start + seg.length / 2)
+                width = 30 if seg.kind == "platform" else 16
+                water.append({"centre": vec([middle.pos[0], WATER_Y, middle.pos[2]]),
+                              "heading": vec([middle.heading])[0], "halfWidth": width / 2,
+                              "halfLength": vec([(seg.length + 1) / 2])[0]})
+        return comp("Coursebounds", Route=points, Water=water)
 
     # ---- the scene objects -----------------------------------------------------------------------------
 
@@ -288,7 +337,7 @@ class Course:
         spawn = self.route.frame_at(self.spawn_at)
         children = [
             obj("SpawnPoint", pos=spawn.pos, rot=(0, spawn.heading, 0), comps=[comp("Instantiateplayervehilce")]),
-            obj("Rules", comps=[comp("Leveltargets", Targetcount=-self.targets)]),
+            obj("Rules", comps=[comp("Leveltargets", Targetcount=-self.targets), self.bounds()]),
             self.road(),
             *self.instances,
             self.look.objects(self.route, self.spawn_at, f"Levels/Level{self.number}"),

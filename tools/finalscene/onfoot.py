@@ -132,7 +132,11 @@ def character():
 
 # ---- the on-foot panel ----------------------------------------------------------------------------------
 
-HOLD = (1, 1, 1, 0.28)
+# The touch controls read on every ground, pale sand and snow as well as dark asphalt: a dark, see-through
+# face inside a light rim, with a light caption.
+HOLD = (0.05, 0.06, 0.1, 0.5)
+RIM = (1, 1, 1, 0.6)
+RIM_WIDTH = 4
 
 
 def player_controls():
@@ -146,12 +150,14 @@ def player_controls():
         {"type": "PlayercontrolUI", "fields": {
             "Joystickcontrol": p + "/Joystick", "GetInButton": p + "/GetInButton",
             "GetVehicleButton": p + "/GetVehicleButton", "JumpButton": p + "/JumpButton",
-            "Controlshelp": HELP}},
+            "Controlshelp": HELP, "Cameraviewtext": "HUD/CameraButton/Label"}},
     ], children=[
         node("Joystick", (-470, -190), (230, 230), active=False,
-             comps=[image(HOLD, "circle"), {"type": "Joystick", "fields": {"handle": p + "/Joystick/Knob",
+             comps=[image(RIM, "circle"), {"type": "Joystick", "fields": {"handle": p + "/Joystick/Knob",
                                                                             "deadZone": 0.08}}],
-             children=[node("Knob", (0, 0), (96, 96), comps=[image((1, 1, 1, 0.75), "circle", raycast=False)])]),
+             children=[node("Face", (0, 0), (230 - 2 * RIM_WIDTH, 230 - 2 * RIM_WIDTH),
+                            comps=[image(HOLD, "circle", raycast=False)]),
+                       node("Knob", (0, 0), (96, 96), comps=[image((1, 1, 1, 0.85), "circle", raycast=False)])]),
         push("JumpButton", (520, -200), (150, 150), "JUMP", [pc("Jumpfunc")], (0.25, 0.55, 0.95, 0.85),
              active=False, caption_size=30),
         push("GetInButton", (520, -20), (170, 80), "GET IN", [pc("GetInButtonfun")], GREEN, active=False,
@@ -159,6 +165,12 @@ def player_controls():
         push("GetVehicleButton", (330, -20), (190, 80), "CALL VEHICLE", [pc("GetVehilcebuttonfunc")], ORANGE,
              active=False, caption_size=24),
     ])
+
+
+def camera_button(pos):
+    """The HUD's camera button: the follow camera's next view (near, far, from above); C does the same."""
+    return push("CameraButton", pos, (190, 56), "VIEW: NEAR", [call(PANEL, "PlayercontrolUI", "Cycleview")], GREY,
+                caption_size=22)
 
 
 def get_out_button():
@@ -169,10 +181,29 @@ def get_out_button():
 
 # ---- the vehicles' control canvases ---------------------------------------------------------------------
 
-def hold(name, pos, size, caption, events=None):
+def hold(name, pos, size, caption, events=None, caption_size=30):
     f = {} if events is None else {"onPress": [events[0]], "onRelease": [events[1]]}
-    return node(name, pos, size, comps=[image(HOLD, "round"), {"type": "PressEvents", "fields": f}],
-                children=[label(caption, 30, (1, 1, 1, 0.9))])
+    face = (size[0] - 2 * RIM_WIDTH, size[1] - 2 * RIM_WIDTH)
+    return node(name, pos, size, comps=[image(RIM, "round"), {"type": "PressEvents", "fields": f}],
+                children=[node("Face", (0, 0), face, comps=[image(HOLD, "round", raycast=False)]),
+                          label(caption, caption_size, (1, 1, 1, 0.95))])
+
+
+# The vehicles' panels: steering on the left; on the right the pedals below and the hand brake and nitro
+# above them, one row each, with room between every two buttons.
+PANEL_BUTTONS = [
+    ("Left", (-540, -255), (130, 130), "<"),
+    ("Right", (-390, -255), (130, 130), ">"),
+    ("Brake", (395, -255), (130, 130), "BRAKE"),
+    ("Gas", (545, -245), (130, 150), "GAS"),
+    ("HandBrake", (395, -120), (130, 76), "HAND"),
+    ("Boost", (545, -120), (130, 76), "NITRO"),
+]
+
+
+def panel_button(name, events=None):
+    _, pos, size, caption = next(b for b in PANEL_BUTTONS if b[0] == name)
+    return hold(name, pos, size, caption, events, caption_size=26 if len(caption) > 4 else 30)
 
 
 def car_controls():
@@ -182,14 +213,7 @@ def car_controls():
         {"type": "CarTouchControls", "fields": {
             "steerLeft": c + "/Left", "steerRight": c + "/Right", "throttle": c + "/Gas", "brake": c + "/Brake",
             "handBrake": c + "/HandBrake", "boost": c + "/Boost"}},
-    ], children=[
-        hold("Left", (-540, -255), (130, 130), "<"),
-        hold("Right", (-390, -255), (130, 130), ">"),
-        hold("Brake", (390, -255), (130, 130), "BRAKE"),
-        hold("Gas", (540, -245), (130, 150), "GAS"),
-        hold("HandBrake", (390, -100), (130, 80), "HAND"),
-        hold("Boost", (540, -85), (130, 80), "NITRO"),
-    ])
+    ], children=[panel_button(name) for name, *_ in PANEL_BUTTONS])
 
 
 def bike_controls():
@@ -199,13 +223,13 @@ def bike_controls():
         return (call(c, "Bikecontrolinputcontrol", name, down), call(c, "Bikecontrolinputcontrol", name, up))
 
     return canvas(c, sorting_order=1, comps=[{"type": "Bikecontrolinputcontrol", "fields": {}}], children=[
-        hold("Left", (-540, -255), (130, 130), "<", op("BikeSteer", -1.0, 0.0)),
-        hold("Right", (-390, -255), (130, 130), ">", op("BikeSteer", 1.0, 0.0)),
+        panel_button("Left", op("BikeSteer", -1.0, 0.0)),
+        panel_button("Right", op("BikeSteer", 1.0, 0.0)),
         # The bike's backward throttle is negative: braking, then reversing.
-        hold("Brake", (390, -255), (130, 130), "BRAKE", op("BikeAccelBack", -1.0, 0.0)),
-        hold("Gas", (540, -245), (130, 150), "GAS", op("BikeAccelForward", 1.0, 0.0)),
-        hold("HandBrake", (390, -100), (130, 80), "HAND", op("BikeHandBrake", True, False)),
-        hold("Boost", (540, -85), (130, 80), "NITRO", op("BikeShift", True, False)),
+        panel_button("Brake", op("BikeAccelBack", -1.0, 0.0)),
+        panel_button("Gas", op("BikeAccelForward", 1.0, 0.0)),
+        panel_button("HandBrake", op("BikeHandBrake", True, False)),
+        panel_button("Boost", op("BikeShift", True, False)),
     ])
 
 
@@ -218,6 +242,7 @@ DEVICES = [
         ("Shift", "nitro"),
         ("E", "get in / get out"),
         ("T", "jump"),
+        ("C", "camera view"),
         ("R", "back to the save point"),
         ("Esc", "pause"),
     ]),
@@ -228,13 +253,15 @@ DEVICES = [
         ("B", "hand brake"),
         ("X", "nitro"),
         ("Y", "get in / get out"),
+        ("View", "camera view"),
         ("Start", "pause"),
     ]),
     ("TV REMOTE", [
         ("D-pad", "steer, throttle, walk"),
         ("D-pad in a window", "move the focus"),
         ("OK", "the focused button:"),
-        ("", "get in, get out, jump"),
+        ("", "get in, jump"),
+        ("OK held", "get out"),
         ("Back", "pause"),
     ]),
     ("TOUCH", [
@@ -243,6 +270,7 @@ DEVICES = [
         ("GAS / BRAKE", "throttle / brake"),
         ("HAND / NITRO", "hand brake / nitro"),
         ("Buttons", "get in, get out, jump"),
+        ("VIEW", "camera view"),
         ("II", "pause"),
     ]),
 ]
@@ -258,7 +286,7 @@ def controls_help():
         x = (i - (len(DEVICES) - 1) / 2) * (width + 10)
         lines = []
         for j, (key, does) in enumerate(rows):
-            y = 130 - j * 53
+            y = 130 - j * 47
             if key:
                 lines.append(node(f"Key{j}", (0, y + 12), (width - 24, 26), comps=[text(key, 22, GOLD, "MiddleLeft")]))
             # A line without a key goes on from the one above.

@@ -289,6 +289,23 @@ class SceneLevelsTest(unittest.TestCase):
             self.assertIn(f'"type": "{prop}"', text, prop)
         self.assertGreaterEqual(sum(1 for c in self.courses if c.targets > 0), 3)
 
+    def test_every_crash_zone_is_signed_and_some_levels_offer_a_vehicle_past_their_pendulums(self):
+        for c in self.courses:
+            signs = [i for i in c.instances if i["prefab"] == "prefabs/course/DangerSign"]
+            self.assertEqual(len(signs), len(c.crash_zones()), c.where)
+            edges = c.bounds()["fields"]
+            self.assertGreater(len(edges["Route"]), c.route.length / 5, c.where)
+            water = sum(1 for s in c.route.segments
+                        if s.kind in ("gap", "platform") and s.data.get("under", "water" if s.kind == "platform" else "ground") == "water")
+            self.assertEqual(len(edges["Water"]), water, c.where)
+        pickups = {c.number for c in self.courses for kind, *_ in c.placed if kind == "VehiclePickup"}
+        self.assertEqual(pickups, {4, 9, 14})
+        for c in self.courses:
+            for kind, s, _side, _inst, _name in c.placed:
+                if kind == "VehiclePickup":
+                    pendulums = [ps for k, ps, *_ in c.placed if k == "Pendulum" and ps < s]
+                    self.assertTrue(pendulums and s - max(pendulums) < 60, c.where)
+
     def test_each_level_has_its_own_look_and_the_courses_grow_harder(self):
         looks = {json.dumps(c.data["look"]["sky"]) for c in self.courses}
         self.assertEqual(len(looks), 15, "every level its own sky")

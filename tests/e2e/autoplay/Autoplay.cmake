@@ -1,8 +1,9 @@
 # The autopilot plays every level with the first car and the first motorbike of the garage, each a case
 # of its own (ctest runs them side by side), headless and seeded, from the menu on as a player goes. A case
 # passes when the level is finished with every star and at most three respawns. Its speed against real
-# time is on the result line ("[0.4 s to run, 110x]").
-set(autoplay --headless --seed 1 --data-dir @DATA@ --autoplay)
+# time is on the result line ("[0.4 s to run, 110x]"). Each run plays in a data folder of its own, which it
+# removes afterwards.
+set(autoplay --headless --seed 1 --autoplay)
 foreach(vehicle Car1 Bike1)
   foreach(level RANGE 1 15)
     sd_e2e(autoplay_${vehicle}_level${level} PROGRAM stuntdrive CODE 0

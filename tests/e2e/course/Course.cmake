@@ -9,7 +9,7 @@ file(CREATE_LINK ${CMAKE_CURRENT_SOURCE_DIR}/course/scenes ${course_assets}/scen
 set(course_pictures "")
 foreach(piece Ramp LandingRamp Ring BrickWall WoodenBox Target Star Savepoint Finish MovingPlatform Pendulum
               ReleasedSphere FallingCrate Spinner Windmill SlidingBlock SpinningSign PrizeCube ArrowSign SpeedStrip
-              CrashWater CrashPit)
+              CrashWater CrashPit DangerSign VehiclePickup)
   list(APPEND course_pictures course_${piece}.png)
 endforeach()
 sd_e2e(course_screenshots PROGRAM stuntdrive CODE 0

@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
-"""The program on a data folder that someone else laid out: a FIFO for the progress, a partner state with
-a 50 MB id, links at the log and at a record file, a record file that ends in a torn line, and a folder
-open to everyone. The run must not hang, must write through no link, must name each file in its
-errors without quoting the id, and must leave whole files behind."""
+"""The program on a data folder that someone else laid out. First: a FIFO for the progress, a partner state
+with a 50 MB id, links at the log and at a record file, a record file that ends in a torn line, and a
+folder open to everyone. The run must not hang, must write through no link, must name each file in its
+errors without quoting the id, and must leave whole files behind. Then: the SDKs' folders are links to
+folders elsewhere, and the log and the progress are second names (hard links) of files elsewhere. The run
+must name each link once, set the second names aside, and leave everything elsewhere as it was."""
 import argparse
 import json
 import os
@@ -11,6 +13,64 @@ import stat
 import subprocess
 import sys
 from pathlib import Path
+
+
+def snapshot(folder):
+    """Names, contents and modes of everything below a folder."""
+    out = {}
+    for p in sorted(Path(folder).rglob("*")):
+        st = os.lstat(p)
+        out[str(p.relative_to(folder))] = (p.read_bytes() if stat.S_ISREG(st.st_mode) else b"",
+                                           stat.S_IMODE(st.st_mode))
+    return out
+
+
+def churn(args, data):
+    return subprocess.run([args.program, "--headless", "--assets", args.assets, "--data-dir", str(data),
+                           "--scene", "Churn", "--frames", "30"],
+                          stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True, timeout=60)
+
+
+def linked(args, root, failures):
+    shutil.rmtree(root, ignore_errors=True)
+    data = root / "stuntdrive"
+    data.mkdir(parents=True, mode=0o700)
+    elsewhere = root / "elsewhere"
+    for name in ["analytics", "partnersdk"]:
+        (elsewhere / name).mkdir(parents=True)
+        os.chmod(elsewhere / name, 0o755)
+        os.symlink(elsewhere / name, data / name)
+    (elsewhere / "analytics" / "events.jsonl").write_text('{"theirs":1}\n')
+    (elsewhere / "partnersdk" / "state.json").write_text(
+        json.dumps({"format": 1, "optedIn": True, "running": True, "id": "01234567-89ab-cdef-0123-456789abcdef"}))
+    (elsewhere / "partnersdk" / "calls.jsonl").write_text('{"method":"theirs","args":[]}\n')
+    (elsewhere / "log").write_text("their log\n")
+    (elsewhere / "prefs").write_text('{"format": 1, "ints": {"n": 7}}\n')
+    os.link(elsewhere / "log", data / "stuntdrive.log")
+    os.link(elsewhere / "prefs", data / "prefs.json")
+    before = snapshot(elsewhere)
+
+    run = churn(args, data)
+    err = run.stderr
+
+    def expect(ok, what):
+        if not ok:
+            failures.append("linked folders: " + what)
+
+    expect(run.returncode == 0, f"exit code {run.returncode}")
+    expect(snapshot(elsewhere) == before, "something outside the data folder changed")
+    for name in ["analytics", "partnersdk"]:
+        told = err.count(f"the folder {data / name} is a symbolic link, which is not followed")
+        expect(1 <= told <= 3, f"the link at {name}/ is told {told} times")
+        expect(os.path.islink(data / name), f"the link at {name}/ was replaced")
+    names = sorted(p.name for p in data.iterdir())
+    expect(any(n.startswith("stuntdrive.log.foreign-") for n in names), "the log's second name was not set aside")
+    expect(any(n.startswith("prefs.json.unreadable-") for n in names), "the progress' second name was not set aside")
+    expect("hard links" in err, "the second names are not told")
+    for name in ["stuntdrive.log", "prefs.json"]:
+        expect(os.stat(data / name).st_nlink == 1, f"{name} is still a second name")
+    expect(json.loads((data / "prefs.json").read_text())["ints"]["n"] == 30, "the run's progress is not kept")
+    print(err[-2000:])
 
 
 def main():
@@ -36,9 +96,7 @@ def main():
     os.symlink(outside, data / "partnersdk" / "calls.jsonl")
     (data / "analytics" / "events.jsonl").write_text('{"from":"an earlier run"}\n{"time":"2026-')
 
-    run = subprocess.run([args.program, "--headless", "--assets", args.assets, "--data-dir", str(data),
-                          "--scene", "Churn", "--frames", "30"],
-                         stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True, timeout=60)
+    run = churn(args, data)
     err = run.stderr
     failures = []
 
@@ -71,6 +129,7 @@ def main():
         failures.append(f"events.jsonl has a line that is not whole JSON: {e}")
 
     print(err[-3000:])
+    linked(args, root, failures)
     for f in failures:
         print("FAILED: " + f)
     if not failures:

@@ -14,7 +14,7 @@ sd_e2e(level_drive_car PROGRAM stuntdrive CODE 0 ARGS ${level_scene} --script ${
        ${level_golden} GOLDENS level_start.png level_star.png level_complete.png ENV ASAN_OPTIONS=detect_leaks=0)
 sd_e2e(level_drive_bike PROGRAM stuntdrive CODE 0 ARGS ${level_scene} --script ${CMAKE_CURRENT_LIST_DIR}/drive_bike.json)
 sd_e2e(level_crash_zone PROGRAM stuntdrive CODE 0 ARGS ${level_scene} --script ${CMAKE_CURRENT_LIST_DIR}/crash_zone.json
-       ${level_golden} GOLDENS level_fail.png ENV ASAN_OPTIONS=detect_leaks=0)
+       ${level_golden} GOLDENS level_continue.png level_fail.png ENV ASAN_OPTIONS=detect_leaks=0)
 sd_e2e(level_out_of_health PROGRAM stuntdrive CODE 0 ARGS ${level_scene} --script ${CMAKE_CURRENT_LIST_DIR}/out_of_health.json)
 sd_e2e(level_pause_by_escape PROGRAM stuntdrive CODE 0 ARGS ${level_scene} --script ${CMAKE_CURRENT_LIST_DIR}/pause_by_escape.json
        ${level_golden} GOLDENS level_pause.png ENV ASAN_OPTIONS=detect_leaks=0)

@@ -7,8 +7,8 @@ sd_e2e(navigation_first_start_keys_only PROGRAM stuntdrive CODE 0
        ARGS --headless --assets ${SD_ASSETS_DIR} --data-dir @DATA@
             --script ${CMAKE_CURRENT_LIST_DIR}/first_start_keys_only.json
        ENV SD_ADVERT_SECONDS=0)
-# A first start answered with the mouse (a touch) after the menu has come up behind the partner's form,
-# then keys: the consent window owns Enter, the page behind gets nothing.
+# A first start by touches: the partner's form, the name typed on the panel's own keys while the splash
+# waits, then keys: the consent window owns Enter, the page behind gets nothing.
 sd_e2e(navigation_first_start_touch_then_keys PROGRAM stuntdrive CODE 0
        ARGS --headless --assets ${SD_ASSETS_DIR} --data-dir @DATA@
             --script ${CMAKE_CURRENT_LIST_DIR}/first_start_touch_then_keys.json

@@ -1,9 +1,10 @@
 # The game at level scale: the stored cash under kills while a level's complete screen pays its reward,
-# a couple of dozen SIGKILLs, each followed by a start that must read a whole preferences file with the
-# old or the new cash (tools/kill_test.py --mode reward --kills 1000 is the long run).
+# a couple of dozen SIGKILLs around the payment's save, each followed by a start that must read a whole
+# preferences file with the old or the new cash; a few of them (here at least one in twenty) must land
+# inside the save (tools/kill_test.py --mode reward --kills 1000 is the long run).
 add_test(NAME e2e_scale_reward_kill
          COMMAND python3 ${PROJECT_SOURCE_DIR}/tools/kill_test.py --mode reward --program $<TARGET_FILE:stuntdrive>
-                 --assets ${SD_ASSETS_DIR} --kills 25
+                 --assets ${SD_ASSETS_DIR} --kills 25 --min-inside 0.05
                  --data ${CMAKE_CURRENT_BINARY_DIR}/data/scale_reward_kill)
 set_tests_properties(e2e_scale_reward_kill PROPERTIES LABELS e2e TIMEOUT 120
                      ENVIRONMENT "DISPLAY=;WAYLAND_DISPLAY=;SDL_VIDEODRIVER=;ALSOFT_DRIVERS=null")

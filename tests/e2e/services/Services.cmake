@@ -27,10 +27,11 @@ add_test(NAME e2e_services_screenshots
 set_tests_properties(e2e_services_screenshots PROPERTIES LABELS e2e TIMEOUT 240
                      ENVIRONMENT "DISPLAY=;WAYLAND_DISPLAY=;SDL_VIDEODRIVER=;ALSOFT_DRIVERS=null;SD_ADVERT_SECONDS=0;ASAN_OPTIONS=detect_leaks=0")
 
-# The same runs on the game's own scenes, which place the services' prefabs.
+# The same runs on the game's own scenes, which place the services' prefabs. There the first start asks
+# for the player's name on the splash, after the partner's form and before the menu.
 add_test(NAME e2e_services_game_consent_across_runs
          COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:stuntdrive> "-DARGS=--headless|--assets|${SD_ASSETS_DIR}"
-                 "-DSCRIPTS=${svc_dir}/fresh_run_accepts.json|${svc_dir}/second_run_remembers.json|${svc_dir}/after_update.json"
+                 "-DSCRIPTS=${svc_dir}/fresh_game_run_accepts.json|${svc_dir}/second_run_remembers.json|${svc_dir}/after_update.json"
                  -DDATA=${CMAKE_CURRENT_BINARY_DIR}/data/services_game_consent -DCOUNT_EVENT=app_update -DCOUNT=1
                  -P ${svc_dir}/RunSequence.cmake)
 set_tests_properties(e2e_services_game_consent_across_runs PROPERTIES LABELS e2e TIMEOUT 240

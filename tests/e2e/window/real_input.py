@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """A first start in a real window under a virtual X server, worked with real X input events (xdotool):
-the partner's form answered with a mouse click after the menu came up behind it, then only keys: the
+the partner's form answered with a mouse click, the player's name typed on the keyboard, then only keys: the
 consent window takes Enter, the main menu's Play opens the garage, the free-vehicle popup takes the
 focus, keeps the arrows and Back, and Watch is pressed from the keyboard.
 
@@ -142,12 +142,19 @@ def main():
     args, server, display, data = ready
     run = Run(args.program, args.assets, data, display)
     try:
-        # The splash hands over to the menu while the partner's form is still up over it.
-        run.wait_for("menu", "---- IsFromLevlComplete=False::IsfromLevelFail=False")
+        # A first start: the partner's form on the splash, answered with a mouse click.
+        run.wait_for("form", "User has not opted in. Displaying consent window.")
         run.find_window()
         time.sleep(0.5)
         run.click(*canvas_to_window(790, 190))  # the form's Accept
         run.wait_for("accept by mouse", "Service opted in")
+        # Then the name, typed on the keyboard into the field that has the focus; the splash waits for it.
+        time.sleep(0.3)
+        run.xdotool("type", "--delay", "60", "Anna")
+        run.key("Return")
+        run.wait_for("menu after the name", "---- IsFromLevlComplete=False::IsfromLevelFail=False")
+        if '"myName": "Anna"' not in open(os.path.join(data, "prefs.json")).read():
+            run.fail("name", "the typed name was not stored")
         time.sleep(0.3)
         # Enter now belongs to "Before you play" (its Let's go), not to the main menu under it.
         run.key("Return", settle=1.5)
@@ -156,7 +163,7 @@ def main():
         # With the window gone, the focus is on Play: the garage opens.
         run.key("Return")
         run.wait_for("Play", "--- MenuPage ShowUpgradePage")
-        time.sleep(2.0)  # the page change and its fade (0.9 s), with room for a slow machine
+        time.sleep(2.0)  # the page change and its fade (0.5 s), with room for a slow machine
         # The garage opens on Play; past Back (Buy and the lock are hidden) to the free-vehicle control.
         run.key("Right")
         run.key("Right")

@@ -36,6 +36,32 @@ TEST(Log, ACappedCaptureKeepsTheNewestLinesInOrder) {
     EXPECT_FALSE(capture->Contains("line 2"));
 }
 
+// Text quoted from a damaged file reaches every sink as text: bytes that are not UTF-8 and control
+// characters are written as \xNN, well-formed characters (tabs and line feeds too) stay as they are.
+TEST(Log, BytesThatAreNotTextAreEscaped) {
+    struct Case {
+        std::string text, logged;
+    } cases[] = {
+        {"plain", "plain"},
+        {"caf\xc3\xa9 \xe2\x80\xa6 \xf0\x9f\x9a\x97\tand\nmore",
+         "caf\xc3\xa9 \xe2\x80\xa6 \xf0\x9f\x9a\x97\tand\nmore"},
+        {"last read: '\"\xff'", "last read: '\"\\xff'"},
+        {"\x1b[2Jcleared", "\\x1b[2Jcleared"},
+        {"cut \xe2\x80", "cut \\xe2\\x80"},
+        {"overlong \xc0\xaf, surrogate \xed\xa0\x80", "overlong \\xc0\\xaf, surrogate \\xed\\xa0\\x80"},
+    };
+    for (const auto& c : cases) {
+        Log log;
+        auto capture = std::make_shared<CaptureSink>();
+        log.AddSink(capture);
+        log.Error(c.text);
+        log.Exception("thrown", c.text);
+        ASSERT_EQ(capture->Lines().size(), 2u);
+        EXPECT_EQ(capture->Lines()[0].text, c.logged);
+        EXPECT_EQ(capture->Lines()[1].where, c.logged);
+    }
+}
+
 TEST(Random, SeededAndInRange) {
     Random a(42), b(42), c(43);
     bool differs = false;

@@ -3,7 +3,9 @@
 
 #include <cerrno>
 #include <functional>
+#include <map>
 
+#include "engine/core/Log.h"
 #include "engine/platform/DataFile.h"
 #include "engine/platform/LineFile.h"
 #include "engine/platform/LogFile.h"
@@ -72,6 +74,193 @@ TEST(DataFile, ALinkAFifoOrAFolderAtItsNameIsRefusedWithoutWaiting) {
             EXPECT_EQ(ReadFile(target), "keep me\n");
             EXPECT_EQ(Mode(target), mode) << "the target's mode is not touched either";
         }
+}
+
+// Names, contents and modes of everything in a folder, to show that nothing there changed.
+std::map<std::string, std::pair<std::string, mode_t>> Snapshot(const fs::path& folder) {
+    std::map<std::string, std::pair<std::string, mode_t>> out;
+    for (auto& e : fs::recursive_directory_iterator(folder)) {
+        struct stat st {};
+        ::lstat(e.path().c_str(), &st);
+        out[e.path().lexically_relative(folder).string()] = {
+            S_ISREG(st.st_mode) ? ReadFile(e.path()) : std::string(), st.st_mode & 07777};
+    }
+    return out;
+}
+
+// A folder below the data folder that is a link (or not a folder at all) is refused by its name, by
+// every way the data folder is written and read, and whatever lies where it points stays as it was.
+TEST(DataFile, ALinkInPlaceOfAFolderIsRefusedByNameAndNothingOutsideIsTouched) {
+    struct Entry {
+        const char* name;
+        std::function<void(const fs::path& at, const fs::path& outside)> make;
+        const char* found;
+    } entries[] = {
+        {"a link to a folder outside",
+         [](const fs::path& at, const fs::path& outside) { fs::create_directory_symlink(outside, at); },
+         "is a symbolic link, which is not followed"},
+        {"a link to a folder outside, one level up",
+         [](const fs::path& at, const fs::path& outside) {
+             fs::create_directory_symlink(outside.parent_path(), at);
+         },
+         "is a symbolic link, which is not followed"},
+        {"a file", [](const fs::path& at, const fs::path&) { WriteFile(at, "x"); }, "is not a folder"},
+    };
+    struct Writer {
+        const char* name;
+        std::function<std::string(const fs::path& data)> run;  // the error
+    } writers[] = {
+        {"append",
+         [](const fs::path& data) {
+             LineFile lines(DataPath(data, "sub/events.jsonl"));
+             EXPECT_FALSE(lines.Append("{}"));
+             return lines.error();
+         }},
+        {"replace",
+         [](const fs::path& data) {
+             std::string error;
+             EXPECT_FALSE(AtomicReplace(DataPath(data, "sub/state.json"), "{}\n", RealFileOps(), error));
+             return error;
+         }},
+        {"read",
+         [](const fs::path& data) {
+             std::string text, error;
+             EXPECT_FALSE(DataFileMissing(DataPath(data, "sub/state.json")));
+             EXPECT_FALSE(ReadDataFile(DataPath(data, "sub/state.json"), 1024, text, error));
+             return error;
+         }},
+        {"set aside",
+         [](const fs::path& data) {
+             fs::path aside;
+             std::string error;
+             EXPECT_FALSE(SetAsideFile(DataPath(data, "sub/state.json"), aside, error));
+             return error;
+         }},
+        {"remove temporary files",
+         [](const fs::path& data) {
+             RemoveTempFiles(DataPath(data, "sub/state.json"));
+             return std::string("is a symbolic link, which is not followed / is not a folder");
+         }},
+    };
+    for (auto& entry : entries)
+        for (auto& writer : writers) {
+            SCOPED_TRACE(std::string(entry.name) + ", " + writer.name);
+            TempDir tmp;
+            fs::path data = tmp.path() / "stuntdrive", outside = tmp.path() / "elsewhere" / "sub";
+            fs::create_directories(data);
+            fs::create_directories(outside);
+            ASSERT_EQ(::chmod(outside.c_str(), 0755), 0);
+            WriteFile(outside / "events.jsonl", "{\"theirs\":1}\n");
+            WriteFile(outside / "state.json", "theirs");
+            WriteFile(outside / "state.json.tmp-1", "theirs too");
+            ASSERT_EQ(::chmod((outside / "state.json").c_str(), 0644), 0);
+            entry.make(data / "sub", outside);
+            auto before = Snapshot(tmp.path() / "elsewhere");
+            std::string error = writer.run(data);
+            EXPECT_EQ(Snapshot(tmp.path() / "elsewhere"), before);
+            if (std::string(writer.name) != "remove temporary files") {
+                EXPECT_NE(error.find("the folder " + (data / "sub").string() + " " + entry.found),
+                          std::string::npos)
+                    << error;
+            }
+        }
+}
+
+// A file with a second name may be anyone's: appending or truncating it would change theirs too.
+TEST(DataFile, AFileWithOtherNamesIsSetAsideAndNeverWrittenThrough) {
+    struct Writer {
+        const char* name;
+        std::function<void(const fs::path& file)> run;
+        std::string after;  // what the data folder's file then holds
+    } writers[] = {
+        {"append",
+         [](const fs::path& f) {
+             LineFile lines(f);
+             ASSERT_TRUE(lines.Append("{\"n\":1}")) << lines.error();
+             EXPECT_EQ(lines.setAside().filename().string().rfind("data.jsonl.foreign-", 0), 0u)
+                 << lines.setAside();
+         },
+         "{\"n\":1}\n"},
+        {"log",
+         [](const fs::path& f) {
+             std::vector<std::string> told;
+             FileSink sink(f, {"header"}, nullptr, [&](const std::string& t) { told.push_back(t); });
+             ASSERT_TRUE(sink.ok()) << sink.error();
+             ASSERT_EQ(told.size(), 1u);
+             EXPECT_NE(told[0].find("hard links"), std::string::npos) << told[0];
+         },
+         ""},
+        {"replace",
+         [](const fs::path& f) {
+             std::string error;
+             ASSERT_TRUE(AtomicReplace(f, "{}\n", RealFileOps(), error)) << error;
+         },
+         "{}\n"},
+        {"read",
+         [](const fs::path& f) {
+             std::string text, error;
+             EXPECT_FALSE(ReadDataFile(f, 1024, text, error));
+             EXPECT_NE(error.find("2 hard links"), std::string::npos) << error;
+         },
+         "{\"theirs\":1}\n"},
+    };
+    for (auto& w : writers) {
+        SCOPED_TRACE(w.name);
+        TempDir tmp;
+        fs::path theirs = tmp.path() / "theirs.jsonl", file = tmp.path() / "data" / "data.jsonl";
+        fs::create_directories(file.parent_path());
+        WriteFile(theirs, "{\"theirs\":1}\n");
+        ASSERT_EQ(::chmod(theirs.c_str(), 0644), 0);
+        fs::create_hard_link(theirs, file);
+        w.run(file);
+        EXPECT_EQ(ReadFile(theirs), "{\"theirs\":1}\n");
+        EXPECT_EQ(Mode(theirs), 0644u);
+        if (!w.after.empty()) {
+            EXPECT_EQ(ReadFile(file), w.after);
+        }
+        EXPECT_EQ(fs::hard_link_count(file), std::string(w.name) == "read" ? 2u : 1u)
+            << "a read leaves it for its owner (the preferences set it aside, see PreferencesTest)";
+    }
+}
+
+TEST(DataFile, AFileSetAsideIsTheUsersAloneAndKeptByteForByte) {
+    TempDir tmp;
+    fs::path file = tmp.path() / "state.json";
+    WriteFile(file, "damaged");
+    ASSERT_EQ(::chmod(file.c_str(), 0666), 0);
+    fs::path aside;
+    std::string error;
+    ASSERT_TRUE(SetAsideFile(file, aside, error)) << error;
+    EXPECT_EQ(aside.parent_path(), tmp.path());
+    EXPECT_EQ(aside.filename().string().rfind("state.json.unreadable-", 0), 0u) << aside;
+    EXPECT_EQ(ReadFile(aside), "damaged");
+    EXPECT_EQ(Mode(aside), 0600u);
+    EXPECT_FALSE(fs::exists(file));
+}
+
+TEST(DataFile, AScriptThatIsNotARegularFileIsNamedAsSuch) {
+    TempDir tmp;
+    fs::path fifo = tmp.path() / "script.json", file = tmp.path() / "real.json";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    WriteFile(file, "{}");
+    fs::create_symlink(file, tmp.path() / "link.json");
+    struct Case {
+        fs::path path;
+        bool ok;
+        const char* error;
+    } cases[] = {
+        {fifo, false, "not a regular file (a FIFO)"},
+        {tmp.path(), false, "not a regular file (a folder)"},
+        {"/dev/null", false, "not a regular file (a device)"},
+        {tmp.path() / "missing.json", false, "No such file or directory"},
+        {tmp.path() / "link.json", true, ""},  // the player's own name for it: followed
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.path.string());
+        std::string text, error;
+        EXPECT_EQ(ReadNamedFile(c.path, 1024, text, error), c.ok);
+        EXPECT_EQ(error, c.error);
+    }
 }
 
 TEST(DataFile, AReplaceRemovesWhatSitsAtItsTemporaryNameInsteadOfWritingThroughIt) {

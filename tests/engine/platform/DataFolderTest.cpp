@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <optional>
@@ -65,11 +66,20 @@ TEST(DataFolder, IsTheUsersAlone) {
             std::filesystem::create_directories(folder);
             ASSERT_EQ(::chmod(folder.c_str(), c.existing), 0);
         }
-        std::string error;
-        ASSERT_TRUE(EnsureDataFolder(folder, error)) << error;
+        std::string error, note;
+        ASSERT_TRUE(EnsureDataFolder(folder, error, eng::RealFileOps(), &note)) << error;
         struct stat st {};
         ASSERT_EQ(::stat(folder.c_str(), &st), 0);
         EXPECT_EQ(st.st_mode & 07777, c.expected);
+        // A folder that was changed is said to be, naming it and both modes.
+        if (c.existing && c.existing != c.expected) {
+            char modes[64];
+            std::snprintf(modes, sizeof modes, "(mode %04o; it is now 0700", c.existing);
+            EXPECT_NE(note.find(folder.string()), std::string::npos) << note;
+            EXPECT_NE(note.find(modes), std::string::npos) << note;
+        } else {
+            EXPECT_EQ(note, "");
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The disk faults of the data folder's writers, for their tests: a write path with failures put in, the
 // table of failures every atomic writer must survive, and runs killed at random moments of their writes.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -41,6 +42,15 @@ inline std::vector<std::string> FilesIn(const std::filesystem::path& folder) {
     return names;
 }
 
+// The full path of a name relative to an open folder (or AT_FDCWD), for matching faults to files.
+inline std::string PathAt(int dir, const char* name) {
+    if (dir == AT_FDCWD || name[0] == '/') return name;
+    char target[4096];
+    ssize_t n = ::readlink(("/proc/self/fd/" + std::to_string(dir)).c_str(), target, sizeof target - 1);
+    if (n < 0) return name;
+    return std::string(target, static_cast<std::size_t>(n)) + "/" + name;
+}
+
 // The write path with failures put in, and a count of the files it replaced. With `only` set, the faults
 // hit only files whose path contains it.
 struct FaultyOps : FileOps {
@@ -55,12 +65,11 @@ struct FaultyOps : FileOps {
         auto it = paths.find(fd);
         return only.empty() || (it != paths.end() && it->second.find(only) != std::string::npos);
     }
-    bool Hits(const char* path) const {
-        return only.empty() || std::string(path).find(only) != std::string::npos;
-    }
-    int Open(const char* path, int flags, int mode) override {
-        if (int e = failOpen && Hits(path) ? failOpen(path) : 0) return errno = e, -1;
-        int fd = FileOps::Open(path, flags, mode);
+    bool Hits(const std::string& path) const { return only.empty() || path.find(only) != std::string::npos; }
+    int OpenAt(int dir, const char* name, int flags, int mode) override {
+        std::string path = PathAt(dir, name);
+        if (int e = failOpen && Hits(path) ? failOpen(path.c_str()) : 0) return errno = e, -1;
+        int fd = FileOps::OpenAt(dir, name, flags, mode);
         if (fd >= 0) paths[fd] = path;
         return fd;
     }
@@ -86,14 +95,14 @@ struct FaultyOps : FileOps {
         if (failClose && hit) return errno = failClose, -1;
         return r;
     }
-    int Rename(const char* from, const char* to) override {
-        if (failRename && Hits(from)) return errno = failRename, -1;
+    int RenameAt(int dir, const char* from, const char* to) override {
+        if (failRename && Hits(PathAt(dir, from))) return errno = failRename, -1;
         ++renames;
-        return FileOps::Rename(from, to);
+        return FileOps::RenameAt(dir, from, to);
     }
-    int Mkdir(const char* path, int mode) override {
-        if (failMkdir && Hits(path)) return errno = failMkdir, -1;
-        return FileOps::Mkdir(path, mode);
+    int MkdirAt(int dir, const char* name, int mode) override {
+        if (failMkdir && Hits(PathAt(dir, name))) return errno = failMkdir, -1;
+        return FileOps::MkdirAt(dir, name, mode);
     }
 };
 

@@ -219,6 +219,12 @@ TEST_F(Prefs, AnUnreadableFileIsSetAsideAndTheGameStartsFromDefaults) {
         {"a symbolic link", [](const fs::path& f) { fs::create_symlink(f.string() + ".elsewhere", f); },
          "a symbolic link"},
         {"a folder", [](const fs::path& f) { fs::create_directory(f); }, "a folder"},
+        {"a second name of someone else's file",
+         [](const fs::path& f) {
+             WriteFile(f.parent_path().parent_path() / "elsewhere", R"({"format": 1, "ints": {"a": 1}})");
+             fs::create_hard_link(f.parent_path().parent_path() / "elsewhere", f);
+         },
+         "2 hard links"},
         {"larger than the cap",
          [](const fs::path& f) {
              WriteFile(f, "{}");
@@ -233,6 +239,7 @@ TEST_F(Prefs, AnUnreadableFileIsSetAsideAndTheGameStartsFromDefaults) {
         c.make(file);
         fs::file_type type = fs::symlink_status(file).type();
         std::string before = type == fs::file_type::regular ? ReadFile(file) : "";
+        ASSERT_EQ(::chmod(file.c_str(), 0644), type == fs::file_type::symlink ? -1 : 0);
         capture->Clear();
         Preferences p(folder, engine.log());
         EXPECT_TRUE(p.entries().empty());
@@ -244,8 +251,13 @@ TEST_F(Prefs, AnUnreadableFileIsSetAsideAndTheGameStartsFromDefaults) {
         EXPECT_EQ(fs::symlink_status(folder / files[0]).type(), type) << "set aside as it was, never deleted";
         if (type == fs::file_type::regular) {
             EXPECT_EQ(ReadFile(folder / files[0]), before);
+            const bool shared = fs::hard_link_count(folder / files[0]) > 1;
+            EXPECT_EQ(fs::status(folder / files[0]).permissions(),
+                      shared ? fs::perms(0644) : fs::perms::owner_read | fs::perms::owner_write)
+                << "the user's alone, unless the file is someone else's too";
         }
         ASSERT_EQ(Errors().size(), 1u);
+        EXPECT_EQ(EscapeBytes(Errors()[0]), Errors()[0]) << "no raw bytes of the file in the log";
         EXPECT_NE(Errors()[0].find((folder / files[0]).string()), std::string::npos) << Errors()[0];
         EXPECT_NE(Errors()[0].find(c.reason), std::string::npos) << Errors()[0];
         p.SetInt("Totalcash", 5);
@@ -253,6 +265,7 @@ TEST_F(Prefs, AnUnreadableFileIsSetAsideAndTheGameStartsFromDefaults) {
         EXPECT_EQ(fs::symlink_status(file).type(), fs::file_type::regular);
     }
     EXPECT_FALSE(fs::exists(file.string() + ".elsewhere")) << "the link was never followed";
+    EXPECT_EQ(ReadFile(dataDir.path() / "elsewhere"), R"({"format": 1, "ints": {"a": 1}})");
     // A second bad file gets a name of its own.
     WriteFile(file, "bad again");
     { Preferences p(folder, engine.log()); }

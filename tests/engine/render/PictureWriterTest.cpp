@@ -37,10 +37,13 @@ TEST(PictureWriter, WritesEveryPictureAskedForAndTellsWhatFailed) {
         }
         writer.Write((blocked / "shot.png").string(), Picture(4, 4, 0), 4, 4);
         writer.Finish();
-        const PictureWriter::Outcome done = writer.TakeOutcome();
-        EXPECT_EQ(done.written, asked);
-        ASSERT_EQ(done.errors.size(), 1u);
-        EXPECT_NE(done.errors[0].find("blocked"), std::string::npos) << done.errors[0];
+        const std::vector<PictureWriter::Done> done = writer.TakeDone();
+        ASSERT_EQ(done.size(), asked.size() + 1);
+        for (std::size_t i = 0; i < asked.size(); ++i) {
+            EXPECT_EQ(done[i].path, asked[i]);
+            EXPECT_EQ(done[i].error, "") << asked[i];
+        }
+        EXPECT_NE(done.back().error.find("blocked"), std::string::npos) << done.back().error;
         EXPECT_FALSE(writer.TakeBuffer().empty()) << "a written picture's buffer is kept for the next";
         // Queued after Finish and left to the destructor: still written.
         asked.push_back((dir / "last.png").string());

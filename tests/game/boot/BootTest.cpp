@@ -78,6 +78,70 @@ TEST_F(Boot, SplashTimerLoadsTheMenuAfterThreeScaledSeconds) {
     EXPECT_EQ(scenes.activeSceneName(), "Menu");
 }
 
+// A first start is not cut off: with the name entry up the splash stays until the name is in.
+TEST_F(Boot, SplashWaitsForTheNameOfAFirstStart) {
+    eng::test::TempDir assets;
+    eng::test::WriteMiniAssets(assets.path(), {"Splash", "Menu", "FinalScene"});
+    BootRun run(data.path());
+    auto& scenes = eng::SceneManager::Install(run.engine, assets.path());
+    ASSERT_TRUE(scenes.LoadSceneNow("Splash"));
+    run.engine.BeginBatch();
+    eng::Object* panel = run.engine.CreateObject("EnterPlayerName");
+    auto* field = panel->CreateChild("Input")->AddComponent<eng::InputField>();
+    auto* entry = panel->AddComponent<EnterPlayerName>();
+    entry->_inputtext = field;
+    run.engine.CreateObject("Timer")->AddComponent<XMLMenu>();
+    run.engine.EndBatch();
+    run.RunSeconds(10.0f);
+    EXPECT_EQ(scenes.activeSceneName(), "Splash");
+    field->text = "Anna";
+    entry->Okaybuttonclikced();
+    run.RunSeconds(0.1f);
+    EXPECT_EQ(scenes.activeSceneName(), "Menu");
+}
+
+// The app-open advert covers no window of the first start: it waits for the name entry and for the
+// windows the scene lists (the partner's form), and comes once they are gone.
+TEST_F(Boot, AppOpenAdvertWaitsForTheWindowsOfAFirstStart) {
+    struct Case {
+        const char* name;
+        bool namePanel, form;
+    } cases[] = {{"name entry", true, false}, {"partner's form", false, true}, {"both", true, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        eng::test::TempDir folder;
+        BootRun run(folder.path());
+        run.engine.BeginBatch();
+        eng::Object* panel = run.engine.CreateObject("EnterPlayerName");
+        panel->AddComponent<EnterPlayerName>();
+        panel->SetActive(c.namePanel);
+        eng::Object* form = run.engine.CreateObject("PartnerConsentForm");
+        form->SetActive(c.form);
+        eng::Object* bar = run.engine.CreateObject("FillBar");
+        auto* fill = bar->AddComponent<ImageFillController>();
+        fill->holdAdvertWhile = {form};
+        run.engine.EndBatch();
+        auto requests = [&] {
+            auto r = run.engine.Get<eng::Kits>()->ads().RequestNames();
+            return std::count(r.begin(), r.end(), "app-open");
+        };
+        run.RunSeconds(5.0f);
+        EXPECT_FALSE(bar->activeSelf()) << "the bar has filled and gone";
+        EXPECT_EQ(requests(), 0);
+        EXPECT_TRUE(run.capture->Contains("App-open advert held: a window of the first start is up"));
+        EXPECT_FALSE(run.capture->Contains("SHOW OPEN"));
+        panel->SetActive(false);
+        run.RunSeconds(0.3f);
+        EXPECT_EQ(requests(), c.form ? 0 : 1);
+        form->SetActive(false);
+        run.RunSeconds(0.3f);
+        EXPECT_EQ(requests(), 1);
+        EXPECT_TRUE(run.capture->Contains("SHOW OPEN"));
+        run.RunSeconds(1.0f);
+        EXPECT_EQ(requests(), 1) << "once per run";
+    }
+}
+
 TEST_F(Boot, QualityByMemoryAndRenderer) {
     struct Case {
         int memoryMB;
@@ -99,7 +163,9 @@ TEST_F(Boot, NamePanelKeepsNamesOfFourCharactersOrMore) {
     struct Case {
         const char* name;
         bool stored;
-    } cases[] = {{"Ann", false}, {"Anna", true}, {"Анна", true}, {"", false}};
+        const char* kept;  // what is stored
+    } cases[] = {{"Ann", false, ""},  {"Anna", true, "Anna"}, {"Анна", true, "Анна"},       {"", false, ""},
+                 {"    ", false, ""}, {" Ann ", false, ""},   {"  Ann Li ", true, "Ann Li"}};
     for (auto& c : cases) {
         eng::test::TempDir folder;
         {
@@ -116,7 +182,7 @@ TEST_F(Boot, NamePanelKeepsNamesOfFourCharactersOrMore) {
             EXPECT_EQ(EnterPlayerName::Obj.get(), entry);
             field->text = c.name;
             entry->Okaybuttonclikced();
-            EXPECT_EQ(run.prefs->GetString("myName"), c.stored ? c.name : "") << c.name;
+            EXPECT_EQ(run.prefs->GetString("myName"), c.kept) << c.name;
             EXPECT_EQ(panel->activeSelf(), !c.stored) << c.name;
             EXPECT_EQ(warning->activeSelf(), !c.stored) << c.name;
             run.prefs->Save();

@@ -23,7 +23,7 @@ class Hud : public LevelScene {
     int Pulses() { return eng::Tweens::Install(engine).CountOn(*hud().RepairBtn); }
 };
 
-TEST_F(Hud, HeadOnHitsEmptyTheBarInEightAndTheNinthFailsTwoSecondsLater) {
+TEST_F(Hud, HeadOnHitsEmptyTheBarInEightAndTheNinthEndsTheRunTwoSecondsLater) {
     Start();
     for (int i = 0; i < 8; ++i)
         hud().SetHealthBar(1);
@@ -36,11 +36,14 @@ TEST_F(Hud, HeadOnHitsEmptyTheBarInEightAndTheNinthFailsTwoSecondsLater) {
     RunSeconds(1.5f);
     hud().SetHealthBar(0.5f);  // another hit starts the wait again
     RunSeconds(1.9f);
-    EXPECT_FALSE(Active("Results/LevelFail"));
+    EXPECT_FALSE(Active("HUD/Resume"));
     RunSeconds(0.2f);
     EXPECT_TRUE(Logged("---- show resume page"));
-    EXPECT_TRUE(Active("Results/LevelFail"));
+    // The continue page comes first; without taking it the run fails.
+    EXPECT_TRUE(Active("HUD/Resume"));
     EXPECT_TRUE(vehicleRoot().GetComponent<eng::Rigidbody>()->isKinematic);
+    Press("HUD/Resume/Window/NoThanksButton");
+    EXPECT_TRUE(Active("Results/LevelFail"));
     EXPECT_TRUE(Menupage::Isfromelevelfail);
 }
 
@@ -119,7 +122,7 @@ TEST_F(Hud, ARepairMendsTheCarAndItsTopSpeed) {
     EXPECT_FLOAT_EQ(c->topSpeedKmh, top);
 }
 
-TEST_F(Hud, ARepairInTheLastSecondsDoesNotSaveTheLevel) {
+TEST_F(Hud, ARepairInTheLastSecondsDoesNotSaveTheRun) {
     Start();
     for (int i = 0; i < 9; ++i)
         hud().SetHealthBar(1);
@@ -127,7 +130,7 @@ TEST_F(Hud, ARepairInTheLastSecondsDoesNotSaveTheLevel) {
     hud().RepairNow();
     EXPECT_FLOAT_EQ(Fill(), 1);
     RunSeconds(1.1f);
-    EXPECT_TRUE(Active("Results/LevelFail"));
+    EXPECT_TRUE(Active("HUD/Resume"));
 }
 
 TEST_F(Hud, ResetPutsTheCarUprightThreeUnitsUpAndLeavesAMotorbikeAlone) {
@@ -177,10 +180,10 @@ TEST_F(Hud, TheHelpShowsOnTheFirstLevelUntilItWasClosedOnce) {
     prefs->SetInt("Help", 0);
     Start(1);
     RunSeconds(0.25f);
-    EXPECT_EQ(TextOf("HUD/Help/Window/Hint"), "Steer ");
+    EXPECT_EQ(TextOf("HUD/Help/Window/Hint"), "Steer with the Left and Right arrows (or A and D).");
     EXPECT_EQ(Selected(), "OkButton");
     Key("Return");
-    EXPECT_EQ(TextOf("HUD/Help/Window/Hint"), "Accelerate") << "Enter presses OK";
+    EXPECT_EQ(TextOf("HUD/Help/Window/Hint"), "Hold Up (or W) to drive.") << "Enter presses OK";
     Key("Escape");
     EXPECT_FALSE(Active("HUD/Help")) << "Back closes the help";
     EXPECT_FALSE(Active("HUD/Pause")) << "and the same key does not pause";
@@ -204,26 +207,34 @@ TEST_F(Hud, EscapeBackAndStartPauseAndResume) {
     }
     Key("Escape");
     Key("Down");
+    EXPECT_EQ(Selected(), "RestartButton");
+    Key("Down");
     EXPECT_EQ(Selected(), "RespawnButton");
     Key("Return");
-    EXPECT_FALSE(Active("HUD/Pause"));
-    EXPECT_TRUE(Active("HUD/Lives"));
-    EXPECT_EQ(engine.time().timeScale, 1);
+    EXPECT_TRUE(Active("HUD/Lives")) << "over the pause, which waits under it";
+    EXPECT_EQ(engine.time().timeScale, 0);
+    Key("Escape");
+    EXPECT_FALSE(Active("HUD/Lives"));
+    EXPECT_TRUE(Active("HUD/Pause"));
 }
 
-TEST_F(Hud, TheLivesPageShowsOneMoreThanStoredAndRespawns) {
+TEST_F(Hud, TheLivesPageCountsTheLifeInPlayAndARespawnSpendsOne) {
     Start();
     hud().ShowLivesPage();
-    EXPECT_EQ(TextOf("HUD/Lives/Window/Count"), "You have 4 Lives");
+    EXPECT_TRUE(TextOf("HUD/Lives/Window/Count").starts_with("You have 4 Lives\n"));
     prefs->SetInt("Lives", 6);
     hud().ShowLivesPage();
-    EXPECT_EQ(TextOf("HUD/Lives/Window/Count"), "You have 7 Lives");
+    EXPECT_TRUE(TextOf("HUD/Lives/Window/Count").starts_with("You have 7 Lives\n"));
     EXPECT_EQ(Selected(), "RespawnButton");
+    hud().SetHealthBar(1);
     rules().Savepos = {3, 1, 50};
     rules().Saverot = {0, 90, 0};
     Key("Return");
     EXPECT_FALSE(Active("HUD/Lives"));
     EXPECT_LT((vehicleRoot().transform().position() - Vec3{3, 1, 50}).Length(), 0.05f);
+    EXPECT_EQ(prefs->GetInt("Lives", 0), 5);
+    EXPECT_FLOAT_EQ(hud().CarHealth, 1) << "a life brings the vehicle back repaired";
+    EXPECT_TRUE(TextOf("HUD/Notice/Text").starts_with("ONE LIFE USED"));
 }
 
 TEST_F(Hud, RKeyPutsTheVehicleBackAtItsSavePoseAtRest) {
@@ -355,9 +366,13 @@ TEST_F(Hud, TheResumeCountdownFailsTheLevelWhenItRunsOut) {
 
 TEST_F(Hud, TheResumePageWorksByKeys) {
     Start();
-    hud().Resumepage->SetActive(true);
-    hud().Showingresumepage = true;
+    hud().Offercontinue();
     Frames(2);
+    EXPECT_EQ(Selected(), "UseLifeButton");
+    Key("Right");
+    EXPECT_EQ(Selected(), "UseLifeButton") << "a steering key as it comes up moves nothing";
+    RunSeconds(0.7f);
+    Key("Right");
     EXPECT_EQ(Selected(), "WatchButton");
     Key("Right");
     EXPECT_EQ(Selected(), "NoThanksButton");
@@ -365,6 +380,8 @@ TEST_F(Hud, TheResumePageWorksByKeys) {
     EXPECT_FALSE(Active("HUD/Resume"));
     EXPECT_TRUE(Active("Results/LevelFail"));
     EXPECT_EQ(Selected(), "RetryBtn");
+    Key("Left");
+    EXPECT_EQ(Selected(), "RetryBtn") << "the fail screen keeps its first choice too";
 }
 
 TEST_F(Hud, AWatchedVideoResumesRepairedAtTheSavePose) {

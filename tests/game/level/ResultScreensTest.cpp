@@ -73,6 +73,7 @@ TEST_F(ResultScreens, TheyPayAndTellTheirTally) {
         {true, 3, 1000, "1000", "1500", "2500", "3 stars collected", 2500},
         {false, 2, 1000, "0", "1000", "1000", "2 stars collected", 1000},
         {false, 0, 1000, "0", "0", "0", "0 stars collected", 0},
+        {false, 1, 1000, "0", "500", "500", "1 star collected", 500},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.complete ? "complete " : "fail ") + std::to_string(c.stars));

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <set>
 
 #include "tests/game/menus/MenuScene.h"
@@ -96,49 +97,121 @@ TEST_F(Garage, BrowsingToTheLastVehicleAndBack) {
     EXPECT_NEAR(ShowroomX(), 0.0f, 0.5f);
 }
 
-TEST_F(Garage, PurchaseRule) {
+// Buy asks before it pays; Yes pays the price and unlocks the vehicle, Cancel leaves everything as it was.
+TEST_F(Garage, BuyAsksFirstAndPaysOnYes) {
     struct Case {
         const char* name;
         int vehicle;
         int price;
         int balanceOverPrice;  // balance = price + this
-        bool owned;            // already unlocked before the press
-        bool bought;
+        bool yes;
+        const char* question;  // "" when no question is asked
     };
     const Case cases[] = {
-        {"exactly the price", 3, 1600, 0, false, true},
-        {"one unit less", 3, 1600, -1, false, false},
-        {"more than the price", 34, 65600, 10, false, true},
-        {"an owned vehicle costs nothing", 2, 1000, 500, true, false},
+        {"exactly the price", 3, 1600, 0, true, "Buy Dune Buggy for 1600?\nYou have 1600; 0 will be left."},
+        {"more than the price", 34, 65600, 10, true,
+         "Buy Stunt Legend for 65600?\nYou have 65610; 10 will be left."},
+        {"cancelled", 3, 1600, 0, false, "Buy Dune Buggy for 1600?\nYou have 1600; 0 will be left."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_NO_FATAL_FAILURE(LoadMenu());
-        auto& g = *Upgradepage::Obj;
-        const int price = c.price;
-        const int balance = price + c.balanceOverPrice;
-        std::string unlocked = "1" + std::string(34, '0');
-        if (c.owned) unlocked[c.vehicle] = '1';
+        const int balance = c.price + c.balanceOverPrice;
+        const std::string unlocked = "1" + std::string(34, '0');
         prefs->SetString("Vehiclesunlocked", unlocked);
         prefs->SetInt("Totalcash", balance);
         Upgradepage::playingCarNum = c.vehicle;
         ASSERT_NO_FATAL_FAILURE(OpenGarage());
-        if (c.owned)
-            g.Purchasebuttonclicked();  // no Buy control is shown: called the way a script would
-        else
-            Press(Path("Buybtn"));
+        Press(Path("Buybtn"));
+        EXPECT_TRUE(Active("Canvas/BuyPopup"));
+        EXPECT_FALSE(Active("Canvas/CashPopup"));
+        EXPECT_EQ(TextOf("Canvas/BuyPopup/Window/Question"), c.question);
+        EXPECT_EQ(prefs->GetInt("Totalcash"), balance) << "nothing is paid before the answer";
+        Press(c.yes ? "Canvas/BuyPopup/Window/YesButton" : "Canvas/BuyPopup/Window/NoButton");
+        EXPECT_FALSE(Active("Canvas/BuyPopup"));
         std::string expected = unlocked;
-        if (c.bought) expected[c.vehicle] = '1';
+        if (c.yes) expected[c.vehicle] = '1';
         EXPECT_EQ(prefs->GetString("Vehiclesunlocked"), expected);
-        EXPECT_EQ(prefs->GetInt("Totalcash"), c.bought ? balance - price : balance);
-        EXPECT_EQ(Shown("Playbtn"), c.bought || c.owned);
-        const std::string shownBalance = std::to_string(c.bought ? balance - price : balance);
+        EXPECT_EQ(prefs->GetInt("Totalcash"), c.yes ? balance - c.price : balance);
+        EXPECT_EQ(Shown("Playbtn"), c.yes);
+        const std::string shownBalance = std::to_string(c.yes ? balance - c.price : balance);
         EXPECT_EQ(TextOf(Path("CashPanel/CashText")), shownBalance);
-        if (c.bought) {  // Deductcash refreshed the main menu's balance as well
+        if (c.yes) {  // Deductcash refreshed the main menu's balance as well
             EXPECT_EQ(TextOf("Canvas/MainMenu/CashPanel/CashText"), shownBalance);
         }
         Upgradepage::playingCarNum = 0;
     }
+}
+
+TEST_F(Garage, AnOwnedVehicleIsNeitherAskedForNorPaid) {
+    ASSERT_NO_FATAL_FAILURE(LoadMenu());
+    prefs->SetString("Vehiclesunlocked", "111" + std::string(32, '0'));
+    prefs->SetInt("Totalcash", 1500);
+    Upgradepage::playingCarNum = 2;
+    ASSERT_NO_FATAL_FAILURE(OpenGarage());
+    Upgradepage::Obj->Purchasebuttonclicked();  // no Buy control is shown: called the way a script would
+    Upgradepage::Obj->ConfirmPurchase();
+    EXPECT_FALSE(Active("Canvas/BuyPopup"));
+    EXPECT_FALSE(Active("Canvas/CashPopup"));
+    EXPECT_EQ(prefs->GetInt("Totalcash"), 1500);
+    Upgradepage::playingCarNum = 0;
+}
+
+// With too little cash Buy says how much is missing and offers the ways to earn it; nothing is paid.
+TEST_F(Garage, TooLittleCashSaysWhatIsMissingAndOffersTheWaysToEarnIt) {
+    struct Case {
+        const char* name;
+        const char* press;  // the popup's control pressed
+        const char* shown;  // the page or popup shown afterwards
+        int vehicle;        // on show afterwards
+    };
+    const Case cases[] = {
+        {"play levels", "LevelsButton", "Canvas/LevelSelection", 0},
+        {"a free vehicle", "FreeVehicleButton", "Canvas/WatchVideoPopup/Window", -1},
+        {"close", "CloseButton", "Canvas/Garage", 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(LoadMenu());
+        prefs->SetInt("Levelsunlocked", 3);
+        prefs->SetInt("Totalcash", 1599);
+        Upgradepage::playingCarNum = 3;
+        ASSERT_NO_FATAL_FAILURE(OpenGarage());
+        Press(Path("Buybtn"));
+        EXPECT_FALSE(Active("Canvas/BuyPopup"));
+        ASSERT_TRUE(Active("Canvas/CashPopup"));
+        EXPECT_EQ(TextOf("Canvas/CashPopup/Window/Missing"),
+                  "Dune Buggy costs 1600 and you have 1599:\nyou need 1 more.");
+        EXPECT_EQ(TextOf("Canvas/CashPopup/Window/Earn"),
+                  "Finish levels to earn it: level 3 pays 700,\nand every star adds a bonus.\n"
+                  "Or watch a video for a free vehicle.");
+        Press(std::string("Canvas/CashPopup/Window/") + c.press);
+        RunSeconds(0.6f);
+        EXPECT_FALSE(Active("Canvas/CashPopup"));
+        EXPECT_TRUE(Active(c.shown));
+        if (c.vehicle >= 0) {
+            EXPECT_EQ(Upgradepage::Obj->currentvehicle, c.vehicle);
+        }
+        EXPECT_EQ(prefs->GetInt("Totalcash"), 1599);
+        EXPECT_EQ(prefs->GetString("Vehiclesunlocked"), "1" + std::string(34, '0'));
+        Upgradepage::playingCarNum = 0;
+    }
+}
+
+TEST_F(Garage, ABrokenTextPatternIsShownAsItStandsAndNamed) {
+    ASSERT_NO_FATAL_FAILURE(LoadMenu());
+    prefs->SetInt("Totalcash", 5000);
+    Upgradepage::playingCarNum = 1;
+    ASSERT_NO_FATAL_FAILURE(OpenGarage());
+    Upgradepage::Obj->Buyquestion = "Buy {name for {price}?";
+    Press(Path("Buybtn"));
+    EXPECT_EQ(TextOf("Canvas/BuyPopup/Window/Question"), "Buy {name for {price}?");
+    const auto lines = capture->Lines();
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const eng::LogLine& l) {
+        return l.text.starts_with(
+            "Upgradepage: the text Buyquestion \"Buy {name for {price}?\" cannot be filled in");
+    }));
+    Upgradepage::playingCarNum = 0;
 }
 
 TEST_F(Garage, AShortStoredStringReadsTheRestAsLockedAndIsPaddedOnPurchase) {
@@ -149,6 +222,7 @@ TEST_F(Garage, AShortStoredStringReadsTheRestAsLockedAndIsPaddedOnPurchase) {
     ASSERT_NO_FATAL_FAILURE(OpenGarage());
     EXPECT_TRUE(Shown("Buybtn"));
     Upgradepage::Obj->Purchasebuttonclicked();
+    Upgradepage::Obj->ConfirmPurchase();
     EXPECT_EQ(prefs->GetString("Vehiclesunlocked"), "11" + std::string(32, '0') + "1");
     EXPECT_TRUE(Shown("Playbtn"));
 }

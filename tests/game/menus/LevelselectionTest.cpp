@@ -1,3 +1,4 @@
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/Scrollbar.h"
 #include "tests/game/menus/MenuScene.h"
 
@@ -18,6 +19,28 @@ class LevelSelection : public MenuScene {
     bool PagerPlayable() {
         return Find(Path("Pager/Trackimage"))->GetComponent<eng::Button>()->interactable &&
                !Active(Path("Pager/Lockimage"));
+    }
+    std::string Tile(int level) { return Path("Tiles/Content/Level" + std::to_string(level)); }
+    std::string Selected() {
+        eng::Object* o = eng::EventSystem::Install(engine).currentSelectedGameObject();
+        return o ? o->name : "";
+    }
+    void Key(const char* key) {
+        engine.input().KeyDown(key);
+        Frames(1);
+        engine.input().KeyUp(key);
+        Frames(1);
+    }
+    // Caption, picture, marked tile and focus all name one level.
+    void ExpectShowing(int level) {
+        auto& page = *Levelselection::Obj;
+        EXPECT_EQ(Levelselection::Currentlevel, level);
+        EXPECT_EQ(TextOf(Path("Pager/Levelnumber")), "LEVEL " + std::to_string(level));
+        EXPECT_EQ(ImageAt(Path("Pager/Trackimage"))->sprite, page.Alllevelimgs[level - 1]);
+        for (int l = 1; l <= 15; ++l) {
+            const eng::Color want = l == level ? page.currentTileColor : page.tileColor;
+            EXPECT_EQ(ImageAt(Tile(l))->color.r, want.r) << "tile " << l << " while showing " << level;
+        }
     }
 };
 
@@ -53,6 +76,43 @@ TEST_F(LevelSelection, OpeningShowsLocksScrollRewardAndArrows) {
         EXPECT_FLOAT_EQ(Alpha("Prevbtn"), c.current == 1 ? 0.5f : 1.0f);
         EXPECT_FLOAT_EQ(Alpha("Nextbtn"), c.current == 15 ? 0.5f : 1.0f);
         EXPECT_EQ(TextOf(Path("Tiles/Content/Level3/Face/Reward")), std::to_string(page.Levelrewards[2]));
+        // What a press starts is what the page shows, from the first frame it can be reached.
+        ExpectShowing(c.current);
+        EXPECT_EQ(Selected(), "Level" + std::to_string(c.current));
+    }
+}
+
+// A remote walks the tiles: the pager follows the focused tile, so Enter starts the level shown.
+TEST_F(LevelSelection, TheFocusedTileIsTheLevelShownAndStarted) {
+    prefs->SetInt("Levelsunlocked", 5);
+    ASSERT_NO_FATAL_FAILURE(LoadMenu());
+    ASSERT_NO_FATAL_FAILURE(OpenLevelSelection());
+    ASSERT_EQ(Selected(), "Level5");
+    Key("Right");
+    EXPECT_EQ(Selected(), "Level6");
+    ExpectShowing(6);
+    EXPECT_FALSE(PagerPlayable()) << "a locked level shows its lock";
+    Key("Left");
+    Key("Left");
+    ExpectShowing(4);
+    EXPECT_TRUE(PagerPlayable());
+    Key("Return");
+    EXPECT_TRUE(capture->Contains("--- Level to Load :::: 4"));
+}
+
+// A damaged store that says no level is open still opens level 1: the menu brings it back into range.
+TEST_F(LevelSelection, AStoredLevelCountBelowOneStillOpensLevelOne) {
+    for (int stored : {0, -7}) {
+        SCOPED_TRACE(stored);
+        prefs->SetInt("Levelsunlocked", stored);
+        ASSERT_NO_FATAL_FAILURE(LoadMenu());
+        ASSERT_NO_FATAL_FAILURE(OpenLevelSelection());
+        EXPECT_EQ(prefs->GetInt("Levelsunlocked"), 1);
+        EXPECT_FALSE(TileLocked(1));
+        EXPECT_TRUE(TileLocked(2));
+        EXPECT_TRUE(PagerPlayable());
+        Levelselection::Obj->PlayGameLvl(1);
+        EXPECT_EQ(Levelselection::Currentlevel, 1);
     }
 }
 
@@ -62,8 +122,7 @@ TEST_F(LevelSelection, NextToALockedLevelLocksThePager) {
     ASSERT_NO_FATAL_FAILURE(OpenLevelSelection());
     auto& page = *Levelselection::Obj;
     Press(Path("Pager/Nextbtn"));
-    EXPECT_EQ(Levelselection::Currentlevel, 5);
-    EXPECT_EQ(TextOf(Path("Pager/Levelnumber")), "LEVEL 5");
+    ExpectShowing(5);
     EXPECT_EQ(ImageAt(Path("Pager/Trackimage"))->sprite, page.Alllevelimgs[4]);
     EXPECT_FALSE(PagerPlayable());
     EXPECT_TRUE(

@@ -194,6 +194,13 @@ TEST_F(MenuScene, MoreGamesOpensTheDevelopersStorePage) {
     Press("Canvas/MainMenu/MoreGamesButton");
     ASSERT_EQ(app->openedUrls().size(), 1u);
     EXPECT_NE(app->openedUrls()[0].find("https://"), std::string::npos);
+    EXPECT_FALSE(Find("Canvas/MainMenu/MoreGamesNotice")->activeSelf());
+    // Where nothing can open the page, the menu says so for a few seconds.
+    Menupage::Obj->moreGamesUrl = "file:///store";
+    Press("Canvas/MainMenu/MoreGamesButton");
+    EXPECT_TRUE(Find("Canvas/MainMenu/MoreGamesNotice")->activeSelf());
+    RunSeconds(4.1f);
+    EXPECT_FALSE(Find("Canvas/MainMenu/MoreGamesNotice")->activeSelf());
 }
 
 TEST_F(MenuScene, QuitControlEndsTheApplication) {

@@ -85,7 +85,7 @@ TEST_F(Tweeners, MenuTweenerStaggersItsGroups) {
     }
 }
 
-TEST_F(Tweeners, FromRightIsAlwaysAThousandUnitsAndScaleFromGrowsWithOvershoot) {
+TEST_F(Tweeners, FromRightIsAlwaysAThousandUnitsAndScaleFromGrowsAtOnceWithOvershoot) {
     auto* page = engine.CreateObject("Page");
     auto* tw = page->AddComponent<MenuTweener>();
     tw->val = 50;
@@ -96,17 +96,53 @@ TEST_F(Tweeners, FromRightIsAlwaysAThousandUnitsAndScaleFromGrowsWithOvershoot) 
     Frames(1);
     EXPECT_NEAR(right->transform().position().x, 1003.0f, 1e-3f);
     EXPECT_NEAR(grow->transform().localScale().x, 0.0f, 1e-6f);
-    auto started = StartTimes({right}, 1.0f);
-    EXPECT_GE(started[0], 0.8f - 0.021f);
-    EXPECT_LE(started[0], 0.8f + kFrameSlack);
-    // Ease-out back passes full size before it settles.
+    // The button grows from the first frames of its page: a tenth of a second brings it to most of its
+    // size, and ease-out back passes full size before it settles.
+    RunSeconds(0.1f + kFrameSlack);
+    EXPECT_GT(grow->transform().localScale().x, 0.6f);
     float peak = 0;
-    for (int i = 0; i < 60; ++i) {
+    for (int i = 0; i < 40; ++i) {
         Frames(1);
         peak = std::max(peak, grow->transform().localScale().x);
     }
     EXPECT_GT(peak, 1.02f);
     EXPECT_NEAR(grow->transform().localScale().x, 1.0f, 1e-4f);
+    auto started = StartTimes({right}, 0.5f);
+    const float sinceStart = 0.1f + kFrameSlack + 40 / 60.0f;
+    EXPECT_GE(started[0] + sinceStart, 0.8f - 0.021f);
+    EXPECT_LE(started[0] + sinceStart, 0.8f + 2 * kFrameSlack);
+}
+
+// An element hidden when the entrance starts is not part of it (the sound switch's other state, the play
+// button behind the consent window): shown later, it is at full size where it rests, at once.
+TEST_F(Tweeners, AnElementHiddenAtTheEntranceComesUpWholeWhenShown) {
+    struct Case {
+        const char* name;
+        bool replays;  // Trackstweener, shown with its page; else MenuTweener at its start
+    };
+    for (const Case& c : {Case{"MenuTweener", false}, Case{"Trackstweener", true}}) {
+        SCOPED_TRACE(c.name);
+        auto* page = engine.CreateObject("Page");
+        if (c.replays) page->SetActive(false);
+        EntranceGroups* groups = c.replays ? static_cast<EntranceGroups*>(page->AddComponent<Trackstweener>())
+                                           : static_cast<EntranceGroups*>(page->AddComponent<MenuTweener>());
+        auto* grow = Element("Grow", page);
+        auto* drop = Element("Drop", page, {0, 20, 0});
+        grow->SetActive(false);
+        drop->SetActive(false);
+        groups->scalefrom_obj = {grow};
+        groups->movefrom_obj = {drop};
+        page->SetActive(true);
+        Frames(2);
+        grow->SetActive(true);
+        drop->SetActive(true);
+        Frames(1);
+        EXPECT_FLOAT_EQ(grow->transform().localScale().x, 1.0f);
+        EXPECT_NEAR(drop->transform().position().y, 20.0f, 1e-4f);
+        EXPECT_EQ(eng::Tweens::Install(engine).CountOn(*grow), 0);
+        engine.Destroy(page);
+        Frames(1);
+    }
 }
 
 TEST_F(Tweeners, TrackstweenerReplaysOnEveryShowAndRestoresFullSizeWhenHidden) {
@@ -119,17 +155,18 @@ TEST_F(Tweeners, TrackstweenerReplaysOnEveryShowAndRestoresFullSizeWhenHidden) {
     tw->movefrom_obj = {drop};
     page->SetActive(true);
     Frames(1);
-    auto started = StartTimes({drop}, 0.5f);
-    EXPECT_GE(started[0], 0.2f - 0.021f);
-    EXPECT_LE(started[0], 0.2f + kFrameSlack);
-    RunSeconds(0.5f);  // 1.0 s: growing (0.8 … 1.3 s)
+    RunSeconds(0.1f);  // growing (0 … 0.5 s), still above the page before its drop (0.2 s)
     EXPECT_GT(std::abs(grow->transform().localScale().x - 1.0f), 0.01f) << "still growing";
+    EXPECT_NEAR(drop->transform().position().y, 520.0f, 1e-3f);
+    auto started = StartTimes({drop}, 0.5f);
+    EXPECT_GE(started[0] + 0.1f + 1 / 60.0f, 0.2f - 0.021f);
+    EXPECT_LE(started[0] + 0.1f + 1 / 60.0f, 0.2f + kFrameSlack);
     page->SetActive(false);
     EXPECT_FLOAT_EQ(grow->transform().localScale().x, 1.0f);
     EXPECT_NEAR(drop->transform().position().y, 20.0f, 1e-4f);
     page->SetActive(true);
     Frames(1);
-    EXPECT_NEAR(grow->transform().localScale().x, 0.0f, 1e-6f) << "the growth replays";
+    EXPECT_LT(grow->transform().localScale().x, 0.5f) << "the growth replays";
     RunSeconds(2.0f);
     EXPECT_NEAR(grow->transform().localScale().x, 1.0f, 1e-4f);
     EXPECT_NEAR(drop->transform().position().y, 20.0f, 1e-3f);

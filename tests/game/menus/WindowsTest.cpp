@@ -1,6 +1,8 @@
-// Every window of the menu scene (the consent window, the watch-video popup, the fade and the loading
-// panel), worked by keys alone and by the mouse followed by keys, as a player on a TV or a desktop would.
+// Every window of the menu scene (the consent window, the watch-video popup, the garage's questions, the
+// fade and the loading panel), worked by keys alone and by the mouse followed by keys, as a player on a
+// TV or a desktop would.
 #include <algorithm>
+#include <functional>
 
 #include "engine/ui/Modal.h"
 #include "tests/game/menus/MenuScene.h"
@@ -188,6 +190,105 @@ TEST_F(MenuWindows, WatchVideoPopupByMouseThenKeys) {
     Key("Return");
     RunSeconds(3.2f);
     EXPECT_NE(prefs->GetString("Vehiclesunlocked"), "1" + std::string(34, '0')) << "Watch was pressed by key";
+}
+
+// Buy with a remote: the question takes the focus on its first choice, Back is its way out, and the focus
+// comes back to the garage where it is useful.
+TEST_F(MenuWindows, GarageQuestionsByKeysAlone) {
+    ASSERT_NO_FATAL_FAILURE(LoadMenu());
+    Frames(1);
+    Key("Return");
+    RunSeconds(1.2f);
+    ASSERT_EQ(Selected(), "Playbtn");
+    Keys({"Left", "Return"});  // Next: the first locked vehicle, 400
+    ASSERT_EQ(Upgradepage::Obj->currentvehicle, 1);
+    Key("Right");
+    ASSERT_EQ(Selected(), "Buybtn");
+    struct Step {
+        const char* key;
+        const char* selected;
+        const char* window;  // the question shown afterwards, or ""
+    };
+    const Step tooLittle[] = {
+        {"Return", "LevelsButton", "Canvas/CashPopup"},
+        {"Right", "FreeVehicleButton", "Canvas/CashPopup"},
+        {"Right", "CloseButton", "Canvas/CashPopup"},
+        {"Right", "LevelsButton", "Canvas/CashPopup"},
+        {"Escape", "Buybtn", ""},
+    };
+    const Step enough[] = {
+        {"Return", "YesButton", "Canvas/BuyPopup"},
+        {"Right", "NoButton", "Canvas/BuyPopup"},
+        {"Return", "Buybtn", ""},
+        {"Return", "YesButton", "Canvas/BuyPopup"},
+        {"Return", "Playbtn", ""},
+    };
+    for (const auto* steps : {&tooLittle, &enough}) {
+        prefs->SetInt("Totalcash", steps == &tooLittle ? 399 : 400);
+        for (const auto& s : *steps) {
+            SCOPED_TRACE(std::string(s.key) + " to " + s.selected);
+            Key(s.key);
+            EXPECT_EQ(Selected(), s.selected);
+            EXPECT_EQ(Active("Canvas/CashPopup"), std::string(s.window) == "Canvas/CashPopup");
+            EXPECT_EQ(Active("Canvas/BuyPopup"), std::string(s.window) == "Canvas/BuyPopup");
+        }
+        EXPECT_TRUE(Active("Canvas/Garage")) << "Back closed the question, not the garage";
+    }
+    EXPECT_EQ(prefs->GetInt("Totalcash"), 0);
+    EXPECT_EQ(prefs->GetString("Vehiclesunlocked"), "11" + std::string(33, '0'));
+}
+
+// A press lands on a button as soon as it can be seen: nothing waits as a dot, comes up shrunk after it
+// was hidden, or stays under the fade once its page shows.
+TEST_F(MenuWindows, APressLandsOnAButtonAsSoonAsItShows) {
+    struct Case {
+        const char* name;
+        std::function<void()> before;
+        const char* click;
+        std::function<bool()> landed;
+    };
+    const Case cases[] = {
+        {"the play button behind the consent window",
+         [this] {
+             ASSERT_NO_FATAL_FAILURE(LoadMenuWithConsent());
+             Key("Return");  // Let's go
+         },
+         "Canvas/MainMenu/PlayButton",
+         [] { return Settingspage::Obj && Upgradepage::Obj->object().activeSelf(); }},
+        {"the main menu's first frames",
+         [this] {
+             ASSERT_NO_FATAL_FAILURE(LoadMenu());
+             Frames(15);  // 0.3 s: the last of the three growing buttons is most of its size
+         },
+         "Canvas/MainMenu/SettingsButton", [] { return Settingspage::Obj->object().activeSelf(); }},
+        {"a page as it shows",
+         [this] {
+             ASSERT_NO_FATAL_FAILURE(LoadMenu());
+             Press("Canvas/MainMenu/SettingsButton");
+             RunSeconds(0.52f);
+         },
+         "Canvas/Settings/soundoff", [] { return Settingspage::Ismute; }},
+        {"the sound switch's other state",
+         [this] {
+             ASSERT_NO_FATAL_FAILURE(LoadMenu());
+             Press("Canvas/MainMenu/SettingsButton");
+             RunSeconds(1.2f);
+             Click("Canvas/Settings/soundoff");
+             ASSERT_TRUE(Settingspage::Ismute);
+         },
+         "Canvas/Settings/soundon", [] { return !Settingspage::Ismute; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(c.before());
+        eng::Object* button = Find(c.click);
+        ASSERT_TRUE(button && button->activeInHierarchy());
+        EXPECT_NEAR(button->transform().localScale().x, 1.0f, 0.35f) << "seen at (nearly) its size";
+        Click(c.click);
+        RunSeconds(0.6f);
+        EXPECT_TRUE(c.landed()) << "the press on " << c.click << " was lost";
+        Settingspage::Ismute = false;
+    }
 }
 
 TEST_F(MenuWindows, CoversTakeNoKeysAndHideTheFocus) {

@@ -276,10 +276,17 @@ TEST_F(GetInOut, AControllerAndATvRemotePlayTheLevel) {
     Frames(1);
     EXPECT_TRUE(in.padPlays);
 
-    // A TV remote has arrows, Enter and Back: the focus sits on the play button to press.
-    EXPECT_EQ(Selected(), "GetOutButton");
+    // A TV remote has arrows, Enter and Back. Riding, nothing is focused and a press of Enter does
+    // nothing; held for a moment it gets out.
+    EXPECT_EQ(Selected(), "");
     Key("Return");
+    EXPECT_TRUE(me().PlayerInsidevehicle);
+    in.KeyDown("Return");
+    RunSeconds(0.5f);
+    EXPECT_TRUE(me().PlayerInsidevehicle);
+    RunSeconds(0.4f);
     ASSERT_TRUE(me().OnFoot());
+    in.KeyUp("Return");
     Frames(1);
     EXPECT_EQ(Selected(), "JumpButton");
     WalkBack();
@@ -292,8 +299,8 @@ TEST_F(GetInOut, TheControlsPageOpensFromThePausePopupAndBackKeepsThePause) {
     Start(1, "Car1");
     Key("Escape");
     ASSERT_TRUE(Active("HUD/Pause"));
-    Key("Down");
-    Key("Down");
+    for (int i = 0; i < 3; ++i)
+        Key("Down");
     ASSERT_EQ(Selected(), "ControlsButton");
     Key("Return");
     EXPECT_TRUE(Active("ControlsHelp"));

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <functional>
 
 #include "engine/platform/Preferences.h"
@@ -36,6 +37,40 @@ TEST_F(Progress, InitialzedataCreatesTheThreeKeysOnceAndKeepsExistingValues) {
     EXPECT_EQ(prefs->GetInt("Levelsunlocked"), 7);
     EXPECT_EQ(prefs->GetString("Vehiclesunlocked"), "11");
     EXPECT_EQ(prefs->GetInt("Totalcash"), 42);
+}
+
+// A stored highest open level outside what the game can play is brought back into range when the store
+// is first used, with a warning naming the key and both values; 16 (every level completed) is kept.
+TEST_F(Progress, AStoredLevelCountOutsideThePlayableRangeIsBroughtBackWithAWarning) {
+    struct Case {
+        int stored;
+        int kept;
+    } cases[] = {
+        {1, 1}, {8, 8}, {15, 15}, {16, 16}, {0, 1}, {-3, 1}, {INT_MIN, 1}, {17, 16}, {INT_MAX, 16},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        capture->Clear();
+        prefs->SetInt("Levelsunlocked", c.stored);
+        progress::Initialzedata(engine);
+        EXPECT_EQ(prefs->GetInt("Levelsunlocked"), c.kept);
+        std::vector<std::string> warnings;
+        for (auto& l : capture->Lines())
+            if (l.level == eng::LogLevel::Warning) warnings.push_back(l.text);
+        if (c.stored == c.kept) {
+            EXPECT_TRUE(warnings.empty()) << warnings[0];
+        } else {
+            ASSERT_EQ(warnings.size(), 1u);
+            EXPECT_EQ(warnings[0], "Progress: the stored \"Levelsunlocked\" was " + std::to_string(c.stored) +
+                                       ", outside 1 … 16; it is now " + std::to_string(c.kept));
+        }
+        progress::Initialzedata(engine);
+        EXPECT_EQ(capture->Lines().size(), warnings.size()) << "said once: the store now holds a good value";
+    }
+    // A value of another type is not a number to bring into range; its readers give the default.
+    prefs->SetString("Levelsunlocked", "lots");
+    progress::Initialzedata(engine);
+    EXPECT_EQ(prefs->GetString("Levelsunlocked"), "lots");
 }
 
 TEST_F(Progress, CashOperations) {
