@@ -371,7 +371,7 @@ std::vector<Outcome> levels;  // FinalScene's, judged together once they have ru
 
 // The goals of one case or of the worst of several: engine ÷ raw within 1.15 at the mean and 1.25 at
 // p99 (the engine's sync cost once made these 2.3 to 2.8; since a step walks only what may move, the
-// props cases run below 1 at the mean and the levels' worst is about 1.12 and 1.1). `goal` null: no ratio
+// props cases run below 1 at the mean and the levels' worst is about 1.08 and 1.1). `goal` null: no ratio
 // goals.
 void Judge(const std::vector<Outcome>& cases, const std::string& name, const bench::Target* goal) {
     if (cases.empty()) return;
