@@ -114,7 +114,13 @@ void AutoplayRunner::Shot(const std::string& name) {
         ++failedShots_;
         err_ << "autoplay: no picture " << file.string() << ": " << why << "\n";
     };
-    if (!renderer || !renderer->ScreenshotInBackground(file.string(), &error, failed)) {
+    const auto began = std::chrono::steady_clock::now();
+    const bool asked = renderer && renderer->ScreenshotInBackground(file.string(), &error, failed);
+    const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+    ++shots_;
+    shotSeconds_ += took;
+    longestShot_ = std::max(longestShot_, took);
+    if (!asked) {
         ++failedShots_;
         err_ << "autoplay: no picture " << file.string() << ": " << (error.empty() ? "no renderer" : error)
              << "\n";
@@ -382,6 +388,11 @@ void AutoplayRunner::EndLevel(bool finished, const std::string& why) {
         out_ << fmt::format("autoplay: {} of {} level(s) finished with {}\n", done, outcomes_.size(),
                             settings_.vehicle);
         out_.flush();
+        if (shots_)
+            out_ << fmt::format(
+                "autoplay: {} picture(s), {:.0f} ms of the game's thread each (the longest {:.0f} "
+                "ms)\n",
+                shots_, shotSeconds_ * 1000 / shots_, longestShot_ * 1000);
         if (failedShots_)
             err_ << fmt::format("autoplay: {} picture(s) could not be written (see above)\n", failedShots_);
         state_ = done == static_cast<int>(outcomes_.size()) ? State::Passed : State::Failed;

@@ -238,6 +238,10 @@ FramePlan Renderer::BuildPlan(const Camera& camera, float aspect) {
     // Renderers: cull against the view volume, then group by mesh and surface into instanced batches.
     Plane planes[6];
     FrustumPlanes(plan.projection * plan.view, planes);
+    // Pixels a unit covers one unit ahead of the camera, when the profile leaves small renderers out.
+    const float drawnHeight = static_cast<float>(height_) * q.renderScale;
+    const float pixelsPerUnitAtOne =
+        q.leastPixelRadius > 0 ? drawnHeight * 0.5f / std::max(1e-4f, plan.tanHalfFovY) : 0.0f;
     struct Keyed {
         std::uint32_t key;
         std::uint32_t index;
@@ -270,6 +274,12 @@ FramePlan Renderer::BuildPlan(const Camera& camera, float aspect) {
                 inside = false;
                 break;
             }
+        if (inside && pixelsPerUnitAtOne > 0) {
+            // Its bounds' radius on screen, in pixels of the drawn picture.
+            const float ahead = Dot(c - plan.cameraPosition, plan.cameraForward);
+            inside = ahead <= radius || radius * pixelsPerUnitAtOne >= q.leastPixelRadius * ahead;
+            if (!inside) ++plan.renderersTooSmall;
+        }
         if (!inside) {
             ++plan.renderersCulled;
             continue;
@@ -422,6 +432,7 @@ void Renderer::DrawFrame() {
         FramePlan plan = BuildPlan(*cam, aspect);
         backend_->DrawCamera(plan, q, glyphs_, stats_);
         stats_.renderersDrawn += plan.renderersDrawn;
+        stats_.renderersTooSmall += plan.renderersTooSmall;
         ++stats_.cameras;
     }
     backend_->EndScene();

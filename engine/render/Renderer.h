@@ -28,6 +28,9 @@ struct QualityProfile {
     int shadowMapSize = 2048;
     float renderScale = 1;
     float particleFactor = 1;
+    // Renderers whose bounds would cover less than this radius in pixels of the drawn picture are left
+    // out (0: none): far small props cost a software renderer's vertex work for a pixel or two.
+    float leastPixelRadius = 0;
     static QualityProfile ForLevel(int level);
 };
 
@@ -36,6 +39,7 @@ struct RenderStats {
     int instances = 0;
     int cameras = 0;
     int renderersDrawn = 0;
+    int renderersTooSmall = 0;
     int particles = 0;
     int uiElements = 0;
 };
