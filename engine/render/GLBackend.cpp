@@ -42,6 +42,7 @@ constexpr const char* kUniformNames[] = {
 GLBackend::GLBackend() = default;
 
 GLBackend::~GLBackend() {
+    if (readFence_) glDeleteSync(static_cast<GLsync>(readFence_));
     for (GpuMesh& m : meshes_)
         FreeMesh(m);
     for (auto& [key, own] : ownMeshes_)

@@ -51,6 +51,10 @@ class GLBackend {
     void Present(bool toWindow);
     // The present framebuffer, RGBA, top row first.
     bool ReadPresent(std::vector<std::uint8_t>& rgba, int& width, int& height);
+    // Sets the drawing of what was asked so far going (a software renderer rasterises on threads of its
+    // own) and returns at once; ReadPresentReady then tells when ReadPresent would not have to wait.
+    void StartForReading();
+    bool ReadPresentReady();
 
   private:
     struct GpuMesh {
@@ -134,7 +138,9 @@ class GLBackend {
     unsigned shadowFbo_ = 0, shadowTex_ = 0;
     int shadowSize_ = 0;
     int presentW_ = 0, presentH_ = 0, sceneW_ = 0, sceneH_ = 0;
+    bool sceneShared_ = false;  // the scene framebuffer draws into the present picture (full scale)
     std::vector<std::uint8_t> readBack_;
+    void* readFence_ = nullptr;  // the GLsync of StartForReading
     int targetPresentW_ = 0, targetPresentH_ = 0, targetSceneW_ = 0, targetSceneH_ = 0;
     std::vector<SpriteVertex> textScratch_;
 };

@@ -110,6 +110,7 @@ bool Renderer::AttachContext(int w, int h, std::string* error) {
 }
 
 void Renderer::DetachContext() {
+    if (pictureWriter_) ReadPendingPicture(true);
     backend_.reset();
 }
 
@@ -412,7 +413,10 @@ FramePlan Renderer::BuildPlan(const Camera& camera, float aspect) {
 }
 
 void Renderer::Render() {
-    if (pictureWriter_) LogPictures();
+    if (pictureWriter_) {
+        ReadPendingPicture(false);
+        LogPictures();
+    }
     if (!backend_ || !drawEveryFrame) return;
     NoteFrame();
     DrawFrame();
@@ -420,6 +424,7 @@ void Renderer::Render() {
 
 void Renderer::DrawFrame() {
     if (!backend_) return;
+    ReadPendingPicture(true);  // its framebuffer is drawn again
     stats_ = {};
     QualityProfile q = quality();
     int sw = std::max(1, static_cast<int>(std::lround(width_ * q.renderScale)));
@@ -448,22 +453,35 @@ bool Renderer::ScreenshotInBackground(const std::string& path, std::string* erro
         return false;
     }
     if (!pictureWriter_) pictureWriter_ = std::make_unique<PictureWriter>();
+    ReadPendingPicture(true);  // the framebuffer is about to be drawn again
     engine_.BeginDrawnPoses();
     DrawFrame();
     engine_.EndDrawnPoses();
+    backend_->StartForReading();
+    pendingPicture_ = PendingPicture{path, std::move(failed)};
+    return true;
+}
+
+void Renderer::ReadPendingPicture(bool wait) {
+    if (!pendingPicture_ || !backend_) return;
+    if (!wait && !backend_->ReadPresentReady()) return;
+    PendingPicture picture = std::move(*pendingPicture_);
+    pendingPicture_.reset();
     std::vector<std::uint8_t> rgba = pictureWriter_->TakeBuffer();
     int w = 0, h = 0;
     if (!ReadPixels(rgba, w, h)) {
-        if (error) *error = "could not read the frame back from GL";
-        return false;
+        const std::string why = "could not read the frame back from GL";
+        engine_.log().Error("Screenshot: " + why + " for " + picture.path);
+        if (picture.failed) picture.failed(why);
+        return;
     }
-    pictureFailed_.emplace_back(path, std::move(failed));
-    pictureWriter_->Write(path, std::move(rgba), w, h);
-    return true;
+    pictureFailed_.emplace_back(picture.path, std::move(picture.failed));
+    pictureWriter_->Write(picture.path, std::move(rgba), w, h);
 }
 
 void Renderer::FinishPictures() {
     if (!pictureWriter_) return;
+    ReadPendingPicture(true);
     pictureWriter_->Finish();
     LogPictures();
 }

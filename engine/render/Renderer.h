@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -83,9 +84,10 @@ class Renderer : public System {
     // Writes the current state as a PNG (drawing it first). False with a message when no renderer runs or
     // the file cannot be written.
     bool Screenshot(const std::string& path, std::string* error = nullptr);
-    // The same, with the PNG encoded and written on a worker thread (engine/render/PictureWriter.h): the
-    // caller pays for the draw and the read-back only. False with a message when nothing could be drawn or
-    // read back; whether the file was written is logged once it is.
+    // The same, with the picture read back once it is drawn (a later frame, when the driver draws on threads
+    // of its own) and its PNG encoded and written on a worker thread (engine/render/PictureWriter.h): the
+    // caller pays for submitting the draw only. False with a message when nothing could be drawn; whether
+    // the file was written is logged once it is.
     // `failed`, if given, hears why a write failed, on this thread (at a later frame or in FinishPictures).
     bool ScreenshotInBackground(const std::string& path, std::string* error = nullptr,
                                 std::function<void(const std::string&)> failed = {});
@@ -122,6 +124,8 @@ class Renderer : public System {
   private:
     void NoteFrame();
     void LogPictures();
+    // Reads the picture drawn for ScreenshotInBackground, when it is done (or now, with `wait`).
+    void ReadPendingPicture(bool wait);
     void CollectScene();
     void DrawUi(int widthPx, int heightPx);  // UiPass.cpp
     FramePlan BuildPlan(const Camera& camera, float aspect);
@@ -137,6 +141,11 @@ class Renderer : public System {
     std::unique_ptr<QualityGovernor> governor_;
     std::unique_ptr<PictureWriter> pictureWriter_;
     std::vector<std::pair<std::string, std::function<void(const std::string&)>>> pictureFailed_;
+    struct PendingPicture {
+        std::string path;
+        std::function<void(const std::string&)> failed;
+    };
+    std::optional<PendingPicture> pendingPicture_;  // drawn, not read back yet
     std::chrono::steady_clock::time_point lastFrame_{};
     bool framed_ = false;
     // Components of the frame, gathered once and shared by the cameras.
