@@ -36,5 +36,7 @@ struct Context {
 ObjectName ParseObjectName(const Json& j, const std::string& path, const char* what);
 Expectation ParseExpect(const Json& e, const std::string& path, const Context& context);
 Query ParsePrint(const Json& p, const std::string& path);
+// An "sdl" step (AutomationSdl.cpp); sets `seconds` and `hasFor` of an axis held for a time.
+SdlAction ParseSdl(const Json& s, const std::string& path, Step& step);
 
 }  // namespace app::parse

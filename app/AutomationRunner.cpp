@@ -1,11 +1,14 @@
 #include "app/AutomationRunner.h"
 
+#include <fmt/format.h>
+
 #include <cmath>
 #include <exception>
 #include <mutex>
 #include <ostream>
 #include <vector>
 
+#include "app/AutomationSdl.h"
 #include "app/AutomationTargets.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Preferences.h"
@@ -71,6 +74,13 @@ bool AutomationRunner::SettlePending(bool& done) {
 }
 
 AutomationRunner::State AutomationRunner::BeforeFrame() {
+    const State state = RunDueSteps();
+    // What the steps put into SDL's queue reaches the input before this frame, as a device's events do.
+    if (state == State::Running && sdl_) sdl_->Deliver();
+    return state;
+}
+
+AutomationRunner::State AutomationRunner::RunDueSteps() {
     if (state_ != State::Running) return state_;
     bool done = false;
     if (pending_) {
@@ -193,6 +203,8 @@ bool AutomationRunner::Run(const Step& step) {
             // Checked before each frame until it holds or its time is up.
             pending_ = Pending{0, now + step.seconds - 1e-6, {}, &step.expect};
             return true;
+        case StepKind::Sdl:
+            return Sdl(step);
         case StepKind::Mark:
             marks_[step.target] =
                 Mark{log_->size(), engine_.hasApp() ? engine_.app().openedUrls().size() : 0};
@@ -218,14 +230,15 @@ bool AutomationRunner::Click(const Step& step) {
     eng::Object* object = ResolveObject(engine_, step.object, error);
     if (!object) return Fail(step, error);
     if (!object->activeInHierarchy())
-        return Fail(step, "\"" + object->Path() + "\" is not active, so it cannot be clicked");
+        return Fail(step, fmt::format("\"{}\" is not active, so it cannot be clicked", object->Path()));
     if (auto* button = object->GetComponent<eng::Button>()) {
         if (!button->IsInteractable())
-            return Fail(step, "the button \"" + object->Path() + "\" is not interactable or not enabled");
+            return Fail(step,
+                        fmt::format("the button \"{}\" is not interactable or not enabled", object->Path()));
         button->Press();
         return true;
     }
-    return Fail(step, "\"" + object->Path() + "\" has no Button");
+    return Fail(step, fmt::format("\"{}\" has no Button", object->Path()));
 }
 
 namespace {
@@ -233,22 +246,26 @@ namespace {
 // is also 3.0 and (as 0 and 1 are) a truth value, 2.0 is also 2, true is also 1 and 1.0.
 std::vector<eng::OpArg> ArgForms(const Json& j) {
     std::vector<eng::OpArg> forms;
+    // Built in place: a braced list of variants holding a string trips GCC 12's flow warnings at -O3.
     if (j.is_boolean()) {
         bool b = j.get<bool>();
-        forms = {b, b ? 1 : 0, b ? 1.0f : 0.0f};
+        forms.emplace_back(b);
+        forms.emplace_back(b ? 1 : 0);
+        forms.emplace_back(b ? 1.0f : 0.0f);
     } else if (j.is_number_integer()) {
         int i = j.get<int>();
-        forms = {i, static_cast<float>(i)};
+        forms.emplace_back(i);
+        forms.emplace_back(static_cast<float>(i));
         if (i == 0 || i == 1) forms.emplace_back(i == 1);
     } else if (j.is_number()) {
         double d = j.get<double>();
-        forms = {static_cast<float>(d)};
+        forms.emplace_back(static_cast<float>(d));
         if (d == std::trunc(d) && std::fabs(d) <= 2147483647.0) forms.emplace_back(static_cast<int>(d));
         if (d == 0 || d == 1) forms.emplace_back(d == 1);
     } else if (j.is_string()) {
-        forms = {j.get<std::string>()};
+        forms.emplace_back(j.get<std::string>());
     } else {
-        forms = {std::monostate{}};
+        forms.emplace_back(std::monostate{});
     }
     return forms;
 }

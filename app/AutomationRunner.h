@@ -24,6 +24,8 @@
 
 namespace app {
 
+class SdlFeed;
+
 class AutomationRunner {
   public:
     enum class State { Running, Passed, Failed };
@@ -84,6 +86,7 @@ class AutomationRunner {
         std::vector<eng::LogLine> lines_;
     };
 
+    State RunDueSteps();
     // Runs one step. False when it failed (failure_ set); a step that needs frames leaves pending_ set.
     bool Run(const Step& step);
     bool Fail(const Step& step, const std::string& what);
@@ -97,6 +100,8 @@ class AutomationRunner {
     bool Set(const Step& step);
     bool SetPref(const Step& step);
     bool Screenshot(const Step& step);
+    // Puts the step's event into SDL's queue (AutomationSdl.cpp).
+    bool Sdl(const Step& step);
     bool WaitUntil(const Step& step);
     // Frames and time of the pending step have passed, or its condition holds.
     bool WaitDone();
@@ -116,6 +121,8 @@ class AutomationRunner {
     State state_ = State::Running;
     std::string failure_;
     int touchFinger_ = 0;
+    // SDL's queue and the virtual controller of the sdl steps; made by the first one.
+    std::unique_ptr<SdlFeed> sdl_;
 };
 
 }  // namespace app

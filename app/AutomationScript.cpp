@@ -51,6 +51,8 @@ const char* StepKindName(StepKind kind) {
             return "print";
         case StepKind::Screenshot:
             return "screenshot";
+        case StepKind::Sdl:
+            return "sdl";
     }
     return "?";
 }
@@ -143,7 +145,8 @@ Step ParseStep(const Json& s, std::size_t index, Context& context) {
                                                              {"waitUntil", StepKind::WaitUntil},
                                                              {"mark", StepKind::Mark},
                                                              {"print", StepKind::Print},
-                                                             {"screenshot", StepKind::Screenshot}};
+                                                             {"screenshot", StepKind::Screenshot},
+                                                             {"sdl", StepKind::Sdl}};
     Step step;
     step.index = index;
     step.source = s;
@@ -158,7 +161,7 @@ Step ParseStep(const Json& s, std::size_t index, Context& context) {
     if (!kindKey)
         Fail(path,
              "unknown step: expected one of wait, frames, key, keydown, keyup, axis, touch, touchdown, "
-             "touchmove, touchup, click, call, set, setpref, expect, waitUntil, mark, print, screenshot",
+             "touchmove, touchup, click, call, set, setpref, expect, waitUntil, mark, print, screenshot, sdl",
              s);
     const std::string at = Key(path, kindKey);
     const Json& v = s[kindKey];
@@ -283,6 +286,9 @@ Step ParseStep(const Json& s, std::size_t index, Context& context) {
         case StepKind::Screenshot:
             OnlyKeys(s, path, {"screenshot"});
             step.target = String(v, at, "expected the file name of a PNG picture");
+            break;
+        case StepKind::Sdl:
+            step.sdl = ParseSdl(s, path, step);
             break;
     }
     return step;

@@ -1,6 +1,6 @@
 #pragma once
 // Automation scripts: `{"steps": [ … ]}`, each step one kind (wait, frames, key, keydown, keyup, axis,
-// touch, click, call, set, setpref, expect, waitUntil, mark, print, screenshot). The whole script is
+// touch, click, call, set, setpref, expect, waitUntil, mark, print, screenshot, sdl). The whole script is
 // checked before it runs; a fault is reported with the JSON path where it is ("$.steps[3].expect.equals:
 // …"). app/AutomationScripts.md describes the format.
 #include <nlohmann/json.hpp>
@@ -36,7 +36,8 @@ enum class StepKind {
     WaitUntil,
     Mark,
     Print,
-    Screenshot
+    Screenshot,
+    Sdl
 };
 const char* StepKindName(StepKind kind);
 
@@ -91,6 +92,27 @@ struct Expectation {
     std::optional<bool> absent;                  // pref: true must not exist, false must exist
 };
 
+// An "sdl" step: an event put into SDL's own queue, which the devices then take as they take real ones
+// (app/AutomationSdl.cpp).
+struct SdlAction {
+    enum class Kind {
+        App,  // an app or window event: "willenterbackground", "focuslost", "lowmemory" …
+        Key,  // pressed in the first frame, released in the second
+        KeyDown,
+        KeyUp,
+        Attach,  // a virtual game controller plugged in ("controller")
+        Detach,  // and out again ("nocontroller")
+        Button,  // a controller button pressed, released a frame later
+        ButtonDown,
+        ButtonUp,
+        Axis,  // a controller axis, held (for "for" seconds, then let go)
+    };
+    Kind kind = Kind::App;
+    int appEvent = 0;  // App: an eng::AppEvent
+    int code = 0;      // Key*: SDL's keycode; Button*: SDL_GameControllerButton; Axis: SDL_GameControllerAxis
+    double value = 0;  // Axis: -1 … 1 (a trigger 0 … 1)
+};
+
 struct Step {
     StepKind kind = StepKind::Wait;
     std::size_t index = 0;
@@ -108,6 +130,7 @@ struct Step {
     std::vector<std::pair<std::string, Json>> prefs;  // setpref, in the script's order
     Expectation expect;                               // expect, waitUntil
     Query print;                                      // print
+    SdlAction sdl;                                    // sdl
 };
 
 struct Script {

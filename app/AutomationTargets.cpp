@@ -167,7 +167,7 @@ eng::Object* FollowReference(eng::Engine& engine, const MemberTarget& field, std
     Json value = field.field->get(field.classWide ? nullptr : field.component, io);
     std::string where = shown;
     if (index) {
-        where += "[" + std::to_string(*index) + "]";
+        where.append("[").append(std::to_string(*index)).append("]");
         if (!value.is_array()) {
             error = shown + " is not an array, so it has no element [" + std::to_string(*index) + "]";
             return nullptr;

@@ -31,9 +31,12 @@ std::string OutcomeLine(const LevelOutcome& o, const std::string& vehicle) {
     std::string line = fmt::format("level {} \"{}\" {}: ", o.level, o.name, vehicle);
     line += o.finished ? fmt::format("finished in {:.1f} s", o.playSeconds)
                        : fmt::format("failed after {:.1f} s ({})", o.playSeconds, o.why);
-    line += fmt::format(", {}/{} stars, {} respawn{}", o.stars, o.starsThere, o.respawns,
-                        o.respawns == 1 ? "" : "s");
+    const int respawns = o.respawns + o.recoveries;
+    line +=
+        fmt::format(", {}/{} stars, {} respawn{}", o.stars, o.starsThere, respawns, respawns == 1 ? "" : "s");
+    if (o.recoveries > 0) line += fmt::format(" ({} by the level)", o.recoveries);
     line += o.health >= 0 ? fmt::format(", {:.0f}% health", o.health * 100) : ", no health to lose";
+    if (o.looks > 0) line += fmt::format(", {} looks, {} key presses", o.looks, o.keypresses);
     if (o.realSeconds > 0)
         line += fmt::format(" [{:.2f} s to run, {:.0f}x]", o.realSeconds, o.playSeconds / o.realSeconds);
     return line;
@@ -60,6 +63,15 @@ bool ChooseAutoplayFolder(const std::filesystem::path& named, AutoplayFolder& ou
     }
     out = {pattern, true};
     return true;
+}
+
+std::string OutcomeTable(const std::vector<LevelOutcome>& outcomes, const std::string& vehicle, bool keys) {
+    std::string table = fmt::format("{} driver, {}:\n", keys ? "keys" : "full", vehicle);
+    table += "| level | name | finished | time | respawns |\n|---|---|---|---|---|\n";
+    for (const LevelOutcome& o : outcomes)
+        table += fmt::format("| {} | {} | {} | {:.1f} s | {} |\n", o.level, o.name, o.finished ? "yes" : "no",
+                             o.playSeconds, o.respawns + o.recoveries);
+    return table;
 }
 
 AutoplayRunner::AutoplayRunner(eng::Engine& engine, AutoplaySettings settings, std::ostream& out,
@@ -188,6 +200,7 @@ bool AutoplayRunner::Prepare() {
     }
     // The report is what switches the game's autopilot on.
     report_ = &engine_.Set(std::make_shared<AutopilotReport>());
+    report_->driver = settings_.keysDriver ? Autopilotdriver::Keys : Autopilotdriver::Full;
     return true;
 }
 
@@ -364,6 +377,9 @@ void AutoplayRunner::EndLevel(bool finished, const std::string& why) {
     o.stars = r.CollectedStars;
     o.starsThere = r.stars;
     o.respawns = r.Respawns;
+    o.recoveries = r.Recoveries;
+    o.looks = r.Looks;
+    o.keypresses = r.Keypresses;
     o.health = r.bike ? -1 : r.CarHealth;
     o.realSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - levelStartWall_).count();
     Shot(fmt::format("level{:02d}_{}_result", o.level, settings_.vehicle));
@@ -385,6 +401,7 @@ void AutoplayRunner::EndLevel(bool finished, const std::string& why) {
         int done = 0;
         for (const LevelOutcome& x : outcomes_)
             done += x.finished ? 1 : 0;
+        out_ << OutcomeTable(outcomes_, settings_.vehicle, settings_.keysDriver);
         out_ << fmt::format("autoplay: {} of {} level(s) finished with {}\n", done, outcomes_.size(),
                             settings_.vehicle);
         out_.flush();

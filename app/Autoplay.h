@@ -45,6 +45,7 @@ struct AutoplaySettings {
     // knows the game. Otherwise (a folder named by --data-dir) nothing is opened or lowered: only levels
     // and a vehicle the stored progress has open are played.
     bool ownDataFolder = true;
+    bool keysDriver = false;         // the autopilot drives by keys alone, with a person's limits
     std::filesystem::path shotsDir;  // empty: no pictures
     double shotSeconds = 5;          // of play between two pictures
     double levelTimeoutSeconds = 420;
@@ -61,12 +62,18 @@ struct LevelOutcome {
     std::string why;  // when not finished
     double playSeconds = 0;
     int stars = 0, starsThere = 0;
-    int respawns = 0;
-    double health = -1;  // 0 … 1; negative: the vehicle keeps no health (a motorbike)
+    int respawns = 0;               // R pressed by the autopilot
+    int recoveries = 0;             // the level putting the vehicle back by itself
+    int looks = 0, keypresses = 0;  // the keys driver's
+    double health = -1;             // 0 … 1; negative: the vehicle keeps no health (a motorbike)
     double realSeconds = 0;
 };
 // The line printed for it: "level 3 "Bend It" Car1: finished in 41.2 s, 3/3 stars, 0 respawns, 88% health".
+// Respawns count the level's own recoveries too ("2 respawns (1 by the level)").
 std::string OutcomeLine(const LevelOutcome& o, const std::string& vehicle);
+// The table of a run, one row a level (finished, time, respawns), for notes:
+//   | level | Car1 | time | respawns |
+std::string OutcomeTable(const std::vector<LevelOutcome>& outcomes, const std::string& vehicle, bool keys);
 
 class AutoplayRunner {
   public:

@@ -12,12 +12,20 @@
 #include <ostream>
 #include <system_error>
 
+#include "engine/platform/DataFolder.h"
+#include "engine/platform/Preferences.h"
+#include "engine/platform/SystemFolders.h"
+
 #ifndef SD_VERSION
 #define SD_VERSION "0.0.0"
 #endif
 // The build's assets folder: the committed assets with the scenes the build generates.
 #ifndef SD_ASSETS_DIR
 #define SD_ASSETS_DIR ""
+#endif
+// The installed assets, relative to the installed program's folder ("../share/stuntdrive/assets").
+#ifndef SD_INSTALLED_ASSETS
+#define SD_INSTALLED_ASSETS "../share/stuntdrive/assets"
 #endif
 
 namespace app {
@@ -95,13 +103,12 @@ bool ParseLevels(const std::string& text, std::vector<int>& out, std::string& er
 std::filesystem::path DefaultAssetsDir(const char* argv0) {
     namespace fs = std::filesystem;
     std::error_code ec;
-    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    if (ec && argv0) exe = fs::absolute(argv0, ec);
+    fs::path dir = eng::ProgramFolder();
+    if (dir.empty() && argv0) dir = fs::absolute(argv0, ec).parent_path();
     std::vector<fs::path> candidates;
-    if (!exe.empty()) {
-        fs::path dir = exe.parent_path();
+    if (!dir.empty()) {
         candidates.push_back(dir / "assets");
-        candidates.push_back(dir.parent_path() / "share" / "stuntdrive" / "assets");
+        candidates.push_back((dir / SD_INSTALLED_ASSETS).lexically_normal());
     }
     if (*SD_ASSETS_DIR) candidates.push_back(SD_ASSETS_DIR);
     candidates.push_back(fs::current_path(ec) / "assets");
@@ -118,6 +125,15 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, Options& 
         "simulated clock with no window.",
         "stuntdrive"};
     cli.set_version_flag("--version", std::string("stuntdrive ") + Version());
+    // Only when help is shown, and without making the player's folder.
+    cli.footer([] {
+        const std::string data = eng::DefaultDataFolder(/*make=*/false).string();
+        return fmt::format(
+            "Saves and log: the progress and settings are saved in {0}/{1} and the log of a run goes to "
+            "{0}/{2} ({0} unless --data-dir names another folder; --autoplay without it plays in a "
+            "temporary folder of its own, removed afterwards).",
+            data, eng::Preferences::kFileName, kLogFileName);
+    });
     cli.add_flag("--headless", o.headless, "No window and no GPU; the simulated clock (1/60 s a frame)");
     cli.add_option("--script", o.script, "Run an automation script (JSON) and exit with its result")
         ->check(CLI::ExistingFile);
@@ -127,8 +143,10 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, Options& 
     };
     cli.add_option("--data-dir", o.dataDir, "User data folder (preferences, log); created if missing")
         ->check(named);
-    cli.add_option("--assets", o.assetsDir, "Assets folder (default: the one the build put together)")
-        ->check(CLI::ExistingDirectory);
+    cli.add_option("--assets", o.assetsDir,
+                   "The game's assets: a folder or one zip archive of it (default: the installed ones, "
+                   "else the folder the build put together)")
+        ->check(CLI::ExistingPath);
     cli.add_option("--seed", o.seed, "Seed of the game's random source")
         ->check(WholeNumber<std::uint64_t>(0, "a whole number"));
     auto* fullscreen = cli.add_flag("--fullscreen")->description("Full screen window");
@@ -164,6 +182,17 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, Options& 
                       });
     auto* vehicle = cli.add_option("--vehicle", o.autoplayVehicle,
                                    "With --autoplay: the vehicle chosen in the garage (default Car1)");
+    std::string driver = "full";
+    auto* driverOption =
+        cli.add_option(
+               "--driver", driver,
+               "With --autoplay: \"full\" (default) drives by the whole route; \"keys\" only presses "
+               "and lets go of keys, looks ten times a second, reacts 0.2 s later and sees no further "
+               "than the camera")
+            ->check([](const std::string& s) {
+                return s == "full" || s == "keys" ? std::string()
+                                                  : "expected \"full\" or \"keys\", got \"" + s + "\"";
+            });
     auto* shots =
         cli.add_option("--shots", o.shotsDir,
                        "With --autoplay: a folder for pictures every few seconds and of each result")
@@ -179,6 +208,7 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, Options& 
     repeat->needs(autoplay);
     level->needs(autoplay);
     vehicle->needs(autoplay);
+    driverOption->needs(autoplay);
     shots->needs(autoplay);
     autoplay->excludes("--script");
 
@@ -202,6 +232,7 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, Options& 
     if (o.autoplay) {
         std::string error;
         ParseLevels(levels, o.autoplayLevels, error);
+        o.autoplayKeys = driver == "keys";
     }
     if (o.assetsDir.empty()) o.assetsDir = DefaultAssetsDir(argc > 0 ? argv[0] : nullptr);
     return std::nullopt;

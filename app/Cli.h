@@ -28,6 +28,8 @@ struct Options {
     bool autoplay = false;
     std::vector<int> autoplayLevels;
     std::string autoplayVehicle = "Car1";
+    // --driver keys: the autopilot drives by the keyboard's keys alone, with a person's limits.
+    bool autoplayKeys = false;
     std::filesystem::path shotsDir;
     double shotSeconds = 5;
     double repeatSeconds = 0;  // --repeat-for: laps of the levels until this much real time has passed
@@ -35,6 +37,8 @@ struct Options {
 
 // The levels the game has (the level selection's tiles, the gameplay scene's level roots).
 constexpr int kLevelCount = 15;
+// The log of a run, in the data folder.
+constexpr const char* kLogFileName = "stuntdrive.log";
 
 // Parses the command line. Returns the exit code when the program should stop here: 0 after --help or
 // --version (written to `out`), 2 after an unknown option or a bad value (the error and the usage written
@@ -42,7 +46,8 @@ constexpr int kLevelCount = 15;
 std::optional<int> ParseCommandLine(int argc, const char* const* argv, Options& options, std::ostream& out,
                                     std::ostream& err);
 
-// The assets folder: beside the executable (installed), or the one the build it came from put together.
+// The assets folder: beside the executable, where the installed program's are (../share/stuntdrive/assets
+// from its folder), or the one the build it came from put together.
 std::filesystem::path DefaultAssetsDir(const char* argv0);
 
 // --level: "7" → {7}, "all" → 1 … kLevelCount. False with `error` for anything else.

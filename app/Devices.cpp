@@ -1,23 +1,44 @@
 #include "app/Devices.h"
 
-#include <SDL2/SDL.h>
+#include <SDL.h>
 
 #include <algorithm>
 #include <cmath>
 #include <ctime>
+#include <optional>
 #include <string_view>
 
 #include "app/Window.h"
 #include "engine/core/Engine.h"
 #include "engine/input/InputMap.h"
+#include "engine/platform/Application.h"
 #include "engine/render/Renderer.h"
-#include "engine/render/UiPass.h"
+#include "engine/ui/CanvasScaler.h"
 
 namespace eng {
 
+namespace {
+// Which devices take SDL's queue for an engine.
+struct DevicesSlot {
+    Devices* devices = nullptr;
+};
+}  // namespace
+
+Devices* Devices::Of(Engine& engine) {
+    auto* slot = engine.Get<DevicesSlot>();
+    return slot ? slot->devices : nullptr;
+}
+
 Devices::Devices(Engine& engine, Window* window, Settings settings)
     : engine_(engine), window_(window), settings_(std::move(settings)) {
+    DevicesSlot* slot = engine_.Get<DevicesSlot>();
+    if (!slot) slot = &engine_.Set(std::make_shared<DevicesSlot>());
+    slot->devices = this;
     SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    // A phone's or TV's Back comes to us as the AC Back key instead of closing the app; every screen
+    // gives it a meaning (docs/navigation.md).
+    SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+    if (engine_.hasApp()) engine_.app().lifecycle().log = &engine_.log();
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0) {
         engine_.log().Error(std::string("Game controllers are not available: ") + SDL_GetError());
         return;
@@ -37,6 +58,7 @@ Devices::Devices(Engine& engine, Window* window, Settings settings)
 }
 
 Devices::~Devices() {
+    if (auto* slot = engine_.Get<DevicesSlot>(); slot && slot->devices == this) slot->devices = nullptr;
     for (auto& [id, c] : controllers_)
         SDL_GameControllerClose(c);
     SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS);
@@ -71,6 +93,12 @@ Devices::PadAction Devices::ActionFor(int button, bool padPlays) {
     }
 }
 
+const char* Devices::KeyName(int sym) {
+    // An Android TV remote's centre button arrives as Select: it is the remote's Enter.
+    if (sym == SDLK_SELECT) return "Return";
+    return SDL_GetKeyName(sym);
+}
+
 Devices::PollResult Devices::Poll() {
     PollResult result;
     SDL_Event e;
@@ -79,20 +107,36 @@ Devices::PollResult Devices::Poll() {
     return result;
 }
 
+bool Devices::paused() const {
+    const bool background = engine_.hasApp() && engine_.app().lifecycle().inBackground();
+    return background || (settings_.pauseOnFocusLoss && !focused_);
+}
+
+void Devices::Report(int appEvent) {
+    if (!engine_.hasApp()) return;
+    AppLifecycle& life = engine_.app().lifecycle();
+    life.focusCounts = settings_.pauseOnFocusLoss;
+    const std::optional<AppChange> change = life.Report(static_cast<AppEvent>(appEvent));
+    if (change == AppChange::Away) engine_.input().ReleaseAll();  // nothing stays held while we are away
+}
+
+Rect Devices::SafeRect() const {
+    int w = 0, h = 0;
+    window_->DrawableSize(w, h);
+    return SafeArea::Of(engine_).For({static_cast<float>(w), static_cast<float>(h)});
+}
+
 // Window coordinates (y down) to pixels of the UI's safe area (y up from its bottom-left corner).
 float Devices::ToPixelsX(float x) const {
     if (!window_) return x;
-    int w = 0, h = 0;
-    window_->DrawableSize(w, h);
-    return x * window_->pixelScale() - UiSafeArea({static_cast<float>(w), static_cast<float>(h)}).x;
+    return x * window_->pixelScale() - SafeRect().x;
 }
 
 float Devices::ToPixelsY(float y) const {
     if (!window_) return y;
     int w = 0, h = 0;
     window_->DrawableSize(w, h);
-    return static_cast<float>(h) - y * window_->pixelScale() -
-           UiSafeArea({static_cast<float>(w), static_cast<float>(h)}).y;
+    return static_cast<float>(h) - y * window_->pixelScale() - SafeRect().y;
 }
 
 int Devices::FingerSlot(std::int64_t touchId, std::int64_t fingerId, bool create) {
@@ -116,14 +160,36 @@ void Devices::Handle(const SDL_Event& e, PollResult& result) {
         case SDL_QUIT:
             result.quit = true;
             break;
+        // A phone's or TV's app life; SDL makes sure these reach the loop before it blocks in the
+        // background (SDL_HINT_ANDROID_BLOCK_ON_PAUSE).
+        case SDL_APP_WILLENTERBACKGROUND:
+            Report(static_cast<int>(AppEvent::WillEnterBackground));
+            break;
+        case SDL_APP_DIDENTERBACKGROUND:
+            Report(static_cast<int>(AppEvent::DidEnterBackground));
+            break;
+        case SDL_APP_WILLENTERFOREGROUND:
+            Report(static_cast<int>(AppEvent::WillEnterForeground));
+            break;
+        case SDL_APP_DIDENTERFOREGROUND:
+            Report(static_cast<int>(AppEvent::DidEnterForeground));
+            break;
+        case SDL_APP_LOWMEMORY:
+            Report(static_cast<int>(AppEvent::LowMemory));
+            break;
+        case SDL_APP_TERMINATING:
+            Report(static_cast<int>(AppEvent::Terminating));
+            break;
         case SDL_WINDOWEVENT:
             switch (e.window.event) {
                 case SDL_WINDOWEVENT_FOCUS_LOST:
                     focused_ = false;
-                    in.ReleaseAll();  // nothing stays held while we are away
+                    in.ReleaseAll();
+                    Report(static_cast<int>(AppEvent::FocusLost));
                     break;
                 case SDL_WINDOWEVENT_FOCUS_GAINED:
                     focused_ = true;
+                    Report(static_cast<int>(AppEvent::FocusGained));
                     break;
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
                     result.resized = true;
@@ -142,11 +208,11 @@ void Devices::Handle(const SDL_Event& e, PollResult& result) {
             if (e.key.repeat) break;
             if (e.key.keysym.sym == SDLK_F11 && window_) window_->ToggleFullscreen();
             if (e.key.keysym.sym == SDLK_F12) TakeScreenshot();
-            in.KeyDown(SDL_GetKeyName(e.key.keysym.sym));
+            in.KeyDown(KeyName(e.key.keysym.sym));
             in.lastDevice = InputDevice::Keyboard;
             break;
         case SDL_KEYUP:
-            in.KeyUp(SDL_GetKeyName(e.key.keysym.sym));
+            in.KeyUp(KeyName(e.key.keysym.sym));
             break;
         case SDL_TEXTINPUT:
             in.TypeText(e.text.text);
@@ -188,7 +254,7 @@ void Devices::Handle(const SDL_Event& e, PollResult& result) {
         case SDL_FINGERUP: {
             int w = 1280, h = 720;
             if (window_) window_->DrawableSize(w, h);
-            Rect safe = UiSafeArea({static_cast<float>(w), static_cast<float>(h)});
+            Rect safe = SafeArea::Of(engine_).For({static_cast<float>(w), static_cast<float>(h)});
             Vec2 p{e.tfinger.x * static_cast<float>(w) - safe.x,
                    (1 - e.tfinger.y) * static_cast<float>(h) - safe.y};
             int id = FingerSlot(e.tfinger.touchId, e.tfinger.fingerId, e.type == SDL_FINGERDOWN);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/input/VehicleInput.h"
+#include "engine/ui/RectTransform.h"
 
 union SDL_Event;
 typedef struct _SDL_GameController SDL_GameController;
@@ -14,15 +15,17 @@ namespace eng {
 class Engine;
 class Window;
 
-// SDL's devices feeding the engine's input: keyboard by SDL key names, the mouse as a pointer and as the
-// first touch, touch fingers, game controllers (SDL's game-controller mappings, SDL_GAMECONTROLLERCONFIG and
-// the mappings-file hint honoured, plugged in and out while running), text typed. Also the window's keys:
-// F11 toggles fullscreen, F12 saves a screenshot. Positions are drawable pixels, y up, from the bottom-left
-// corner of the UI's safe area (UiSafeArea), the space the canvases are laid out in.
+// SDL's devices feeding the engine's input: keyboard by SDL key names (a TV remote's Select as Return, its
+// Back as "AC Back"), the mouse as a pointer and as the first touch, touch fingers, game controllers (SDL's
+// game-controller mappings, SDL_GAMECONTROLLERCONFIG and the mappings-file hint honoured, plugged in and
+// out while running), text typed. Also the window's keys: F11 toggles fullscreen, F12 saves a screenshot.
+// Positions are drawable pixels, y up, from the bottom-left corner of the UI's safe area (SafeArea), the
+// space the canvases are laid out in. SDL's app events (background, foreground, low memory) and the
+// window's focus go to the application's lifecycle (engine/platform/Lifecycle.h).
 class Devices {
   public:
     struct Settings {
-        // Losing the window's focus pauses the game until it comes back.
+        // Losing the window's focus counts as going to the background: the game is held until it comes back.
         bool pauseOnFocusLoss = true;
         // Where F12 writes its pictures.
         std::string screenshotFolder = ".";
@@ -33,6 +36,10 @@ class Devices {
     static constexpr const char* kThrottleAxis = ::eng::kThrottleAxis;
     static constexpr const char* kBrakeAxis = ::eng::kBrakeAxis;
     static constexpr int kMouseFingerId = 0;
+
+    // The devices that take SDL's events for this engine, if any. SDL has one event queue a process: an
+    // automation script's events go to them.
+    static Devices* Of(Engine& engine);
 
     // The window may be null (tests, offscreen runs). Starts SDL's controller support.
     Devices(Engine& engine, Window* window, Settings settings);
@@ -49,8 +56,8 @@ class Devices {
     PollResult Poll();
     void Handle(const SDL_Event& event, PollResult& result);
 
-    // True while the game is held because the window lost its focus.
-    bool paused() const { return settings_.pauseOnFocusLoss && !focused_; }
+    // True while the game is held: the app is in the background, or the window lost its focus.
+    bool paused() const;
     bool focused() const { return focused_; }
     Settings& settings() { return settings_; }
     int controllerCount() const { return static_cast<int>(controllers_.size()); }
@@ -64,8 +71,12 @@ class Devices {
         const char* button = "";
     };
     static PadAction ActionFor(int sdlButton, bool padPlays);
+    // The engine's name of an SDL key.
+    static const char* KeyName(int sdlKey);
 
   private:
+    void Report(int appEvent);
+    Rect SafeRect() const;
     void AddController(int deviceIndex);
     void RemoveController(std::int32_t instanceId);
     void ControllerAxis(int axis, std::int16_t value);

@@ -12,6 +12,7 @@
 #include "engine/kits/RewardedVideoButton.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/AssetReader.h"
 #include "engine/platform/Preferences.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/SceneManager.h"
@@ -38,13 +39,15 @@ void RegisterComponentTypes() {
 void InstallServices(eng::Engine& engine, const Options& options) {
     engine.SetApplication(std::make_shared<eng::DesktopApplication>(options.headless, &engine.log()));
     eng::Preferences::Install(engine, options.dataDir);
+    // One reader serves every asset of the run, from the folder or the archive.
+    auto assets = eng::AssetReader::Open(options.assetsDir);
     // The simulated clock replays exactly only if background loads switch at a fixed frame.
-    eng::SceneManager::Install(engine, options.assetsDir).waitForBackgroundLoads = options.headless;
+    eng::SceneManager::Install(engine, assets).waitForBackgroundLoads = options.headless;
     eng::PhysicsWorld::Install(engine);
     eng::EventSystem::Install(engine).SetScreenSize(
         {static_cast<float>(options.screenWidth), static_cast<float>(options.screenHeight)});
     eng::Tweens::Install(engine);
-    eng::AnimatorSystem::Install(engine).SetControllerFolder(options.assetsDir / "animators");
+    eng::AnimatorSystem::Install(engine).SetControllers(assets, "animators");
     // Headless runs stay silent and never depend on a sound device; sources still keep their state.
     eng::Audio::Install(engine, eng::AudioOptions{.openDevice = !options.headless, .deviceName = {}});
     // Without a GL context it draws nothing; a window or an offscreen context attaches later.
@@ -76,7 +79,6 @@ int RunProgram(const Options& options, std::ostream& out, std::ostream& err) {
                "To run without a window: stuntdrive --headless [--seconds S] [--script FILE]\n";
         return 1;
     }
-    eng::KeepFreedMemoryForReuse();
     RegisterComponentTypes();
     if (o.diagnostics) DiagnosticsToggle::shownAtStart = true;
     GameRun run(o, out, err);

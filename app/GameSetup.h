@@ -13,8 +13,8 @@ namespace app {
 void RegisterComponentTypes();
 
 // Installs the engine services a run needs, in dependency order: the application, preferences in
-// `options.dataDir` (which must be resolved), the scene manager and resources over `options.assetsDir`,
-// physics, UI, tweens. `headless` picks the application's headless behaviour.
+// `options.dataDir` (which must be resolved), the scene manager and resources over `options.assetsDir` (a
+// folder or a zip archive), physics, UI, tweens. `headless` picks the application's headless behaviour.
 void InstallServices(eng::Engine& engine, const Options& options);
 
 // Runs the program after the command line was read: a window when there is a display and no --headless,

@@ -8,6 +8,7 @@
 #include "engine/platform/Application.h"
 #include "engine/render/GLBackend.h"
 #include "engine/render/Renderer.h"
+#include "engine/ui/CanvasScaler.h"
 #include "engine/ui/EventSystem.h"
 
 namespace app {
@@ -47,6 +48,8 @@ std::shared_ptr<WindowRun> OpenWindowRun(eng::Engine& engine, const Options& opt
     config.offscreen = offscreen;
     run->window = eng::Window::Open(config, &error);
     if (!run->window) return nullptr;
+    // The UI's margin from the screen's edges: the player's choice, else on for a TV-like display.
+    eng::SafeArea::Choose(engine);
     if (!run->window->Attach(*run->renderer, &error)) {
         run->renderer = nullptr;  // nothing attached to detach
         return nullptr;

@@ -7,11 +7,13 @@
 #include "app/Autoplay.h"
 #include "app/GameSetup.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/AssetReader.h"
 #include "engine/platform/AtomicFile.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/LogFile.h"
 #include "engine/platform/Preferences.h"
 #include "engine/render/Renderer.h"
+#include "engine/scene/Resources.h"
 #include "engine/scene/SceneManager.h"
 
 namespace app {
@@ -83,8 +85,8 @@ int GameRun::Start(Script& script, bool& hasScript) {
         return 2;
     }
     options_.assetsDir = fs::absolute(options_.assetsDir, ec);
-    if (!fs::is_directory(options_.assetsDir, ec)) {
-        err_ << "stuntdrive: no assets folder at " << options_.assetsDir << " (give one with --assets)\n";
+    if (auto assets = eng::AssetReader::Open(options_.assetsDir); !assets->ok()) {
+        err_ << "stuntdrive: " << assets->error() << " (give a folder or a zip archive with --assets)\n";
         return 2;
     }
 
@@ -122,7 +124,7 @@ int GameRun::Start(Script& script, bool& hasScript) {
         }
     }
 
-    fs::path logFile = options_.dataDir / "stuntdrive.log";
+    fs::path logFile = options_.dataDir / kLogFileName;
     auto file = std::make_shared<eng::FileSink>(logFile, LogHeader(options_, renderer, logFile));
     if (file->ok())
         engine_->log().AddSink(fileSink_ = file);
@@ -135,8 +137,8 @@ int GameRun::Start(Script& script, bool& hasScript) {
 int GameRun::StartScene() {
     auto* scenes = engine_->Get<eng::SceneManager>();
     if (scenes->buildList().empty()) {
-        err_ << "stuntdrive: no scenes: the build list " << (options_.assetsDir / "scenes" / "build.json")
-             << " is missing or empty\n";
+        err_ << "stuntdrive: no scenes: the build list "
+             << scenes->resources().assets().Describe("scenes/build.json") << " is missing or empty\n";
         return 2;
     }
     std::string first = options_.scene.empty() ? scenes->buildList().front() : options_.scene;
@@ -166,6 +168,7 @@ int GameRun::Run() {
         AutoplaySettings settings;
         settings.levels = options_.autoplayLevels;
         settings.vehicle = options_.autoplayVehicle;
+        settings.keysDriver = options_.autoplayKeys;
         settings.shotsDir = options_.shotsDir;
         settings.shotSeconds = options_.shotSeconds;
         settings.repeatSeconds = options_.repeatSeconds;

@@ -1,6 +1,6 @@
 #include "app/Window.h"
 
-#include <SDL2/SDL.h>
+#include <SDL.h>
 
 #include <chrono>
 #include <cstdlib>

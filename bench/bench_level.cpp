@@ -51,12 +51,11 @@ struct Game : bench::HeadlessGame {
 
 double ReadAndParseSeconds() {
     Log log;
-    Resources resources(AssetsDir(), log);
+    Resources resources(AssetReader::Open(AssetsDir()), log);
     Json doc;
     std::string error;
     const auto t0 = std::chrono::steady_clock::now();
-    if (!resources.ReadJson(AssetsDir() / "scenes" / "FinalScene.json", "FinalScene.json", doc, error))
-        throw std::runtime_error(error);
+    if (!resources.ReadJson("scenes/FinalScene.json", doc, error)) throw std::runtime_error(error);
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 

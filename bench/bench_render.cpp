@@ -4,7 +4,7 @@
 // the software rasteriser's) is finished outside the timed part. Checked: every renderer was drawn, in
 // at most 40 draw calls, shadows included.
 #include <benchmark/benchmark.h>
-#include <epoxy/gl.h>
+#include "engine/render/GL.h"
 
 #include <string>
 
@@ -129,11 +129,11 @@ void BM_BuildAndSubmitFrame(benchmark::State& state) {
         return;
     }
     w.renderer->DrawFrame();
-    glFinish();
+    eng::glFinish();
     for (auto _ : state) {
         w.renderer->DrawFrame();
         state.PauseTiming();
-        glFinish();
+        eng::glFinish();
         state.ResumeTiming();
     }
     const auto& stats = w.renderer->stats();

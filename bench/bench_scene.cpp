@@ -192,7 +192,7 @@ struct Loader {
         auto t0 = Clock::now();
         Json doc;
         std::string error;
-        if (!scenes->resources().ReadJson(scenes->SceneFile(scene), scene, doc, error))
+        if (!scenes->resources().ReadJson(SceneManager::SceneFile(scene), doc, error))
             throw std::runtime_error(error);
         benchmark::DoNotOptimize(doc);
         return Seconds(t0, Clock::now());

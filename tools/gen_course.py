@@ -23,6 +23,8 @@ SHOWCASE_DIR = E2E_DIR + "/scenes"
 ROAD = 10  # width of a course road
 # Volumes sit on "Ignore Raycast": ground probes and the character's obstacle ray look through them.
 IGNORE_RAYCAST = 2
+# Colliders that only keep the chase camera out (Camfollow::kCameraOnlyLayer): nothing collides with them.
+CAMERA_ONLY = 14
 
 ASPHALT = (0.3, 0.31, 0.34, 1)
 LINE = (0.95, 0.95, 0.9, 1)
@@ -100,14 +102,27 @@ def speed_strip():
 
 # ---- tricks --------------------------------------------------------------------------------------------
 
+RING_RADIUS = 4.0  # metres to the middle of the hoop's tube
+RING_SEGMENTS = 16
+
+
 def ring():
     """A hoop to jump through, its centre 5 m up: passing its "Ring" trigger turns the hoop (RotateAngle on
-    the trigger's parent) to the hoop's world angles, by default side-on to a road along z."""
+    the trigger's parent) to the hoop's world angles, by default side-on to a road along z. The tube is
+    drawn only, so a jump that clips it carries on; boxes around it keep the chase camera out of it."""
+    rim = []
+    for i in range(RING_SEGMENTS):
+        a = 360.0 * i / RING_SEGMENTS
+        x, y = RING_RADIUS * math.cos(math.radians(a)), RING_RADIUS * math.sin(math.radians(a))
+        length = 2 * math.pi * RING_RADIUS / RING_SEGMENTS + 0.1
+        rim.append(obj(f"Rim{i}", pos=(round(x, 3), round(y, 3), 0), rot=(0, 0, a), layer=CAMERA_ONLY,
+                       comps=[box_collider((1.6, length, 1.0))]))
     return obj("Ring", children=[
         obj("Hoop", pos=(0, 5, 0), comps=[comp("RotateAngle", angleX=0, angleY=90, angleZ=0, timeValue=0.3)],
             children=[
                 shape("Torus", "Torus", (0, 0, 0), (8, 8, 5), ORANGE, emission=(0.6, 0.2, 0)),
                 trigger("RingTrigger", "Ring", (5.6, 5.6, 1.2)),
+                *rim,
             ]),
     ])
 

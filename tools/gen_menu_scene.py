@@ -222,9 +222,11 @@ for child in garage["children"]:
 S = "Canvas/Settings"
 settings = full("Settings", comps=[
     {"type": "Settingspage", "fields": {
-        "Cashtext": S + "/CashPanel/CashText", "soundon": S + "/soundon", "soundoff": S + "/soundoff"}},
+        "Cashtext": S + "/CashPanel/CashText", "soundon": S + "/soundon", "soundoff": S + "/soundoff",
+        "Safeareatext": S + "/SafeAreaButton/Label", "Safeareaon": texts["safeAreaOn"],
+        "Safeareaoff": texts["safeAreaOff"]}},
     {"type": "Trackstweener", "fields": {
-        "movefrom_obj": [S + "/Title"], "scalefrom_obj": [S + "/soundon", S + "/soundoff"],
+        "movefrom_obj": [S + "/Title"], "scalefrom_obj": [S + "/soundon", S + "/soundoff", S + "/SafeAreaButton"],
         "fromDown_obj": [S + "/BackButton"], "fromRight_obj": [S + "/CashPanel"]}},
 ], children=[
     background((0.14, 0.1, 0.2, 1)),
@@ -235,6 +237,10 @@ settings = full("Settings", comps=[
     # Both controls start hidden: opening the page shows the one that matches the run's sound state.
     push("soundoff", (0, -10), (380, 90), "SOUND IS ON - TURN OFF", [call(S, "Settingspage", "Soundoffclicked")], GREEN,
          active=False, caption_size=26),
+    # The UI's margin from a TV's edges; on by default on a TV. The page writes its caption as it shows.
+    node("SafeAreaCaption", (0, -110), (600, 50), comps=[text(texts["safeAreaCaption"], 36)]),
+    push("SafeAreaButton", (0, -200), (420, 80), texts["safeAreaOn"], [call(S, "Settingspage", "Safeareaclicked")],
+         BLUE, caption_size=26),
     push("BackButton", (-480, -300), (220, 64), "BACK", [call(S, "Settingspage", "ShowMenupage")], DARK),
     cash_panel(S),
 ])
@@ -330,7 +336,9 @@ for child in garage["children"]:
     if child["name"] == "Playbtn":
         child["components"].append({"type": "PlayButtonAutoFocus", "fields": {}})
 
-navigable(main_menu)
+navigable(main_menu, M + "/QuitButton")
+# Back on the top page: the first one goes to QUIT, a second one leaves (a TV's Back goes home from here).
+main_menu["components"][-1]["fields"]["focusFirst"] = True
 navigable(level_selection, L + "/BackButton")
 navigable(garage, G + "/BackButton", currentIndex=ring_index(garage, "Playbtn"))
 navigable(settings, S + "/BackButton")

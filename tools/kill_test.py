@@ -21,12 +21,14 @@ unlocked before it, or the cash after it with the levels unlocked after it.
 Every kill is followed by a start (the next run) that must read all of it without setting anything aside.
 Only kills of a program that was still running count (one that had ended is not a kill), and so that the
 kills test the saves, at least --min-inside of them must land inside a save (a temporary file left
-behind). The data folder is on a real disk: on a memory disk a save takes no time and almost no kill
+behind; in reward mode, where a save lasts a few milliseconds and a loaded machine shifts it, more kills
+are made, up to four times as many, until that many did). The data folder is on a real disk: on a memory disk a save takes no time and almost no kill
 lands in one. Prints its figures and exits 1 when any file was found damaged or too few kills landed
 inside a save.
 """
 import argparse
 import json
+import math
 import os
 import random
 import shutil
@@ -501,7 +503,12 @@ def reward_main(args):
     # The window follows the save: a kill that came before it moves the window later, one after it
     # earlier, so that the machine's load, which shifts the save from run to run, cannot starve it.
     centre, width = (window[0] + window[1]) / 2, window[1] - window[0]
-    for run in range(1, args.kills + 1):
+    # A loaded machine shifts the save more than the window can follow: then more kills are made, up to
+    # four times as many, until as many landed inside a save as the planned kills should have had.
+    needed = math.ceil(args.min_inside * args.kills)
+    run = 0
+    while run < args.kills or (figures.inside_save < needed and run < 4 * args.kills):
+        run += 1
         at = max(0.0, rng.uniform(centre - width / 2, centre + width / 2))
         inside_before = figures.inside_save
         with open(err_path, "w") as err:
@@ -532,13 +539,13 @@ def reward_main(args):
 
     # A last run let finish must read the folder as the kills left it and pay once more.
     with open(err_path, "w") as err:
-        code, _, marked = reward_run(args, data, last_script, args.kills + 2, err)
+        code, _, marked = reward_run(args, data, last_script, run + 2, err)
     figures.runs += 1
     if code != 0 or not marked:
         figures.problem(f"the last run exited with {code}: {err_path.read_text(errors='replace')[-500:]}")
-    check_start(err_path.read_text(errors="replace"), figures, args.kills + 1)
-    check_reward_folder(data, figures, args.kills + 1, final=True)
-    left = read_progress(data, figures, args.kills + 1)
+    check_start(err_path.read_text(errors="replace"), figures, run + 1)
+    check_reward_folder(data, figures, run + 1, final=True)
+    left = read_progress(data, figures, run + 1)
     if left != paid(progress):
         figures.problem(f"the last run left {left}, not {paid(progress)}")
 
@@ -546,8 +553,12 @@ def reward_main(args):
           f"{window[0] * 1000:.1f} to {window[1] * 1000:.1f} ms after the mark, {figures.ended} through before their kill; seven measuring "
           f"runs and the last run let finish)")
     print(f"after a kill: the old cash {figures.old} times, the new cash {figures.new} times")
-    print(f"kills inside the payment's save (a temporary file left): {figures.inside_save} of {figures.kills}")
-    too_few(figures, figures.inside_save, args.min_inside)
+    print(f"kills inside the payment's save (a temporary file left): {figures.inside_save} of {figures.kills}" +
+          (f" ({figures.kills - args.kills} more kills than planned, to reach {needed})"
+           if figures.kills > args.kills else ""))
+    if figures.inside_save < needed:
+        figures.problem(f"only {figures.inside_save} of {figures.kills} kills landed inside a save (at least "
+                        f"{needed} must, {args.min_inside:.0%} of the {args.kills} planned)")
     print("prefs.json: " + ", ".join(f"{kind} {count}" for kind, count in figures.damaged.items()))
     print(f"starts that could not read a file: {figures.unread_starts}; files set aside: {figures.set_aside}")
     print(f"cash at the end: {left}")

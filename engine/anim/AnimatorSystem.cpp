@@ -2,9 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
 #include <mutex>
-#include <sstream>
 
 #include "engine/anim/Animator.h"
 
@@ -38,7 +36,7 @@ bool PlainName(const std::string& n) {
         return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '.' || c == ' ';
     });
 }
-constexpr std::uintmax_t kMaxFileBytes = 1 << 20;
+constexpr std::size_t kMaxFileBytes = 1 << 20;
 }  // namespace
 
 std::shared_ptr<const AnimatorController> AnimatorSystem::Find(const std::string& name) {
@@ -49,31 +47,23 @@ std::shared_ptr<const AnimatorController> AnimatorSystem::Find(const std::string
         engine_.log().Errorf("Animator controller name '{}' is not a plain name", name);
         return nullptr;
     }
-    if (folder_.empty()) {
-        engine_.log().Errorf("Animator controller '{}' is not known (no controller folder is set)", name);
+    if (!assets_) {
+        engine_.log().Errorf("Animator controller '{}' is not known (no controllers are set up)", name);
         return nullptr;
     }
-    std::filesystem::path file = folder_ / (name + ".json");
-    std::error_code ec;
-    auto size = std::filesystem::file_size(file, ec);
-    if (ec) {
-        engine_.log().Errorf("Animator controller '{}': cannot read {}", name, file.string());
+    const std::string path = (folder_.empty() ? "" : folder_ + "/") + name + ".json";
+    const std::string file = assets_->Describe(path);
+    std::string text, error;
+    if (!assets_->Read(path, kMaxFileBytes, text, error)) {
+        engine_.log().Errorf("Animator controller '{}': cannot read {}: {}", name, file, error);
         return nullptr;
     }
-    if (size > kMaxFileBytes) {
-        engine_.log().Errorf("Animator controller '{}': {} is larger than {} bytes", name, file.string(),
-                             kMaxFileBytes);
-        return nullptr;
-    }
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    Json json = Json::parse(text.str(), nullptr, false);
+    Json json = Json::parse(text, nullptr, false);
     if (json.is_discarded()) {
-        engine_.log().Errorf("Animator controller '{}': {} is not valid JSON", name, file.string());
+        engine_.log().Errorf("Animator controller '{}': {} is not valid JSON", name, file);
         return nullptr;
     }
-    auto result = ParseAnimatorController(json, file.string() + ": $");
+    auto result = ParseAnimatorController(json, file + ": $");
     if (!result.controller) {
         engine_.log().Errorf("Animator controller '{}': {}", name, result.errors.front());
         return nullptr;

@@ -2,9 +2,8 @@
 // The animator service: the controllers by name and the per-frame step of every enabled animator.
 //
 //   auto& anims = eng::AnimatorSystem::Install(engine);
-//   anims.SetControllerFolder(assetsDir / "animators");   // "Character" reads animators/Character.json
+//   anims.SetControllers(assets, "animators");   // "Character" reads animators/Character.json
 //   anims.AddController("Stars", controller);             // or made in code
-#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -12,6 +11,7 @@
 
 #include "engine/anim/AnimatorController.h"
 #include "engine/core/Engine.h"
+#include "engine/platform/AssetReader.h"
 
 namespace eng {
 
@@ -27,7 +27,11 @@ class AnimatorSystem : public System {
     // The engine's animator service, made and joined to the frame loop on first use.
     static AnimatorSystem& Install(Engine& engine);
 
-    void SetControllerFolder(std::filesystem::path folder) { folder_ = std::move(folder); }
+    // Where controllers named by scenes come from: `<folder>/<name>.json` in the assets.
+    void SetControllers(std::shared_ptr<const AssetReader> assets, std::string folder) {
+        assets_ = std::move(assets);
+        folder_ = std::move(folder);
+    }
     void AddController(const std::string& name, std::shared_ptr<const AnimatorController> controller);
     // A named controller: one added in code, else <folder>/<name>.json read on first use. Null, with one
     // error logged naming the file, the JSON path and the value, when it is missing or malformed.
@@ -39,7 +43,8 @@ class AnimatorSystem : public System {
 
   private:
     Engine& engine_;
-    std::filesystem::path folder_;
+    std::shared_ptr<const AssetReader> assets_;
+    std::string folder_;
     std::map<std::string, std::shared_ptr<const AnimatorController>, std::less<>> controllers_;
     std::map<std::string, bool, std::less<>> failed_;
     std::vector<Ref<Animator>> animators_;

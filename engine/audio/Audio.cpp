@@ -2,6 +2,7 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+#include <AL/alext.h>
 
 #include <algorithm>
 #include <cmath>
@@ -10,6 +11,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/ClipSynth.h"
+#include "engine/platform/Application.h"
 
 namespace eng {
 
@@ -35,8 +37,23 @@ Audio& Audio::Install(Engine& engine, AudioOptions options) {
     if (auto* a = engine.Get<Audio>()) return *a;
     static std::once_flag registered;
     std::call_once(registered, RegisterAudioTypes);
-    auto& a = engine.Set(std::make_shared<Audio>(engine, std::move(options)));
+    auto shared = std::make_shared<Audio>(engine, std::move(options));
+    auto& a = engine.Set(shared);
     engine.AddSystem(&a);
+    if (engine.hasApp())
+        engine.app().lifecycle().Listen(shared, AppLifecycle::kServices, [p = &a](AppChange change) {
+            switch (change) {
+                case AppChange::Away:
+                    p->Silence(true);
+                    break;
+                case AppChange::Back:
+                    p->Silence(false);
+                    break;
+                case AppChange::LowMemory:
+                    p->DropUnusedBuffers();
+                    break;
+            }
+        });
     return a;
 }
 
@@ -66,8 +83,8 @@ void Audio::OpenDevice(const AudioOptions& options) {
     context_ = context;
     const ALCchar* name = alcGetString(device, ALC_DEVICE_SPECIFIER);
     deviceName_ = name ? name : "";
-    alListenerf(AL_GAIN, listenerVolume_);
-    pushedListenerVolume_ = listenerVolume_;
+    alListenerf(AL_GAIN, Gain());
+    pushedListenerVolume_ = Gain();
     engine_.log().Infof("Audio: device '{}'", deviceName_);
     // The device will want the clips' samples: make them now, off the main thread.
     PrefetchBuiltInClips();
@@ -269,16 +286,64 @@ void Audio::SetListenerVolume(float volume) {
     listenerVolume_ = std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : 0.0f;
     // At once, so a sound started in the same frame is not heard at the old volume.
     if (Current()) {
-        alListenerf(AL_GAIN, listenerVolume_);
-        pushedListenerVolume_ = listenerVolume_;
+        alListenerf(AL_GAIN, Gain());
+        pushedListenerVolume_ = Gain();
     }
+}
+
+void Audio::Silence(bool silenced) {
+    if (silenced == silenced_) return;
+    silenced_ = silenced;
+    // At once: while the app is away no frame may come to push it.
+    if (Current()) {
+        alListenerf(AL_GAIN, Gain());
+        pushedListenerVolume_ = Gain();
+    }
+    PauseDevice(silenced);
+    engine_.log().Info(silenced ? "Audio: silenced while the app is away"
+                                : "Audio: sound resumed as the app is back");
+}
+
+void Audio::PauseDevice(bool pause) {
+    if (!device_ || pause == devicePaused_) return;
+    // OpenAL Soft stops mixing altogether (no work, no battery) where the device can pause.
+    if (!alcIsExtensionPresent(Dev(device_), "ALC_SOFT_pause_device")) return;
+    using Call = void(ALC_APIENTRY*)(ALCdevice*);
+    auto call = reinterpret_cast<Call>(
+        alcGetProcAddress(Dev(device_), pause ? "alcDevicePauseSOFT" : "alcDeviceResumeSOFT"));
+    if (!call) return;
+    call(Dev(device_));
+    devicePaused_ = pause;
+}
+
+int Audio::DropUnusedBuffers() {
+    int dropped = 0;
+    if (Current()) {
+        for (auto it = buffers_.begin(); it != buffers_.end();) {
+            const AudioClip* clip = it->first;
+            const bool held =
+                std::any_of(voices_.begin(), voices_.end(), [&](const Voice& v) { return v.bound == clip; });
+            if (held) {
+                ++it;
+                continue;
+            }
+            alDeleteBuffers(1, &it->second);
+            std::erase_if(uploaded_,
+                          [&](const std::shared_ptr<const AudioClip>& c) { return c.get() == clip; });
+            it = buffers_.erase(it);
+            ++dropped;
+        }
+    }
+    engine_.log().Info(
+        fmt::format("Audio: {} sound buffers dropped (low memory); made again when played", dropped));
+    return dropped;
 }
 
 void Audio::LateUpdate() {
     bool device = Current();
-    if (device && pushedListenerVolume_ != listenerVolume_) {
-        alListenerf(AL_GAIN, listenerVolume_);
-        pushedListenerVolume_ = listenerVolume_;
+    if (device && pushedListenerVolume_ != Gain()) {
+        alListenerf(AL_GAIN, Gain());
+        pushedListenerVolume_ = Gain();
     }
     const double dt = engine_.time().unscaledDeltaTime();
     for (std::size_t i = 0; i < playing_.size(); ++i) {
@@ -288,7 +353,7 @@ void Audio::LateUpdate() {
             Halt(*s);  // a new clip stops the old one
             continue;
         }
-        if (!s->paused_) Advance(*s, dt);
+        if (!s->paused_ && !silenced_) Advance(*s, dt);  // away, the device holds them where they are
         if (s->playing_ && s->voice_ >= 0 && device)
             Push(voices_[static_cast<std::size_t>(s->voice_)], *s, false);
     }

@@ -47,6 +47,14 @@ class Audio : public System {
     float listenerVolume() const { return listenerVolume_; }
     void SetListenerVolume(float volume);
 
+    // While the app is away (Install listens to its lifecycle): nothing is heard, the device is paused
+    // where it can be, and sources hold their place; the listener volume the game set stays as it was.
+    void Silence(bool silenced);
+    bool silenced() const { return silenced_; }
+    // Low memory: the device's copies of clips that no voice holds now, made again when next played.
+    // Returns how many went.
+    int DropUnusedBuffers();
+
     // Adds or replaces a clip by its name.
     void AddClip(std::shared_ptr<const AudioClip> clip);
     // A clip by name; null when there is none. The built-in ones are the process's own (see BuiltInClip):
@@ -86,6 +94,10 @@ class Audio : public System {
     void* context_ = nullptr;  // ALCcontext
     std::string deviceName_;
     float listenerVolume_ = 1;
+    bool silenced_ = false;
+    bool devicePaused_ = false;
+    float Gain() const { return silenced_ ? 0.0f : listenerVolume_; }
+    void PauseDevice(bool pause);
     float pushedListenerVolume_ = -1;
     std::map<std::string, std::shared_ptr<const AudioClip>, std::less<>> clips_;
     std::map<const AudioClip*, unsigned> buffers_;

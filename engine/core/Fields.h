@@ -54,9 +54,9 @@ struct FieldIO {
     struct Scope {
         FieldIO& io;
         std::string saved;
-        Scope(FieldIO& f, const std::string& key) : io(f), saved(f.path) { io.path += "." + key; }
+        Scope(FieldIO& f, const std::string& key) : io(f), saved(f.path) { io.path.append(".").append(key); }
         Scope(FieldIO& f, std::size_t index) : io(f), saved(f.path) {
-            io.path += "[" + std::to_string(index) + "]";
+            io.path.append("[").append(std::to_string(index)).append("]");
         }
         ~Scope() { io.path = saved; }
     };

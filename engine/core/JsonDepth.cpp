@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include <set>
+#include <utility>
 #include <vector>
 
 namespace eng {
@@ -101,9 +102,14 @@ class KeyEvents : public Events {
         Level& level = levels_.back();
         level.key = k;
         if (level.keys.insert(k).second) return true;
-        duplicate = "$";
-        for (const Level& l : levels_)
-            duplicate += l.object ? "." + l.key : "[" + std::to_string(l.index) + "]";
+        std::string path = "$";
+        for (const Level& l : levels_) {
+            if (l.object)
+                path.append(".").append(l.key);
+            else
+                path.append("[").append(std::to_string(l.index)).append("]");
+        }
+        duplicate = std::move(path);
         return false;
     }
 };

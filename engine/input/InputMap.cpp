@@ -9,6 +9,7 @@ namespace {
 struct MapKeys {
     KeyCode t = Input::Code("T"), e = Input::Code("E"), c = Input::Code("C");
     KeyCode enter = Input::Code("Return"), keypadEnter = Input::Code("Keypad Enter");
+    KeyCode escape = Input::Code(kBackKeys[0]), back = Input::Code(kBackKeys[1]);
 };
 const MapKeys& Keys() {
     static const MapKeys keys;
@@ -30,6 +31,10 @@ bool EnterWentDown(const Input& input) {
 
 bool EnterHeld(const Input& input) {
     return input.GetKey(Keys().enter) || input.GetKey(Keys().keypadEnter);
+}
+
+bool BackWentDown(const Input& input) {
+    return input.GetKeyDown(Keys().escape) || input.GetKeyDown(Keys().back);
 }
 
 bool CameraWentDown(const Input& input) {

@@ -1,6 +1,7 @@
 #include "engine/kits/AdsSdk.h"
 
 #include <cmath>
+#include <utility>
 
 #include "engine/core/Engine.h"
 #include "engine/ui/Button.h"
@@ -119,8 +120,9 @@ RectTransform* Stretch(Object* o) {
     r->sizeDelta = {0, 0};
     return r;
 }
-Text* Label(Object* o, float size, TextAnchor alignment) {
+Text* Label(Object* o, float size, TextAnchor alignment, std::string text = {}) {
     auto* t = o->AddComponent<Text>();
+    t->text = std::move(text);
     t->fontSize = size;
     t->alignment = alignment;
     t->color = Color::White();
@@ -147,7 +149,7 @@ void AdsSdk::BuildOverlay() {
 
     Object* title = engine_.CreateObject("Title", overlay);
     Stretch(title);
-    Label(title, 48, TextAnchor::MiddleCenter)->text = "Advertisement";
+    Label(title, 48, TextAnchor::MiddleCenter, "Advertisement");
     titleLabel_ = title;
 
     Object* time = engine_.CreateObject("Countdown", overlay);
@@ -174,7 +176,7 @@ void AdsSdk::BuildOverlay() {
     });
     Object* x = engine_.CreateObject("Label", close);
     Stretch(x);
-    Label(x, 40, TextAnchor::MiddleCenter)->text = "X";
+    Label(x, 40, TextAnchor::MiddleCenter, "X");
     x->GetComponent<Text>()->color = {0.1f, 0.1f, 0.1f, 1};
     closeButton_ = close;
     // While an advert runs, the game below gets no keys or presses; Back closes it like its X.

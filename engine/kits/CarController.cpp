@@ -104,7 +104,6 @@ void CarController::ReadInput() {
         driverInput = Clamped(driverInput);
         return;
     }
-    VehicleInput v = ReadVehicleInput(Component::input());
     CarTouchControls* touch = touchControls.get();
     if (!touch) {
         touch = foundTouch_.get();
@@ -118,8 +117,42 @@ void CarController::ReadInput() {
             }
         }
     }
-    if (touch && touch->isActiveAndEnabled()) v = Combine(v, touch->Read());
-    driverInput = v;
+    VehicleInput buttons;
+    if (touch && touch->isActiveAndEnabled()) buttons = touch->Read();
+    deviceKeys.steerReach =
+        SteerReach(std::abs(forwardSpeed_), Wheelbase(), SteerLock(speedKmh_), deviceLateralAccel);
+    driverInput = ReadVehicleInput(Component::input(), deviceKeys, time().deltaTime(), buttons);
+}
+
+float CarController::DeviceLateral() const {
+    if (deviceLateralAccel <= 0) return 0;
+    // A banked road holds the car in its bend: full steering may turn as much tighter as the bank holds.
+    Vec3 right = transform().right();
+    right.y = 0;
+    float bank = 0;
+    WheelHit hit;
+    if (right.SqrLength() > 1e-6f)
+        for (int i = 0; i < 2; ++i)
+            if (WheelCollider* w = Wheel(i); w && w->GetGroundHit(hit))
+                bank = std::max(bank, std::abs(Dot(hit.normal, right.Normalized())));
+    bank = std::min(bank, 0.6f);
+    return deviceLateralAccel + 9.81f * bank / std::sqrt(1 - bank * bank);
+}
+
+float CarController::SteerLock(float speedKmh) const {
+    const float narrowing = Clamp01(speedKmh / std::max(1.0f, steerNarrowSpeedKmh));
+    return std::clamp(Lerp(maxSteerAngle, highSpeedSteerAngle, narrowing), 0.0f, 80.0f);
+}
+
+float CarController::Wheelbase() const {
+    WheelCollider* fl = Wheel(0);
+    WheelCollider* fr = Wheel(1);
+    WheelCollider* rl = Wheel(2);
+    WheelCollider* rr = Wheel(3);
+    if (!fl || !fr || !rl || !rr) return 0;
+    const Transform& t = transform();
+    auto z = [&](WheelCollider* w) { return t.InverseTransformPoint(w->transform().position()).z; };
+    return (z(fl) + z(fr) - z(rl) - z(rr)) * 0.5f;
 }
 
 void CarController::ResetNow() {
@@ -225,9 +258,11 @@ void RegisterCarKit() {
         .Field("topSpeedLossKmh", &CarController::topSpeedLossKmh, physical::SpeedKmh())
         .Field("minTopSpeedFraction", &CarController::minTopSpeedFraction,
                physical::Factor(1, "of the top speed"))
+        .Field("crashSeconds", &CarController::crashSeconds, physical::Seconds(10))
         .Field("driverInput", &CarController::driverInput)
         .Field("listenToDevices", &CarController::listenToDevices)
         .Field("touchControls", &CarController::touchControls)
+        .Field("deviceLateralAccel", &CarController::deviceLateralAccel)
         .Field("onDamage", &CarController::onDamage)
         .Op("Repair", &CarController::Repair)
         .Op("ResetNow", &CarController::ResetNow)

@@ -100,6 +100,9 @@ class CarController : public Component {
     float topSpeedLossKmh =
         4;  // per head-on hit (× Value); never below minTopSpeedFraction of the wake value
     float minTopSpeedFraction = 0.6f;
+    // Deforming hits within this many seconds of a reported one belong to the same crash (a wall of
+    // bricks, the car bouncing between two things): they dent the body but are not reported again.
+    float crashSeconds = 0.4f;
 
     // ---- input
     // The driver's record. While the car is enabled and listenToDevices is set, each physics step fills it
@@ -107,6 +110,13 @@ class CarController : public Component {
     VehicleInput driverInput;
     bool listenToDevices = true;
     Ref<CarTouchControls> touchControls;  // empty: the first shown in the scene
+    // Listening to the devices, full steering (a held key, the stick all the way, a steering button)
+    // turns no harder than this many m/s² at speed (more on a banked road, by what the bank holds), so the
+    // tyres keep their grip and a bend is held with one steady key; 0: the whole lock, as a script's
+    // steering has it.
+    float deviceLateralAccel = 7;
+    // How the keys and the steering buttons ramp (see eng::KeyDriving); its values are where they stand.
+    KeyDriving deviceKeys;
 
     // ---- the damage report: once per deforming hit, with CarHit::Value. Scene-bound calls get Value;
     // code adds run-time listeners (the game forwards them to its health bar).
@@ -121,6 +131,13 @@ class CarController : public Component {
     bool isGrounded() const { return groundedWheels_ > 0; }
     float boostLeft() const { return boostLeft_; }  // 0 … 1
     float steerAngle() const { return steerAngle_; }
+    // Degrees of lock at a speed: maxSteerAngle at a standstill, narrowing to highSpeedSteerAngle.
+    float SteerLock(float speedKmh) const;
+    // Metres between the front and the rear axle.
+    float Wheelbase() const;
+    // The m/s² that full steering from the devices turns at now: deviceLateralAccel, and what the bank of
+    // the road under the front wheels adds.
+    float DeviceLateral() const;
     int hitCount() const { return hitCount_; }
     const CarHit& lastHit() const { return lastHit_; }
     bool isDamaged() const { return damage_.active; }
@@ -194,6 +211,7 @@ class CarController : public Component {
     int hitCount_ = 0;
     CarHit lastHit_;
     double lastHitTime_ = -1;
+    double lastCrashTime_ = -1;
     const void* lastHitOther_ = nullptr;
     DamageState damage_;
 };

@@ -41,6 +41,10 @@ void CarController::OnCollisionEnter(const Collision& c) {
     hit.point = c.contacts[0].point;
     hit.normal = normal;
     Dent(c, hit);
+    // Driving through a wall of bricks is one crash, however many bricks it meets: it dents where each
+    // one strikes, but is reported (and costs top speed) once.
+    if (lastCrashTime_ >= 0 && now - lastCrashTime_ < crashSeconds) return;
+    lastCrashTime_ = now;
     if (topSpeedLossKmh > 0) {
         const float floor = topSpeedAtWakeKmh * Clamp01(minTopSpeedFraction);
         topSpeedKmh = std::max(std::min(topSpeedKmh, floor), topSpeedKmh - topSpeedLossKmh * hit.Value);

@@ -52,8 +52,7 @@ void CarController::MeasureSpeed(float dt) {
 }
 
 void CarController::UpdateSteering(float dt) {
-    const float narrowing = Clamp01(speedKmh_ / std::max(1.0f, steerNarrowSpeedKmh));
-    const float lock = std::clamp(Lerp(maxSteerAngle, highSpeedSteerAngle, narrowing), 0.0f, 80.0f);
+    const float lock = SteerLock(speedKmh_);
     steerAngle_ = MoveTowards(steerAngle_, driverInput.steer * lock, steerDegreesPerSecond * dt);
     // The inner wheel turns tighter than the outer one, both about the rear axle's middle.
     WheelCollider* fl = Wheel(0);

@@ -4,6 +4,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/kits/MainThreadDispatcher.h"
+#include "engine/platform/Application.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/JavaBridge.h"
 #include "engine/platform/Preferences.h"
@@ -70,7 +71,13 @@ KitSettings KitSettings::FromEnvironment(KitSettings s, std::vector<std::string>
 
 Kits& Kits::Install(Engine& engine, KitSettings settings) {
     if (auto* k = engine.Get<Kits>()) return *k;
-    return engine.Set(std::make_shared<Kits>(engine, std::move(settings)));
+    auto kits = std::make_shared<Kits>(engine, std::move(settings));
+    // The partner library's state on the disk as the app goes away, as the library does on a device.
+    if (engine.hasApp())
+        engine.app().lifecycle().Listen(kits, AppLifecycle::kSaving, [k = kits.get()](AppChange change) {
+            if (change == AppChange::Away && k->partner()) k->partner()->SaveNow();
+        });
+    return engine.Set(std::move(kits));
 }
 
 Kits& Kits::Ensure(Engine& engine) {

@@ -109,6 +109,12 @@ void PartnerLibrary::SaveState() {
                     "); the previous state is kept on disk and the next call tries again");
 }
 
+void PartnerLibrary::SaveNow() {
+    if (!initialized_ || state_.id.empty()) return;
+    SaveState();
+    if (!unsaved_ && log_) log_->Info("PartnerSdk: state saved as the app went away");
+}
+
 void PartnerLibrary::AppendCall(const PartnerCall& call) {
     Json j = {{"method", call.method}, {"args", call.args}};
     if (call.threw) j["threw"] = true;
@@ -174,9 +180,8 @@ void PartnerLibrary::Install(const std::shared_ptr<JavaBridge>& bridge) {
         return;
     }
     using Args = std::vector<JavaValue>;
-    auto m = [this](std::string name, std::string sig, std::function<JavaValue(const Args&)> body) {
-        return JavaMethod{name, sig, true,
-                          [this, name, body](const JavaRef&, const Args& a) { return body(a); }};
+    auto m = [](std::string name, std::string sig, std::function<JavaValue(const Args&)> body) {
+        return JavaMethod{name, sig, true, [body](const JavaRef&, const Args& a) { return body(a); }};
     };
     JavaClassDef def{kClassName, "", {}, {}};
     def.methods = {

@@ -62,6 +62,8 @@ class PartnerLibrary {
     bool background() const { return background_; }
     bool loggingEnabled() const { return logging_; }
     const std::string& id() const { return state_.id; }
+    // Writes the state now (the app goes to the background); nothing before the library was initialised.
+    void SaveNow();
     // Whether the last start() was given exactly this key (the key itself is never stored or shown).
     bool LastKeyWas(std::string_view key) const;
 

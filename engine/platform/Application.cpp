@@ -1,9 +1,7 @@
 #include "engine/platform/Application.h"
 
-#include <malloc.h>
-#include <spawn.h>
+#include <SDL.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,8 +9,6 @@
 #include <ctime>
 
 #include "engine/core/Log.h"
-
-extern char** environ;
 
 namespace eng {
 
@@ -22,16 +18,6 @@ std::string Application::version() const {
 
 void Application::SetQualityLevel(int level) {
     qualityLevel_ = std::clamp(level, 0, kQualityLevels - 1);
-}
-
-void KeepFreedMemoryForReuse() {
-#if defined(__GLIBC__)
-    // By default the top of the heap goes back past 128 KB free, and blocks from 128 KB up are mapped
-    // afresh each time: a software GL driver's per-frame buffers then cost thousands of page faults a
-    // frame. Both limits go up to a few frames' worth.
-    mallopt(M_TRIM_THRESHOLD, 32 << 20);
-    mallopt(M_MMAP_THRESHOLD, 8 << 20);
-#endif
 }
 
 double ThreadCpuSeconds() {
@@ -63,14 +49,6 @@ bool IsOpenableUrl(std::string_view url) {
 
 DesktopApplication::DesktopApplication(bool headless, Log* log) : headless_(headless), log_(log) {}
 
-DesktopApplication::~DesktopApplication() {
-    ReapChildren();
-}
-
-void DesktopApplication::ReapChildren() {
-    std::erase_if(children_, [](int pid) { return waitpid(pid, nullptr, WNOHANG) != 0; });
-}
-
 bool DesktopApplication::OpenURL(std::string_view url) {
     if (!IsOpenableUrl(url)) {
         if (log_) log_->Warning("OpenURL refused: only http, https and mailto addresses are opened");
@@ -78,17 +56,13 @@ bool DesktopApplication::OpenURL(std::string_view url) {
     }
     openedUrls_.emplace_back(url);
     if (headless_) return true;
-    ReapChildren();
-    // The desktop's opener, started directly: the address is one argument, never seen by a shell.
-    std::string arg(url);
-    char opener[] = "xdg-open";
-    char* argv[] = {opener, arg.data(), nullptr};
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, opener, nullptr, nullptr, argv, environ) != 0) {
-        if (log_) log_->Error("OpenURL: could not start xdg-open");
+    // The system's own opener (xdg-open on Linux, an intent on Android), which SDL starts without a shell,
+    // the address one argument.
+    const std::string address(url);
+    if (SDL_OpenURL(address.c_str()) != 0) {
+        if (log_) log_->Error(std::string("OpenURL: the address could not be handed on: ") + SDL_GetError());
         return false;
     }
-    children_.push_back(pid);
     return true;
 }
 

@@ -5,6 +5,9 @@
 #include <utility>
 #include <vector>
 
+#include "engine/platform/Lifecycle.h"
+#include "engine/platform/TvDisplay.h"
+
 namespace eng {
 
 class Log;
@@ -37,6 +40,12 @@ class Application {
 
     virtual int systemMemoryMB() const = 0;
 
+    // Going to the background and coming back, the window's focus, low memory (see Lifecycle.h).
+    AppLifecycle& lifecycle() { return lifecycle_; }
+    // A TV-like display (see TvDisplay.h): the UI keeps clear of its edges by default.
+    bool tvLike() const { return tvLike_; }
+    void SetTvLike(bool tv) { tvLike_ = tv; }
+
     // The device frames are drawn on, as the renderer found it when its context came; none headless.
     struct GraphicsDevice {
         std::string name;       // the driver's own name for it
@@ -50,11 +59,9 @@ class Application {
     int qualityLevel_ = 2;
     GraphicsDevice graphics_;
     std::vector<std::string> openedUrls_;
+    AppLifecycle lifecycle_;
+    bool tvLike_ = IsTvLikeDisplay();
 };
-
-// Frames allocate and free the same few megabytes over and over; keeps the C library from handing
-// them back to the system after every frame, only for the next one to fault them in again.
-void KeepFreedMemoryForReuse();
 
 // CPU time the calling thread has used so far, its kernel time included, in seconds.
 double ThreadCpuSeconds();
@@ -68,18 +75,15 @@ class DesktopApplication : public Application {
   public:
     // Headless runs record addresses instead of opening them. The log, if given, hears refusals.
     explicit DesktopApplication(bool headless, Log* log = nullptr);
-    ~DesktopApplication() override;
     bool OpenURL(std::string_view url) override;
     int systemMemoryMB() const override;
     // Tests and headless runs may pretend another memory size.
     void SetSystemMemoryMB(int mb) { memoryOverrideMB_ = mb; }
 
   private:
-    void ReapChildren();
     bool headless_;
     Log* log_;
     int memoryOverrideMB_ = 0;
-    std::vector<int> children_;
 };
 
 }  // namespace eng

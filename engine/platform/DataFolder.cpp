@@ -6,18 +6,16 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <system_error>
 
 #include "engine/platform/AtomicFile.h"
+#include "engine/platform/SystemFolders.h"
 
 namespace eng {
 
-std::filesystem::path DefaultDataFolder() {
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && xdg[0] == '/')
-        return std::filesystem::path(xdg) / "stuntdrive";
-    if (const char* home = std::getenv("HOME"); home && home[0] == '/')
-        return std::filesystem::path(home) / ".local" / "share" / "stuntdrive";
+std::filesystem::path DefaultDataFolder(bool make) {
+    // The system's folder for the app (on Linux the one the game has always used).
+    if (std::filesystem::path folder = UserDataFolder("stuntdrive", make); !folder.empty()) return folder;
     return std::filesystem::current_path() / "stuntdrive-data";
 }
 

@@ -7,9 +7,11 @@ namespace eng {
 
 class FileOps;
 
-// `$XDG_DATA_HOME/stuntdrive` when XDG_DATA_HOME is an absolute path, else `~/.local/share/stuntdrive`;
-// the current folder's `stuntdrive-data` when neither can be found. `--data-dir` overrides it (the app).
-std::filesystem::path DefaultDataFolder();
+// The system's user data folder for the game (UserDataFolder, SDL's preferences path): on Linux
+// `$XDG_DATA_HOME/stuntdrive` when XDG_DATA_HOME is an absolute path, else `~/.local/share/stuntdrive`; the
+// app's internal storage on Android. The current folder's `stuntdrive-data` when the system has none.
+// `--data-dir` overrides it (the app). With `make` false nothing is made while finding it (UserDataFolder).
+std::filesystem::path DefaultDataFolder(bool make = true);
 
 // Creates the folder (and its parents) readable by the user alone; an existing one of the user's that
 // others may read is closed to them (a shared folder, one with the sticky bit such as /tmp, is left as it

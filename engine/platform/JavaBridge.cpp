@@ -128,7 +128,9 @@ void JavaBridge::RequireClass(std::string_view name) const {
 }
 
 std::string JavaBridge::Descriptor(std::string_view dottedClass) {
-    std::string s = "L" + std::string(dottedClass) + ";";
+    std::string s;
+    s.reserve(dottedClass.size() + 2);
+    s.append("L").append(dottedClass).append(";");
     std::replace(s.begin(), s.end(), '.', '/');
     return s;
 }

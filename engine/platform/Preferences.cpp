@@ -1,5 +1,7 @@
 #include "engine/platform/Preferences.h"
 
+#include "engine/platform/Application.h"
+
 #include <nlohmann/json.hpp>
 
 #include <cmath>
@@ -29,10 +31,19 @@ Preferences::~Preferences() {
 
 Preferences& Preferences::Install(Engine& engine, const std::filesystem::path& folder,
                                   std::shared_ptr<FileOps> ops) {
-    auto& prefs =
-        engine.Set<Preferences>(std::make_shared<Preferences>(folder, engine.log(), std::move(ops)));
+    auto shared = std::make_shared<Preferences>(folder, engine.log(), std::move(ops));
+    auto& prefs = engine.Set<Preferences>(shared);
     prefs.engine_ = &engine;
     engine.AddSystem(&prefs);
+    // A phone may end an app in the background without a word: what it holds goes to the disk as it leaves.
+    if (engine.hasApp())
+        engine.app().lifecycle().Listen(shared, AppLifecycle::kSaving, [p = &prefs](AppChange change) {
+            if (change != AppChange::Away) return;
+            const bool had = p->dirty();
+            if (p->Save())
+                p->log_.Info(had ? "Preferences: saved as the app went away"
+                                 : "Preferences: nothing unsaved");
+        });
     return prefs;
 }
 

@@ -1,6 +1,6 @@
 #include "engine/render/GLBackend.h"
 
-#include <epoxy/gl.h>
+#include "engine/render/GL.h"
 
 #include <cctype>
 #include <cstddef>
@@ -113,8 +113,10 @@ bool GLBackend::Build(Program& p, const char* vs, const char* fs, std::string* e
 }
 
 bool GLBackend::Init(std::string* error) {
-    es_ = !epoxy_is_desktop_gl();
-    int version = epoxy_gl_version();
+    if (!LoadGl(error)) return false;
+    const GlVersion gl = CurrentGlVersion();
+    es_ = gl.es;
+    const int version = gl.number;
     if ((!es_ && version < 33) || (es_ && version < 30)) {
         if (error)
             *error = "the GL context is version " + std::to_string(version / 10) + "." +

@@ -1,6 +1,6 @@
 #pragma once
 // What the GLBackend_*.cpp files share; nothing outside them includes it.
-#include <epoxy/gl.h>
+#include "engine/render/GL.h"
 
 #include <cstddef>
 

@@ -1,6 +1,6 @@
 // Meshes on the GPU: the library's once, a mesh filter's own again when it changed, and the per-instance
 // attributes every mesh reads from the frame's one instance buffer.
-#include <epoxy/gl.h>
+#include "engine/render/GL.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -1,6 +1,6 @@
 // The 3D draw of one camera's frame plan: shadow pass, sky or clear, opaque and then transparent
 // batches, world-space texts, particles.
-#include <epoxy/gl.h>
+#include "engine/render/GL.h"
 
 #include <algorithm>
 #include <cstddef>

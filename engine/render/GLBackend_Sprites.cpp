@@ -1,5 +1,5 @@
 // Sprites: texts and the UI, triangles of the sprite shader over the glyph atlas or a picture.
-#include <epoxy/gl.h>
+#include "engine/render/GL.h"
 
 #include "engine/render/GLBackend.h"
 #include "engine/render/GLBackendInternal.h"

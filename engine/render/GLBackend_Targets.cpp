@@ -1,6 +1,6 @@
 // Framebuffers: the scene's (scaled by quality), the present one at the window's size, the shadow map;
 // showing and reading back the picture.
-#include <epoxy/gl.h>
+#include "engine/render/GL.h"
 
 #include <algorithm>
 

@@ -1,32 +1,13 @@
 #include "engine/render/GlyphAtlas.h"
 
-#include <SDL2/SDL.h>
-#include <SDL2/SDL_ttf.h>
+#include <SDL.h>
+#include <SDL_ttf.h>
 
 #include <algorithm>
-#include <cstdlib>
+
+#include "engine/platform/AssetReader.h"
 
 namespace eng {
-
-namespace {
-const char* const kFontDirs[] = {"/usr/share/fonts/truetype/dejavu/", "/usr/share/fonts/TTF/",
-                                 "/usr/share/fonts/dejavu/"};
-
-TTF_Font* OpenFont(const char* file, std::string& tried) {
-    // SD_FONT_DIR lets a packaged build point at its own copy of the fonts.
-    if (const char* dir = std::getenv("SD_FONT_DIR")) {
-        std::string path = std::string(dir) + "/" + file;
-        tried += " " + path;
-        if (TTF_Font* f = TTF_OpenFont(path.c_str(), GlyphAtlas::kBakePixels)) return f;
-    }
-    for (const char* dir : kFontDirs) {
-        std::string path = std::string(dir) + file;
-        tried += " " + path;
-        if (TTF_Font* f = TTF_OpenFont(path.c_str(), GlyphAtlas::kBakePixels)) return f;
-    }
-    return nullptr;
-}
-}  // namespace
 
 GlyphAtlas::~GlyphAtlas() {
     for (TTF_Font*& f : fonts_)
@@ -40,7 +21,7 @@ GlyphAtlas::~GlyphAtlas() {
     if (ownsTtf_) TTF_Quit();
 }
 
-bool GlyphAtlas::Load(std::string* error) {
+bool GlyphAtlas::Load(const AssetReader& assets, std::string* error) {
     if (fonts_[0]) return true;
     if (!TTF_WasInit()) {
         if (TTF_Init() != 0) {
@@ -49,17 +30,28 @@ bool GlyphAtlas::Load(std::string* error) {
         }
         ownsTtf_ = true;
     }
-    std::string tried;
-    const char* files[4] = {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf", "DejaVuSansMono.ttf",
-                            "DejaVuSansMono-Bold.ttf"};
-    for (int i = 0; i < 4; ++i)
-        fonts_[i] = OpenFont(files[i], tried);
+    std::string problems;
+    for (std::size_t i = 0; i < kFiles.size(); ++i) {
+        const std::string path = std::string("fonts/") + kFiles[i];
+        std::string why;
+        if (!assets.Read(path, kMaxFontBytes, fontBytes_[i], why)) {
+            problems += "; " + assets.Describe(path) + ": " + why;
+            continue;
+        }
+        SDL_RWops* rw = SDL_RWFromConstMem(fontBytes_[i].data(), static_cast<int>(fontBytes_[i].size()));
+        fonts_[i] = rw ? TTF_OpenFontRW(rw, 1, kBakePixels) : nullptr;
+        if (!fonts_[i]) {
+            problems += "; " + assets.Describe(path) + ": not a font SDL2_ttf reads (" + TTF_GetError() + ")";
+            fontBytes_[i].clear();
+        }
+    }
     if (!fonts_[0]) {
-        for (TTF_Font*& f : fonts_)
-            if (f) TTF_CloseFont(f), f = nullptr;
-        if (error) *error = "font DejaVuSans.ttf not found; tried:" + tried + " (install fonts-dejavu-core)";
+        for (std::size_t i = 0; i < kFiles.size(); ++i)
+            if (fonts_[i]) TTF_CloseFont(fonts_[i]), fonts_[i] = nullptr, fontBytes_[i].clear();
+        if (error) *error = "no font to draw text with" + problems;
         return false;
     }
+    if (!problems.empty()) missing_ = problems.substr(2);
     // A missing face falls back to its regular one, then to Sans.
     if (!fonts_[2]) fonts_[2] = fonts_[0];
     if (!fonts_[1]) fonts_[1] = fonts_[0];

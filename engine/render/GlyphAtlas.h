@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -11,8 +12,11 @@ typedef struct _TTF_Font TTF_Font;
 
 namespace eng {
 
-// Glyphs of the DejaVu fonts rendered by SDL2_ttf into one 8-bit atlas, added as text asks for them.
-// Shared by the UI pass and the 3D labels. Needs no GL: the renderer uploads the pixels when they change.
+class AssetReader;
+
+// Glyphs of the DejaVu fonts that ship in the assets (fonts/), rendered by SDL2_ttf into one 8-bit atlas,
+// added as text asks for them. Shared by the UI pass and the 3D labels. Needs no GL: the renderer uploads
+// the pixels when they change.
 class GlyphAtlas {
   public:
     static constexpr int kBakePixels = 64;  // glyphs are rendered at this size and scaled
@@ -34,9 +38,16 @@ class GlyphAtlas {
     // advance.
     enum class Face { Sans, SansBold, Mono, MonoBold };
 
-    // Opens the fonts; false with a message naming the files tried.
-    bool Load(std::string* error);
+    // The font files, in the order of Face, inside the assets' "fonts" folder.
+    static constexpr std::array<const char*, 4> kFiles = {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf",
+                                                          "DejaVuSansMono.ttf", "DejaVuSansMono-Bold.ttf"};
+    static constexpr std::size_t kMaxFontBytes = 8u << 20;
+
+    // Opens the fonts from the assets; false with a message naming the files that could not be read.
+    bool Load(const AssetReader& assets, std::string* error);
     bool loaded() const { return fonts_[0] != nullptr; }
+    // After a load: the faces that could not be read and stand in for by another, and why.
+    const std::string& missingFaces() const { return missing_; }
 
     const Glyph& Get(char32_t codepoint, bool bold) {
         return Get(codepoint, bold ? Face::SansBold : Face::Sans);
@@ -60,6 +71,8 @@ class GlyphAtlas {
     Glyph Render(char32_t codepoint, Face face);
 
     TTF_Font* fonts_[4] = {};
+    std::string fontBytes_[4];  // SDL2_ttf reads the faces from these for as long as they are open
+    std::string missing_;
     bool ownsTtf_ = false;
     int ascent_[4] = {}, lineSkip_[4] = {};
     std::vector<std::uint8_t> pixels_;

@@ -1,6 +1,6 @@
 #include "engine/render/OffscreenContext.h"
 
-#include <SDL2/SDL.h>
+#include <SDL.h>
 
 namespace eng {
 

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/platform/Application.h"
+#include "engine/platform/AssetReader.h"
 #include "engine/render/Camera.h"
 #include "engine/render/GLBackend.h"
 #include "engine/render/Light.h"
@@ -17,6 +18,7 @@
 #include "engine/render/QualityGovernor.h"
 #include "engine/render/TextMesh.h"
 #include "engine/render/UiPass.h"
+#include "engine/ui/CanvasScaler.h"
 #include "engine/ui/EventSystem.h"
 
 namespace eng {
@@ -96,7 +98,12 @@ bool Renderer::AttachContext(int w, int h, std::string* error) {
     auto backend = std::make_unique<GLBackend>();
     if (!backend->Init(error)) return false;
     std::string fontError;
-    if (!glyphs_.Load(&fontError)) engine_.log().Warning("Renderer: texts are not drawn: " + fontError);
+    if (const AssetReader* assets = AssetReader::Of(engine_); !assets)
+        engine_.log().Warning("Renderer: texts are not drawn: no assets to read the fonts from");
+    else if (!glyphs_.Load(*assets, &fontError))
+        engine_.log().Warning("Renderer: texts are not drawn: " + fontError);
+    else if (!glyphs_.missingFaces().empty())
+        engine_.log().Warning("Renderer: some faces are drawn with another: " + glyphs_.missingFaces());
     backend_ = std::move(backend);
     if (engine_.hasApp()) {
         std::string name = backend_->rendererName();
@@ -117,11 +124,8 @@ void Renderer::DetachContext() {
 void Renderer::Resize(int w, int h) {
     width_ = std::max(1, w);
     height_ = std::max(1, h);
-    // The UI lays out for its safe area; pointer positions come relative to it (see UiSafeArea).
-    if (auto* ui = engine_.Get<EventSystem>()) {
-        Rect safe = UiSafeArea({static_cast<float>(width_), static_cast<float>(height_)});
-        ui->SetScreenSize({safe.width, safe.height});
-    }
+    // The UI lays out for its safe area; pointer positions come relative to it (see SafeArea).
+    SafeArea::Of(engine_).Fit({static_cast<float>(width_), static_cast<float>(height_)});
 }
 
 QualityProfile Renderer::quality() const {

@@ -116,7 +116,7 @@ class Renderer : public System {
     // Draws over the UI canvases (debug overlays); gets the pixel size of the frame.
     std::function<void(int widthPx, int heightPx)> uiPass;
     GlyphAtlas& glyphs() { return glyphs_; }
-    // The pictures UI images draw, kept across scenes; the folder is <assets>/pictures unless set.
+    // The pictures UI images draw, kept across scenes; from the assets' "pictures" unless set.
     UiPictures& pictures() { return pictures_; }
     GLBackend* backend() { return backend_.get(); }
     Engine& engine() { return engine_; }

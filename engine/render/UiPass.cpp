@@ -11,6 +11,7 @@
 #include "engine/render/UiPictures.h"
 #include "engine/scene/Resources.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasScaler.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Selectable.h"
@@ -54,15 +55,14 @@ Vec2 OnBorder(const Rect& r, float angle) {
 }  // namespace
 
 Rect UiSafeArea(Vec2 screen, float margin) {
-    margin = std::clamp(margin, 0.0f, 0.45f);
-    return {screen.x * margin, screen.y * margin, screen.x * (1 - 2 * margin), screen.y * (1 - 2 * margin)};
+    return SafeArea::Inset(screen, margin);
 }
 
 int UiPass::Build(Vec2 screenPixels, std::vector<SpriteVertex>& out, std::vector<UiRun>* runs) {
     drawn_ = 0;
     runs_ = runs;
     if (runs_) runs_->clear();
-    Rect safe = UiSafeArea(screenPixels);
+    Rect safe = SafeArea::Of(engine_).For(screenPixels);
     screen_ = {safe.width, safe.height};
     safe_ = safe;
     full_ = {0, 0, screenPixels.x, screenPixels.y};
@@ -306,9 +306,9 @@ void UiPass::DrawText(const Text& text, const UiNode& node, Color tint, std::vec
 
 void Renderer::DrawUi(int widthPx, int heightPx) {
     if (!backend_) return;
-    if (!pictures_.hasFolder())
-        if (const Resources* assets = engine_.Get<Resources>())
-            pictures_.SetFolder(assets->assetsDir() / "pictures");
+    if (!pictures_.hasSource())
+        if (const Resources* resources = engine_.Get<Resources>())
+            pictures_.SetSource(resources->sharedAssets(), "pictures");
     UiPass pass(engine_, glyphs_, &pictures_);
     uiVertices_.clear();
     stats_.uiElements =

@@ -18,9 +18,9 @@ struct UiRun {
     int picture = -1;
 };
 
-// The part of the screen the UI lives in: inset by the margin (5% on every side) so that nothing is cut
-// off by a TV's overscan. Canvases lay out for this area's size, and pointer positions are given relative
-// to its bottom-left corner, so what is drawn is what is pressed.
+// A screen inset by the margin on every side (5%: a TV's safe area). Canvases lay out for the engine's
+// SafeArea (engine/ui/CanvasScaler.h), and pointer positions are given relative to its bottom-left corner,
+// so what is drawn is what is pressed.
 constexpr float kUiSafeMargin = 0.05f;
 Rect UiSafeArea(Vec2 screenPixels, float margin = kUiSafeMargin);
 

@@ -4,7 +4,7 @@
 #include <cctype>
 
 #include "engine/core/Log.h"
-#include "engine/platform/DataFile.h"
+#include "engine/platform/AssetReader.h"
 #include "engine/render/Png.h"
 
 namespace eng {
@@ -18,6 +18,11 @@ bool PlainName(std::string_view n) {
     });
 }
 }  // namespace
+
+void UiPictures::SetSource(std::shared_ptr<const AssetReader> assets, std::string folder) {
+    assets_ = std::move(assets);
+    folder_ = std::move(folder);
+}
 
 const UiPicture* UiPictures::Find(const std::string& sprite) {
     if (!NamesPicture(sprite)) return nullptr;
@@ -40,15 +45,15 @@ const UiPicture* UiPictures::Load(const std::string& sprite) {
         return nullptr;
     };
     if (!PlainName(name)) return fail("", "not a plain picture name (letters, digits, '_' and '-')");
-    if (folder_.empty()) return fail("", "no picture folder is set");
-    const std::filesystem::path file = folder_ / (name + ".png");
+    if (!assets_) return fail("", "no pictures are set up");
+    const std::string path = (folder_.empty() ? "" : folder_ + "/") + name + ".png";
+    const std::string file = assets_->Describe(path);
     ++fileReads_;
     std::string bytes, error;
-    if (!ReadDataFile(file, kMaxFileBytes, bytes, error, /*otherNamesOk=*/true))
-        return fail(file.string(), error);
+    if (!assets_->Read(path, kMaxFileBytes, bytes, error)) return fail(file, error);
     auto picture = std::make_unique<UiPicture>();
     if (!DecodePng(bytes, picture->rgba, picture->width, picture->height, kMaxSide, &error))
-        return fail(file.string(), error);
+        return fail(file, error);
     picture->id = count();
     bySprite_[sprite] = picture->id;
     pictures_.push_back(std::move(picture));

@@ -1,81 +1,52 @@
 #include "engine/scene/Resources.h"
 
-#include <cstdio>
-#include <system_error>
-
 #include "engine/core/Engine.h"
 #include "engine/core/JsonDepth.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
+#include "engine/platform/Application.h"
 #include "engine/scene/SceneLoader.h"
 
 namespace eng {
 
-bool IsSafeAssetPath(std::string_view path) {
-    if (path.empty() || path.size() > 512 || path.front() == '/') return false;
-    std::size_t start = 0;
-    while (start <= path.size()) {
-        auto slash = path.find('/', start);
-        std::string_view part =
-            path.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
-        if (part.empty() || part == "." || part == "..") return false;
-        for (char c : part)
-            if (static_cast<unsigned char>(c) < 0x20 || c == '\\' || c == 0x7f) return false;
-        if (slash == std::string_view::npos) break;
-        start = slash + 1;
-    }
-    return true;
-}
-
-Resources::Resources(std::filesystem::path assetsDir, Log& log)
-    : assetsDir_(std::move(assetsDir)), log_(log) {}
+Resources::Resources(std::shared_ptr<const AssetReader> assets, Log& log)
+    : assets_(std::move(assets)), log_(log) {}
 
 Resources::~Resources() = default;
 
-Resources& Resources::Install(Engine& engine, const std::filesystem::path& assetsDir) {
-    return engine.Set<Resources>(std::make_shared<Resources>(assetsDir, engine.log()));
+Resources& Resources::Install(Engine& engine, std::shared_ptr<const AssetReader> assets) {
+    auto resources = std::make_shared<Resources>(std::move(assets), engine.log());
+    DropOnLowMemory(engine, resources);
+    return engine.Set<Resources>(std::move(resources));
 }
 
-bool Resources::ReadJson(const std::filesystem::path& file, const std::string& shown, Json& out,
-                         std::string& error) const {
-    std::error_code ec;
-    auto status = std::filesystem::status(file, ec);
-    if (ec || !std::filesystem::exists(status)) {
-        error = shown + ": no such file";
-        return false;
-    }
-    if (!std::filesystem::is_regular_file(status)) {
-        error = shown + ": not a regular file";
-        return false;
-    }
-    std::FILE* f = std::fopen(file.c_str(), "rb");
-    if (!f) {
-        error = shown + ": cannot be opened";
-        return false;
-    }
-    std::string text;
-    char buffer[65536];
-    std::size_t n;
-    bool tooBig = false;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) {
-        text.append(buffer, n);
-        if (text.size() > limits.maxFileBytes) {
-            tooBig = true;
-            break;
+void Resources::DropOnLowMemory(Engine& engine, const std::shared_ptr<Resources>& resources) {
+    if (!engine.hasApp()) return;
+    // The parsed files and built templates go; each is read again when next asked for.
+    engine.app().lifecycle().Listen(resources, AppLifecycle::kServices, [r = resources.get()](AppChange c) {
+        if (c != AppChange::LowMemory) return;
+        std::size_t documents = 0, templates = r->templates_.size();
+        {
+            std::lock_guard lock(r->mutex_);
+            documents = r->documents_.size();
         }
-    }
-    bool readError = std::ferror(f) != 0;
-    std::fclose(f);
-    if (tooBig) {
-        error =
-            shown + ": the file is larger than the cap of " + std::to_string(limits.maxFileBytes) + " bytes";
+        r->Clear();
+        r->log_.Info("Resources: " + std::to_string(documents) + " parsed files and " +
+                     std::to_string(templates) + " templates dropped (low memory); read again when needed");
+    });
+}
+
+Resources& Resources::Install(Engine& engine, const std::filesystem::path& assets) {
+    return Install(engine, AssetReader::Open(assets));
+}
+
+bool Resources::ReadJson(std::string_view path, Json& out, std::string& error) const {
+    std::string text;
+    if (!assets_->Read(path, limits.maxFileBytes, text, error)) {
+        error = std::string(path) + ": " + error;
         return false;
     }
-    if (readError) {
-        error = shown + ": read error";
-        return false;
-    }
-    return ParseJson(text, shown, out, error);
+    return ParseJson(text, std::string(path), out, error);
 }
 
 bool Resources::ParseJson(std::string_view text, const std::string& shown, Json& out,
@@ -109,7 +80,7 @@ std::shared_ptr<const Json> Resources::Document(std::string_view path, std::stri
     }
     std::string shown = std::string(path) + ".json";
     auto doc = std::make_shared<Json>();
-    if (!ReadJson(assetsDir_ / shown, shown, *doc, error)) return nullptr;
+    if (!ReadJson(shown, *doc, error)) return nullptr;
     std::lock_guard lock(mutex_);
     auto [it, fresh] = documents_.emplace(std::string(path), std::move(doc));
     return it->second;

@@ -1,5 +1,5 @@
 #pragma once
-// Templates (prefabs, vehicle templates) loaded by path from the assets folder:
+// Templates (prefabs, vehicle templates) loaded by path from the assets, through their reader:
 //   const eng::Object* car = eng::Resources::Load(engine(), "Vehicles/Car1");   // assets/Vehicles/Car1.json
 //   if (car) engine().Instantiate(*car, position, rotation);
 #include <filesystem>
@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "engine/core/Fields.h"
+#include "engine/platform/AssetReader.h"
 
 namespace eng {
 
@@ -28,11 +29,13 @@ struct LoadLimits {
 
 class Resources {
   public:
-    Resources(std::filesystem::path assetsDir, Log& log);
+    Resources(std::shared_ptr<const AssetReader> assets, Log& log);
     ~Resources();
 
-    // Creates the service for the folder and registers it with the engine (SceneManager::Install does).
-    static Resources& Install(Engine& engine, const std::filesystem::path& assetsDir);
+    // Creates the service over the assets and registers it with the engine (SceneManager::Install does).
+    static Resources& Install(Engine& engine, std::shared_ptr<const AssetReader> assets);
+    // The same over a folder or archive opened here.
+    static Resources& Install(Engine& engine, const std::filesystem::path& assets);
 
     // The template at `<assets>/<path>.json`, built once and kept; null when it is missing or does not
     // load, with an error logged that names the path. Instantiate it with Engine::Instantiate.
@@ -40,30 +43,31 @@ class Resources {
     // The same through the engine's Resources service (null, with an error, when there is none).
     static const Object* Load(Engine& engine, std::string_view path);
 
-    const std::filesystem::path& assetsDir() const { return assetsDir_; }
+    const AssetReader& assets() const { return *assets_; }
+    const std::shared_ptr<const AssetReader>& sharedAssets() const { return assets_; }
     LoadLimits limits;
 
     // Used by the loader, also from the background-load thread: the parsed file at `<assets>/<path>.json`,
     // cached. Null with `error` set when the path is unsafe, the file is missing, too big, too deep or
     // not JSON.
     std::shared_ptr<const Json> Document(std::string_view path, std::string& error);
-    // Reads and parses a file with the caps; `shown` names it in messages.
-    bool ReadJson(const std::filesystem::path& file, const std::string& shown, Json& out,
-                  std::string& error) const;
+    // Reads and parses the file at a path inside the assets ("scenes/Menu.json") with the caps; messages
+    // start with the path.
+    bool ReadJson(std::string_view path, Json& out, std::string& error) const;
     // The same for text already in memory.
     bool ParseJson(std::string_view text, const std::string& shown, Json& out, std::string& error) const;
-    // Forgets cached documents and templates (after assets changed on disk). Main thread, no load running.
+    // Forgets cached documents and templates (after assets changed on disk, or memory runs low). Main
+    // thread; a background load keeps what it holds and reads the rest again.
     void Clear();
+    // Clears the caches whenever the app is low on memory (Install and the scene manager's install do).
+    static void DropOnLowMemory(Engine& engine, const std::shared_ptr<Resources>& resources);
 
   private:
-    std::filesystem::path assetsDir_;
+    std::shared_ptr<const AssetReader> assets_;
     Log& log_;
     std::mutex mutex_;
     std::map<std::string, std::shared_ptr<const Json>, std::less<>> documents_;
     std::map<std::string, std::unique_ptr<Object>, std::less<>> templates_;
 };
-
-// A template path is relative, of plain names separated by '/', without "." or ".." parts.
-bool IsSafeAssetPath(std::string_view path);
 
 }  // namespace eng

@@ -2,10 +2,8 @@
 
 #include <algorithm>
 
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
-
+#include "engine/platform/AssetReader.h"
+#include "engine/platform/Memory.h"
 #include "engine/scene/Resources.h"
 #include "engine/scene/SceneLoader.h"
 
@@ -21,24 +19,6 @@ bool IsPlainSceneName(std::string_view name) {
         if (!ok) return false;
     }
     return true;
-}
-
-// glibc moves its threshold for mapping big blocks up to the size of the largest block freed, so after
-// the first scene change the big buffers of a load (parsed files, growing lists) come from the heap and
-// leave it more fragmented with every load; a fixed threshold keeps them in mappings of their own.
-void KeepBigBlocksMapped() {
-#if defined(__GLIBC__)
-    static const bool once = [] { return mallopt(M_MMAP_THRESHOLD, 128 * 1024) == 1; }();
-    (void)once;
-#endif
-}
-
-// The old scene's memory goes back to the system once the new one is in: glibc keeps freed heap pages,
-// so each scene change would leave the process bigger; other C libraries give pages back on their own.
-void ReturnFreedMemory() {
-#if defined(__GLIBC__)
-    malloc_trim(0);
-#endif
 }
 
 }  // namespace
@@ -59,21 +39,32 @@ SceneManager::~SceneManager() {
     engine_.RemoveSystem(this);
 }
 
-SceneManager& SceneManager::Install(Engine& engine, const std::filesystem::path& assetsDir) {
-    KeepBigBlocksMapped();
-    auto resources = std::make_shared<Resources>(assetsDir, engine.log());
+SceneManager& SceneManager::Install(Engine& engine, std::shared_ptr<AssetReader> assets) {
+    ReleaseFreedMemory();  // big blocks in mappings of their own from the first load on
+    AssetReader::Install(engine, assets);
+    auto resources = std::make_shared<Resources>(std::move(assets), engine.log());
+    Resources::DropOnLowMemory(engine, resources);
     engine.Set<Resources>(resources);
     auto& manager = engine.Set<SceneManager>(std::make_shared<SceneManager>(engine, resources));
     engine.AddSystem(&manager);
     return manager;
 }
 
+SceneManager& SceneManager::Install(Engine& engine, const std::filesystem::path& assets) {
+    return Install(engine, AssetReader::Open(assets));
+}
+
 void SceneManager::ReadBuildList() {
     buildList_ = {"Splash", "Menu", "FinalScene"};
-    std::filesystem::path file = resources_->assetsDir() / "scenes" / "build.json";
-    std::error_code ec;
-    if (!std::filesystem::exists(file, ec)) {
-        engine_.log().Warning("SceneManager: " + file.string() +
+    const char* file = "scenes/build.json";
+    const AssetReader& assets = resources_->assets();
+    if (!assets.ok()) {
+        engine_.log().Error("SceneManager: " + assets.error() +
+                            "; the build list is Splash, Menu, FinalScene");
+        return;
+    }
+    if (!assets.IsFile(file)) {
+        engine_.log().Warning("SceneManager: " + assets.Describe(file) +
                               " is missing; the build list is Splash, Menu, FinalScene");
         return;
     }
@@ -83,7 +74,7 @@ void SceneManager::ReadBuildList() {
         engine_.log().Error("SceneManager: scenes/build.json: " + what +
                             "; the build list is Splash, Menu, FinalScene");
     };
-    if (!resources_->ReadJson(file, "scenes/build.json", doc, error)) return fail(error);
+    if (!resources_->ReadJson(file, doc, error)) return fail(error);
     if (!doc.is_object() || !doc.contains("scenes") || !doc["scenes"].is_array())
         return fail("$: expected {\"format\": 1, \"scenes\": [names]}");
     if (!doc.contains("format") || doc["format"] != 1) return fail("$.format: expected 1");
@@ -108,8 +99,8 @@ int SceneManager::BuildIndexOf(std::string_view name) const {
     return -1;
 }
 
-std::filesystem::path SceneManager::SceneFile(std::string_view name) const {
-    return resources_->assetsDir() / "scenes" / (std::string(name) + ".json");
+std::string SceneManager::SceneFile(std::string_view name) {
+    return "scenes/" + std::string(name) + ".json";
 }
 
 bool SceneManager::LoadScene(int buildIndex) {
@@ -170,9 +161,9 @@ bool SceneManager::LoadSceneNow(std::string_view name) {
 }
 
 bool SceneManager::Parse(const std::string& name, LoadedScene& out, std::string& error) {
-    std::string shown = "scenes/" + name + ".json";
+    std::string shown = SceneFile(name);
     Json doc;
-    if (!resources_->ReadJson(SceneFile(name), shown, doc, error)) return false;
+    if (!resources_->ReadJson(shown, doc, error)) return false;
     SceneLoader loader(*resources_);
     return loader.LoadScene(shown, doc, out, error);
 }
@@ -188,7 +179,8 @@ void SceneManager::Switch(const std::string& name, LoadedScene& scene) {
     activeName_ = name;
     engine_.ResetSceneTime();
     engine_.EndBatch();
-    ReturnFreedMemory();
+    // The old scene's memory goes back to the system once the new one is in.
+    ReleaseFreedMemory();
     auto listeners = listeners_;
     for (auto& [id, fn] : listeners)
         fn(name);
@@ -203,16 +195,16 @@ std::shared_ptr<const SceneLoadOperation> SceneManager::LoadSceneAsync(std::stri
     pendingSync_.clear();
     auto op = std::make_shared<SceneLoadOperation>();
     op->sceneName_ = std::string(name);
-    op->file_ = SceneFile(name).string();
+    op->file_ = SceneFile(name);
     std::shared_ptr<Resources> resources = resources_;
     op->worker_ = std::thread([op = op.get(), resources] {
         // Off the main thread: read, parse and build the template tree. Nothing here touches the engine.
         op->progress_ = 0.05f;
-        std::string shown = "scenes/" + op->sceneName_ + ".json";
+        const std::string& shown = op->file_;
         Json doc;
         std::string error;
         auto result = std::make_unique<LoadedScene>();
-        bool ok = resources->ReadJson(op->file_, shown, doc, error);
+        bool ok = resources->ReadJson(shown, doc, error);
         if (ok && !op->cancelled_) {
             op->progress_ = 0.3f;
             SceneLoader loader(*resources);

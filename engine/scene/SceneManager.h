@@ -19,6 +19,7 @@
 
 namespace eng {
 
+class AssetReader;
 class Resources;
 struct LoadedScene;
 
@@ -54,9 +55,11 @@ class SceneManager : public System {
     SceneManager(const SceneManager&) = delete;
     SceneManager& operator=(const SceneManager&) = delete;
 
-    // Creates the scene manager and Resources for the assets folder, registers both as engine services
-    // and the manager as a system. The build list comes from `<assets>/scenes/build.json`.
-    static SceneManager& Install(Engine& engine, const std::filesystem::path& assetsDir);
+    // Creates the scene manager and Resources over the assets, registers the reader, both of them as
+    // engine services and the manager as a system. The build list comes from `scenes/build.json`.
+    static SceneManager& Install(Engine& engine, std::shared_ptr<AssetReader> assets);
+    // The same over a folder or archive opened here.
+    static SceneManager& Install(Engine& engine, const std::filesystem::path& assets);
 
     // The build list: index 0 "Splash", 1 "Menu", then "FinalScene" (from build.json).
     const std::vector<std::string>& buildList() const { return buildList_; }
@@ -87,8 +90,8 @@ class SceneManager : public System {
     void RemoveLoadedListener(int id);
 
     Resources& resources() { return *resources_; }
-    // The file of a scene in the build list: `<assets>/scenes/<name>.json`.
-    std::filesystem::path SceneFile(std::string_view name) const;
+    // The path of a scene's file inside the assets: `scenes/<name>.json`.
+    static std::string SceneFile(std::string_view name);
 
     // On the simulated clock (headless runs) a background load must not depend on the worker's speed:
     // set, the frame's update waits for the worker, so the switch always comes at the same frame and a

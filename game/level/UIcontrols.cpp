@@ -5,6 +5,8 @@
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Registry.h"
+#include "engine/input/InputMap.h"
+#include "engine/platform/Application.h"
 #include "engine/platform/Preferences.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Button.h"
@@ -24,9 +26,10 @@
 eng::Ref<UIcontrols> UIcontrols::Obj;
 
 namespace {
-// Escape, a TV remote's Back and a game controller's Start (which the devices report as Pause).
+// Back (Escape, a phone's or TV remote's Back) and a game controller's Start (which the devices report as
+// Pause).
 bool PauseKeyWentDown(const eng::Input& input) {
-    return input.GetKeyDown("Escape") || input.GetKeyDown("AC Back") || input.GetKeyDown("Pause");
+    return eng::BackWentDown(input) || input.GetKeyDown("Pause");
 }
 }  // namespace
 
@@ -63,6 +66,13 @@ void UIcontrols::Awake() {
     Obj = this;
     GetNSetRepairCount();
     CarHealth = 1;
+    if (engine().hasApp()) {
+        lifecycleToken_ = std::make_shared<int>(0);
+        engine().app().lifecycle().Listen(lifecycleToken_, eng::AppLifecycle::kGame,
+                                          [this](eng::AppChange c) {
+                                              if (c == eng::AppChange::Away) Wentaway();
+                                          });
+    }
 }
 
 void UIcontrols::Start() {
@@ -99,6 +109,14 @@ void UIcontrols::PauseKeys() {
     // Only in play: not before the level started, not over a result screen or another window.
     if (Resultshown || !Playerside::_CheckVehilceref) return;
     if (ui && ui->TopModal()) return;
+    Showpausepopup();
+}
+
+void UIcontrols::Wentaway() {
+    if (Pausepage && Pausepage->activeInHierarchy()) return;  // paused already: it stays so
+    // Nothing runs that could be missed before the start, and a result screen waits as it is.
+    if (Resultshown || !Playerside::_CheckVehilceref) return;
+    log().Info("UIcontrols: the app went away; the level is paused");
     Showpausepopup();
 }
 

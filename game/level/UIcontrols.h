@@ -7,6 +7,7 @@
 // (health, repair, reset, respawn pages, rewards), UIcontrols_Lives.cpp (lives, the continue page and
 // the restart), UIcontrols_Play.cpp (timer, speed, nitro, save points, notices),
 // UIcontrols_Result.cpp (stars and results) and UIcontrols_Bike.cpp (the bike input forwarders).
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -190,6 +191,8 @@ class UIcontrols : public eng::Component {
     void StopRepairPulse();
     void RepairPlayersCar();
     void PauseKeys();
+    // The app went to the background (or lost the focus) during play: the pause popup waits on return.
+    void Wentaway();
     // Once a result screen is up, a second result is refused (logged).
     bool ClaimResult(const char* which);
     void StopLevelAudio();
@@ -204,7 +207,8 @@ class UIcontrols : public eng::Component {
     void SpendLife();
     void ContinueRun();
 
-    Levelsnapshot snapshot_;  // the level root as it came on, for the restart
+    Levelsnapshot snapshot_;               // the level root as it came on, for the restart
+    std::shared_ptr<int> lifecycleToken_;  // the app's lifecycle tells this HUD while it lives
     std::vector<eng::Ref<eng::Object>> savepointsPassed_;
     float noticeLeft_ = 0;  // seconds the notice still shows
     float lastNitro_ = -1;  // the nitro left at the last step, to see it burn

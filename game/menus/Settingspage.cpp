@@ -1,6 +1,8 @@
 #include "game/menus/Settingspage.h"
 
+#include "engine/ui/CanvasScaler.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/Text.h"
 #include "game/menus/MenuUi.h"
 #include "game/menus/Menupage.h"
 
@@ -15,6 +17,7 @@ void Settingspage::Awake() {
 void Settingspage::ShowSettingsPage() {
     object().SetActive(true);
     CheckCash();
+    ShowSafearea();
     if (Ismute) {
         if (soundon) soundon->SetActive(true);
     } else if (soundoff) {
@@ -68,6 +71,17 @@ void Settingspage::Hidepage() {
     object().SetActive(false);
 }
 
+// The whole UI moves in or out as it is pressed; the focus stays on the switch.
+void Settingspage::Safeareaclicked() {
+    eng::SafeArea::Store(engine(), !eng::SafeArea::Of(engine()).on());
+    ShowSafearea();
+}
+
+void Settingspage::ShowSafearea() {
+    if (Safeareatext)
+        menuui::SetText(*Safeareatext, eng::SafeArea::Of(engine()).on() ? Safeareaon : Safeareaoff);
+}
+
 void Settingspage::CheckCash() {
     if (Cashtext) menuui::SetText(*Cashtext, std::to_string(progress::Getcash(engine())));
 }
@@ -77,6 +91,9 @@ SD_REGISTRATION(RegisterSettingspage) {
         .Field("Cashtext", &Settingspage::Cashtext)
         .Field("soundon", &Settingspage::soundon)
         .Field("soundoff", &Settingspage::soundoff)
+        .Field("Safeareatext", &Settingspage::Safeareatext)
+        .Field("Safeareaon", &Settingspage::Safeareaon)
+        .Field("Safeareaoff", &Settingspage::Safeareaoff)
         .StaticField("Obj", &Settingspage::Obj)
         .StaticField("Ismute", &Settingspage::Ismute)
         .Op("ShowSettingsPage", &Settingspage::ShowSettingsPage)
@@ -84,5 +101,7 @@ SD_REGISTRATION(RegisterSettingspage) {
         .Op("Soundonclicked", &Settingspage::Soundonclicked)
         .Op("ShowMenupage", &Settingspage::ShowMenupage)
         .Op("Hidepage", &Settingspage::Hidepage)
-        .Op("CheckCash", &Settingspage::CheckCash);
+        .Op("CheckCash", &Settingspage::CheckCash)
+        .Op("Safeareaclicked", &Settingspage::Safeareaclicked)
+        .Op("ShowSafearea", &Settingspage::ShowSafearea);
 }

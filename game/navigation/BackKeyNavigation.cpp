@@ -1,9 +1,10 @@
 #include "game/navigation/BackKeyNavigation.h"
 
+#include "engine/input/InputMap.h"
 #include "engine/ui/EventSystem.h"
 
 void BackKeyNavigation::Update() {
-    if (!input().GetKeyDown("Escape") && !input().GetKeyDown("AC Back")) return;
+    if (!eng::BackWentDown(input())) return;
     auto* ui = engine().Get<eng::EventSystem>();
     // While a window is up, Back is the window's (its Modal presses its own back control); the frame in
     // which one closed has spent the key as well.
@@ -11,9 +12,16 @@ void BackKeyNavigation::Update() {
     // With another panel focused over the page, Back belongs to that panel.
     eng::Object* focus = ui ? ui->currentSelectedGameObject() : nullptr;
     if (focus && focus->activeInHierarchy() && !focus->transform().IsChildOf(transform())) return;
-    if (backButton) backButton->Press();  // Press checks that the control is shown and usable
+    if (!backButton) return;
+    if (focusFirst && ui && focus != &backButton->object() && backButton->object().activeInHierarchy()) {
+        ui->SetSelectedGameObject(&backButton->object());
+        return;
+    }
+    backButton->Press();  // Press checks that the control is shown and usable
 }
 
 SD_REGISTRATION(RegisterBackKeyNavigation) {
-    eng::Register<BackKeyNavigation>("BackKeyNavigation").Field("backButton", &BackKeyNavigation::backButton);
+    eng::Register<BackKeyNavigation>("BackKeyNavigation")
+        .Field("backButton", &BackKeyNavigation::backButton)
+        .Field("focusFirst", &BackKeyNavigation::focusFirst);
 }

@@ -100,6 +100,27 @@ void AIControl::FixedUpdate() {
     UpdateEngineSpeed(feedbackSum, feedbackCount);
     ApplyTorqueAndSteering();
     UpdateEngineSound();
+    HoldPitch(*rb);
+}
+
+// The player's motorbike does not go over backwards (or over its front wheel) when it rides up something
+// loose, a brick, a box: past `pitchHoldDegrees` it is turned back towards level, at least as fast as it
+// is past the limit.
+void AIControl::HoldPitch(Rigidbody& rb) {
+    if (!playerBike || crash || pitchHoldDegrees <= 0) return;
+    const Vec3 forward = transform().forward();
+    Vec3 flat{forward.x, 0, forward.z};
+    if (flat.SqrLength() < 1e-6f) flat = transform().up() * (forward.y > 0 ? -1.0f : 1.0f);
+    flat = flat.Normalized();
+    const float pitch = std::asin(std::clamp(forward.y, -1.0f, 1.0f)) * kRad2Deg;
+    const float past = std::abs(pitch) - pitchHoldDegrees;
+    if (past <= 0) return;
+    Vec3 axis = Cross(forward, flat);
+    if (axis.SqrLength() < 1e-8f) return;
+    axis = axis.Normalized();
+    const float back = past * kDeg2Rad * kPitchHoldRate;
+    const float now = Dot(rb.angularVelocity, axis);
+    if (now < back) rb.angularVelocity = rb.angularVelocity + axis * (back - now);
 }
 
 void AIControl::ReadInputs() {
@@ -132,7 +153,10 @@ void AIControl::ReadInputs() {
 
 // Only a change is written, so keys let go leave the on-screen controls in charge.
 void AIControl::ReadDevices() {
-    const VehicleInput now = ReadVehicleInput(input());
+    const float metresPerSecond = myRigidbody ? myRigidbody->velocity.Length() : 0.0f;
+    deviceKeys.steerReach =
+        SteerReach(metresPerSecond, Wheelbase(), SteerLock(metresPerSecond * 2.7f), DeviceLateral());
+    const VehicleInput now = ReadVehicleInput(input(), deviceKeys, time().deltaTime());
     if (now == lastDevices_) return;
     lastDevices_ = now;
     SetInput(now);
@@ -148,6 +172,35 @@ void AIControl::SetInput(const VehicleInput& in) {
         accel = accelFwd != 0 ? accelFwd : accelBack;
         steer = steerAmount;
     }
+}
+
+float AIControl::SteerLock(float speedReading) const {
+    const BikeSetting& s = bikeSetting;
+    if (s.maxSteerAngle <= 0 || wheels.empty()) return 0;
+    return wheels[0].maxSteer / Clamp(speedReading / s.maxSteerAngle, 1.0f, s.maxSteerAngle);
+}
+
+float AIControl::DeviceLateral() const {
+    if (deviceLateralAccel <= 0) return 0;
+    // The body is held upright, so the bank is read from the ground under the wheels.
+    Vec3 right = transform().right();
+    right.y = 0;
+    float bank = 0;
+    WheelHit hit;
+    if (right.SqrLength() > 1e-6f)
+        for (const WheelComponent& w : wheels)
+            if (const WheelCollider* c = w.collider.get(); c && c->GetGroundHit(hit))
+                bank = std::max(bank, std::abs(Dot(hit.normal, right.Normalized())));
+    bank = std::min(bank, 0.6f);
+    return deviceLateralAccel + 9.81f * bank / std::sqrt(1 - bank * bank);
+}
+
+float AIControl::Wheelbase() const {
+    if (wheels.size() < 2 || !wheels[0].collider || !wheels[1].collider) return 0;
+    auto z = [&](const WheelComponent& w) {
+        return transform().InverseTransformPoint(w.collider->transform().position()).z;
+    };
+    return std::abs(z(wheels[0]) - z(wheels[1]));
 }
 
 void AIControl::UpdateBrakeLights() {
@@ -293,6 +346,8 @@ SD_REGISTRATION(RegisterAIControl) {
         .Field("playerBike", &AIControl::playerBike)
         .Field("Ai", &AIControl::Ai)
         .Field("deviceInput", &AIControl::deviceInput)
+        .Field("deviceLateralAccel", &AIControl::deviceLateralAccel)
+        .Field("pitchHoldDegrees", &AIControl::pitchHoldDegrees)
         .Op("ShiftUp", &AIControl::ShiftUp)
         .Op("ShiftDown", &AIControl::ShiftDown)
         .Check(&AIControl::CheckScene);

@@ -150,6 +150,15 @@ class AIControl : public Bikecontrol {
     bool Ai = false;
     // Keys and a game controller write the on-screen input fields too, whenever what they say changes.
     bool deviceInput = false;
+    // Full steering from the devices turns no harder than this many m/s² at speed, more on a banked road
+    // (0: the whole lock). A motorbike's tyres hold twice a car's, so its keys turn it harder.
+    float deviceLateralAccel = 10;
+    // How the keys ramp (see eng::KeyDriving); its values are where they stand.
+    eng::KeyDriving deviceKeys;
+    // The player's motorbike is turned back towards level when it pitches further than this (degrees;
+    // 0: never), so riding up a loose brick does not put it on its back.
+    float pitchHoldDegrees = 50;
+    static constexpr float kPitchHoldRate = 4;  // 1/s: how fast it turns back, by how far it is past
 
     static constexpr int kPlayerWheelLayer = 11;
     // The pull down (N) each wheel in the air adds, so a jump comes down fast and nose first.
@@ -167,6 +176,13 @@ class AIControl : public Bikecontrol {
     // Fills the input fields the on-screen controls write (throttle, brake as backward throttle, steering,
     // hand brake, boost); with `Ai` the throttle and steering themselves, which nothing else then sets.
     void SetInput(const eng::VehicleInput& input);
+    // Degrees the front wheel turns at full steering at a speed reading (m/s × 2.7), as the wheels are
+    // steered; metres between the two wheels.
+    float SteerLock(float speedReading) const;
+    float Wheelbase() const;
+    // The m/s² full steering from the devices turns at now: deviceLateralAccel and what the road's bank
+    // under the wheels adds.
+    float DeviceLateral() const;
 
     // What a template must fill before the bike can run.
     static void CheckScene(const AIControl& bike, std::vector<std::string>& problems);
@@ -188,6 +204,7 @@ class AIControl : public Bikecontrol {
     void ApplyTorqueAndSteering();
     void UpdateEngineSound();
     void UpdateVisibleBody(float dt);
+    void HoldPitch(eng::Rigidbody& rb);
 
     eng::VehicleInput lastDevices_{};
 };

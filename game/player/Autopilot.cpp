@@ -20,6 +20,11 @@
 
 namespace {
 
+// The keys driver: how long its vehicle takes to answer a pedal key beyond its reaction, and how long it
+// keeps going once it has set off past an obstacle.
+constexpr float kKeysStartSeconds = 0.15f;
+constexpr double kKeysCommitSeconds = 3.0;
+
 const char* StretchName(int flags) {
     if (flags & AutopilotRoute::kAir) return "a jump";
     if (flags & AutopilotRoute::kRide) return "a moving platform";
@@ -32,11 +37,11 @@ const char* StretchName(int flags) {
 
 // A new scene starts from an empty report, and one that goes leaves none of its level behind.
 void Autopilot::Awake() {
-    if (auto* report = engine().Get<AutopilotReport>()) *report = {};
+    if (auto* report = engine().Get<AutopilotReport>()) report->Clear();
 }
 
 void Autopilot::OnDestroy() {
-    if (auto* report = engine().Get<AutopilotReport>()) *report = {};
+    if (auto* report = engine().Get<AutopilotReport>()) report->Clear();
 }
 
 void Autopilot::FixedUpdate() {
@@ -47,7 +52,7 @@ void Autopilot::FixedUpdate() {
 }
 
 void Autopilot::Publish(AutopilotReport& r) const {
-    r = {};
+    r.Clear();
     const CheckVehilcestatusnow* record = record_.get();
     if (!record || record != PlayercontrolUI::_CheckVehilceref.get()) return;
     r.vehicle = &record->object();
@@ -59,6 +64,10 @@ void Autopilot::Publish(AutopilotReport& r) const {
     r.Leveltime = Leveltime;
     r.Progress = Progress;
     r.Respawns = Respawns;
+    r.Recoveries = Recoveries;
+    r.Looks = Looks;
+    r.Keypresses = Keypresses;
+    r.Sightmetres = Sightmetres;
     r.Giveup = Giveup;
     r.Giveupreason = Giveupreason;
     r.Doing = Doing;
@@ -78,6 +87,7 @@ void Autopilot::Publish(AutopilotReport& r) const {
 void Autopilot::Drive() {
     // R is held a few steps, like a key press, so the step that checks it sees it go down.
     if (keyRelease_ > 0 && --keyRelease_ == 0) input().KeyUp("R");
+    keysDriving_ = false;
     Driven v;
     if (!FindVehicle(v)) return;
     AutopilotRoute& route = *route_;
@@ -104,7 +114,9 @@ void Autopilot::Drive() {
         return;
     }
     Leveltime += dt;
-    WatchHazards();
+    const bool keys = KeysOnly();
+    // The keys driver keeps track of what moves only while it is in sight, at its looks.
+    if (!keys) WatchHazards();
 
     const eng::Vec3 pos = v.controller->transform().position();
     if (!located_) {
@@ -114,6 +126,7 @@ void Autopilot::Drive() {
     } else {
         Distance = route.Locate(pos, Distance, 30);
     }
+    WatchRecoveries(v);
     Progress = route.length() > 0 ? std::clamp(Distance / route.length(), 0.0f, 1.0f) : 0.0f;
 
     if (cooldown_ > 0) {
@@ -128,6 +141,22 @@ void Autopilot::Drive() {
         return;
     }
     if (CheckTrouble(v, dt)) return;
+    if (keys) {
+        // The keys come from its looks (Update); here it keeps up with the platforms and obstacles ahead.
+        bool holdStill = false;
+        const float speed = std::max(0.0f, eng::Dot(v.body->velocity, v.controller->transform().forward()));
+        hazardLag_ = reactionSeconds * time().timeScale + kKeysStartSeconds;
+        const bool waiting = keysHold_;
+        keysCap_ = WaitCap(v, speed, holdStill);
+        // Once it sets off past an obstacle it has timed, it goes through with it: a person does not stop
+        // again half a second later because the gap looks a little tighter.
+        if (waiting && !holdStill && Doing == "timing an obstacle" && keysCap_ >= 3)
+            goUntil_ = time().timeExact() + kKeysCommitSeconds;
+        keysHold_ = holding_ = holdStill;
+        keysDriving_ = true;
+        if (!holdStill) Doing = Doing == "timing an obstacle" ? Doing : "driving";
+        return;
+    }
     Steer(v, dt);
 }
 
@@ -147,6 +176,13 @@ bool Autopilot::FindVehicle(Driven& v) {
         platformIndex_ = -1;
         cooldown_ = 0;
         slowTimer_ = upsideTimer_ = offTimer_ = noProgressTimer_ = 0;
+        Recoveries = Looks = Keypresses = 0;
+        Sightmetres = 0;
+        horizon_ = 0;
+        lastLookAt_ = 0;
+        speedTrend_ = steerOwed_ = 0;
+        hadLastAt_ = false;
+        LetGoOfKeys();
     }
     if (!route_) {
         route_ = engine().FindObjectOfType<AutopilotRoute>();
@@ -168,8 +204,8 @@ bool Autopilot::FindVehicle(Driven& v) {
 }
 
 void Autopilot::TakeOver(const Driven& v) {
-    // The keys must not fight the autopilot over the car's pedals.
-    if (v.car) v.car->listenToDevices = false;
+    // The keys must not fight the autopilot over the car's pedals; the keys driver drives by them.
+    if (v.car) v.car->listenToDevices = KeysOnly();
 }
 
 void Autopilot::Apply(const Driven& v, const eng::VehicleInput& raw) {
@@ -191,6 +227,10 @@ void Autopilot::Apply(const Driven& v, const eng::VehicleInput& raw) {
 }
 
 void Autopilot::Release(const Driven& v) {
+    if (KeysOnly()) {
+        LetGoOfKeys();
+        return;
+    }
     eng::VehicleInput hold;
     const float speed = v.body->velocity.Length();
     hold.brake = speed > 0.5f ? 1.0f : 0.0f;
@@ -251,6 +291,7 @@ void Autopilot::Respawn(const std::string& why) {
     }
     ++Respawns;
     log().Info(fmt::format("Autopilot: respawn {} ({})", Respawns, why));
+    if (KeysOnly()) LetGoOfKeys();
     input().KeyDown("R");
     keyRelease_ = 3;
     cooldown_ = 0.8f;
@@ -271,5 +312,12 @@ SD_REGISTRATION(RegisterAutopilot) {
         .Field("Giveupreason", &Autopilot::Giveupreason)
         .Field("Doing", &Autopilot::Doing)
         .Field("Leveltime", &Autopilot::Leveltime)
-        .Field("Finished", &Autopilot::Finished);
+        .Field("Finished", &Autopilot::Finished)
+        .Field("lookHz", &Autopilot::lookHz)
+        .Field("reactionSeconds", &Autopilot::reactionSeconds)
+        .Field("sightMetres", &Autopilot::sightMetres)
+        .Field("Recoveries", &Autopilot::Recoveries)
+        .Field("Looks", &Autopilot::Looks)
+        .Field("Keypresses", &Autopilot::Keypresses)
+        .Field("Sightmetres", &Autopilot::Sightmetres);
 }

@@ -15,6 +15,8 @@ constexpr float kNoCap = 1e9f;
 constexpr float kAccel = 3.0f;        // m/s² the autopilot expects to gain from a standstill
 constexpr float kVehicleHalf = 2.5f;  // metres of vehicle ahead of and behind its middle
 constexpr float kSideMargin = 1.3f;   // half a vehicle's width and a little
+// The longest time between two sightings of an obstacle that still tells where it was in between.
+constexpr double kSeenGapSeconds = 0.2;
 
 // Metres covered in `t` seconds starting at `speed` and changing towards `cruise` at kAccel.
 float Covered(float t, float speed, float cruise) {
@@ -59,6 +61,8 @@ bool Autopilot::Blocked(const Routehazard& h, std::size_t index, double when, fl
         auto it = std::lower_bound(seen.begin(), seen.end(), back,
                                    [](const auto& e, double t) { return e.first < t; });
         if (it == seen.end()) --it;
+        // Not seen then (it was out of sight): it could be anywhere.
+        if (std::abs(it->first - back) > kSeenGapSeconds) return true;
         at = it->second;
     } else {
         at = seen.back().second;
@@ -93,7 +97,9 @@ float Autopilot::HazardCap(const Routehazard& h, std::size_t index, float speed,
     // Drive at `cruise` from here past the obstacle: is the way clear all along?
     auto clear = [&](float cruise) {
         for (float t = 0; t < 12; t += 0.05f) {
-            const float along = Covered(t, speed, cruise) - d;  // the vehicle's middle, from the crossing
+            // The vehicle's middle, from the crossing; a driver that reacts late goes on as now at first.
+            const float late = std::min(t, hazardLag_);
+            const float along = speed * late + Covered(t - late, speed, cruise) - d;
             if (along > kReachAlong + kVehicleHalf) return true;
             if (along > -kReachAlong - kVehicleHalf && Blocked(h, index, now + t, along)) return false;
         }

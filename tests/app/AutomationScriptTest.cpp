@@ -1,6 +1,8 @@
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include "app/AutomationScript.h"
+#include "engine/platform/Lifecycle.h"
 
 #include <sys/stat.h>
 
@@ -172,6 +174,17 @@ TEST(AutomationScript, FaultsNameTheirJsonPath) {
         {R"({"steps": [{"print": {"openedUrl": "x"}}]})",
          "$.steps[0].print.openedUrl: the addresses cannot be printed"},
         {R"({"steps": [{"print": {"field": "A", "index": 1}}]})", "$.steps[0].print.index: an element needs"},
+        {R"({"steps": [{"sdl": "background"}]})",
+         "$.steps[0].sdl: unknown SDL event: expected willenterbackground"},
+        {R"({"steps": [{"sdl": "willenterbackground", "name": "x"}]})", "$.steps[0].name: unknown key here"},
+        {R"({"steps": [{"sdl": "key"}]})", "$.steps[0]: missing \"name\" (a key name as SDL spells it)"},
+        {R"({"steps": [{"sdl": "keydown", "name": "Nokey"}]})",
+         "$.steps[0].name: expected a key name as SDL spells it, e.g. \"AC Back\", found \"Nokey\""},
+        {R"({"steps": [{"sdl": "button", "name": "z"}]})", "$.steps[0].name: expected a controller button"},
+        {R"({"steps": [{"sdl": "axis", "name": "righttrigger", "value": -1}]})",
+         "$.steps[0].value: expected a number from 0 to 1 (a trigger)"},
+        {R"({"steps": [{"sdl": "axis", "name": "leftx", "value": 2}]})",
+         "$.steps[0].value: expected a number from -1 to 1"},
     };
     for (const auto& c : cases) {
         Script s;
@@ -179,6 +192,34 @@ TEST(AutomationScript, FaultsNameTheirJsonPath) {
         EXPECT_FALSE(ParseScript(std::string_view(c.script), s, error)) << c.script;
         EXPECT_EQ(error.rfind(c.error, 0), 0u) << c.script << "\n  got: " << error;
     }
+}
+
+TEST(AutomationScript, SdlStepsParse) {
+    const char* text = R"({"steps": [
+        {"sdl": "willenterbackground"}, {"sdl": "focuslost"}, {"sdl": "lowmemory"},
+        {"sdl": "key", "name": "AC Back"}, {"sdl": "keyup", "name": "Return"},
+        {"sdl": "controller"}, {"sdl": "buttondown", "name": "a"},
+        {"sdl": "axis", "name": "righttrigger", "value": 1, "for": 2}, {"sdl": "axis", "name": "leftx", "value": -0.5}
+    ]})";
+    Script s;
+    std::string error;
+    ASSERT_TRUE(ParseScript(std::string_view(text), s, error)) << error;
+    ASSERT_EQ(s.steps.size(), 9u);
+    using K = SdlAction::Kind;
+    const K kinds[] = {K::App, K::App, K::App, K::Key, K::KeyUp, K::Attach, K::ButtonDown, K::Axis, K::Axis};
+    for (std::size_t i = 0; i < std::size(kinds); ++i) {
+        EXPECT_EQ(s.steps[i].kind, StepKind::Sdl) << i;
+        EXPECT_EQ(s.steps[i].sdl.kind, kinds[i]) << i;
+    }
+    EXPECT_EQ(s.steps[0].sdl.appEvent, static_cast<int>(eng::AppEvent::WillEnterBackground));
+    EXPECT_EQ(s.steps[1].sdl.appEvent, static_cast<int>(eng::AppEvent::FocusLost));
+    EXPECT_EQ(s.steps[3].sdl.code, SDLK_AC_BACK);
+    EXPECT_EQ(s.steps[6].sdl.code, SDL_CONTROLLER_BUTTON_A);
+    EXPECT_EQ(s.steps[7].sdl.code, SDL_CONTROLLER_AXIS_TRIGGERRIGHT);
+    EXPECT_TRUE(s.steps[7].hasFor);
+    EXPECT_DOUBLE_EQ(s.steps[7].seconds, 2);
+    EXPECT_FALSE(s.steps[8].hasFor);
+    EXPECT_DOUBLE_EQ(s.steps[8].sdl.value, -0.5);
 }
 
 TEST(AutomationScript, ReferencesMarksAndWaitsParse) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <sstream>
 #include <vector>
 
@@ -40,6 +41,47 @@ TEST(Cli, OptionsReachTheRun) {
     EXPECT_TRUE(p.options.printStateHash);
     EXPECT_EQ(p.options.assetsDir, ".");
     EXPECT_FALSE(Parse({}).options.assetsDir.empty()) << "the project's assets folder by default";
+}
+
+// Help says where a player's saves and the log are: the data folder the run would use.
+TEST(Cli, HelpNamesWhereTheSavesAndTheLogGo) {
+    const char* before = std::getenv("XDG_DATA_HOME");
+    const std::string saved = before ? before : "";
+    ASSERT_EQ(setenv("XDG_DATA_HOME", "/srv/players/anna/data", 1), 0);
+    Parsed p = Parse({"--help"});
+    if (before)
+        setenv("XDG_DATA_HOME", saved.c_str(), 1);
+    else
+        unsetenv("XDG_DATA_HOME");
+    ASSERT_EQ(p.code, 0) << p.err;
+    EXPECT_NE(p.out.find("saved in /srv/players/anna/data/stuntdrive/prefs.json"), std::string::npos)
+        << p.out;
+    EXPECT_NE(p.out.find("goes to /srv/players/anna/data/stuntdrive/stuntdrive.log"), std::string::npos)
+        << p.out;
+    EXPECT_NE(p.out.find("--data-dir"), std::string::npos);
+}
+
+// The autopilot's driver: the full one unless the keys driver is asked for; only with --autoplay.
+TEST(Cli, TheAutopilotsDriver) {
+    struct Case {
+        std::vector<const char*> args;
+        int code;  // -1: runs
+        bool keys;
+    } cases[] = {
+        {{"--autoplay"}, -1, false},
+        {{"--autoplay", "--driver", "full"}, -1, false},
+        {{"--autoplay", "--driver", "keys"}, -1, true},
+        {{"--autoplay", "--driver", "wheel"}, 2, false},
+        {{"--driver", "keys"}, 2, false},
+    };
+    for (const Case& c : cases) {
+        Parsed p = Parse(c.args);
+        EXPECT_EQ(p.code.value_or(-1), c.code) << c.args.back() << p.err;
+        EXPECT_EQ(p.options.autoplayKeys, c.keys) << c.args.back();
+    }
+    EXPECT_NE(
+        Parse({"--autoplay", "--driver", "wheel"}).err.find("expected \"full\" or \"keys\", got \"wheel\""),
+        std::string::npos);
 }
 
 TEST(Cli, TheLastOfFullscreenAndWindowedWins) {

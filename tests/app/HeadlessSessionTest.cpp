@@ -86,7 +86,9 @@ TEST_F(Session, BadFoldersAndScenesExitCleanly) {
         {SD_E2E_DIR "/fixture", "Nowhere", 2,
          "--scene: no scene named \"Nowhere\" in the build list (Splash, Menu, Probe, Picture)"},
         {SD_E2E_DIR "/scripts", "", 1, "the first scene \"Splash\" does not load"},
-        {"/nonexistent/assets", "", 2, "no assets folder at"},
+        {"/nonexistent/assets", "", 2,
+         "the assets at /nonexistent/assets cannot be read: there is nothing there"},
+        {SD_E2E_DIR "/CMakeLists.txt", "", 2, "CMakeLists.txt cannot be read: not a zip archive"},
     };
     for (const auto& c : cases) {
         eng::test::TempDir data;

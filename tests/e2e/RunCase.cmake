@@ -7,6 +7,7 @@
 # ARGS are separated by "|"; @DATA@ stands for a fresh data folder.
 cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/Goldens.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/Sanitizers.cmake)
 
 function(run_once data out err code)
   file(REMOVE_RECURSE "${data}")
@@ -24,6 +25,7 @@ endfunction()
 
 run_once("${DATA}/run1" out err code)
 message("---- exit code ${code}\n---- standard output\n${out}\n---- standard error\n${err}")
+fail_on_sanitizer_report("${err}" "the run")
 if(NOT "${code}" STREQUAL "${CODE}")
   message(FATAL_ERROR "expected exit code ${CODE}, got ${code}")
 endif()

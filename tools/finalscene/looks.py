@@ -18,6 +18,15 @@ import random
 from scenegen.route import CourseError, number
 from scenegen.world import box_collider, comp, look, obj, vec
 
+# Scenery that stands on the ground near the road is solid where it is drawn up to a car's height and a
+# little more (a box inside each part there), so that a vehicle off the road stops at a rock or a trunk
+# rather than passing through it, and the chase camera, kept out of static colliders, never ends up inside
+# one. Crowns and the tops of towers stand above both; hills, dunes and mountains lie far off or are ground
+# to look at, and balloons float: they are drawn only.
+INSIDE_SPHERE = (0.72, 0.72, 0.72)  # a box within a sphere of diameter 1 (its corners a little out)
+INSIDE_CYLINDER = (0.9, 2, 0.9)  # within the library cylinder (diameter 1, height 2)
+
+
 LOOK_KEYS = {"sky", "sun", "ambient", "fog", "ground", "scenery", "gate", "seed"}
 GROUNDS = {"Grass", "Sand", "Snow", "Rock", "Asphalt", "None"}
 KINDS = {"tree", "pine", "rock", "cactus", "dune", "hill", "mountain", "building", "tower", "lamp", "balloon",
@@ -169,23 +178,27 @@ def _make(kind, name, p, rng, color):
     if kind == "tree":
         h = rng.uniform(6, 11)
         return obj(name, pos=(x, 0, z), rot=(0, yaw, 0), children=[
-            obj("Trunk", pos=(0, h * 0.3, 0), scale=(0.8, h * 0.3, 0.8), comps=look("Cylinder", tint((0.4, 0.28, 0.16)))),
-            obj("Crown", pos=(0, h * 0.75, 0), scale=(h * 0.5, h * 0.6, h * 0.5), comps=look("Sphere", tint((0.2, 0.45, 0.18))))])
+            obj("Trunk", pos=(0, h * 0.3, 0), scale=(0.8, h * 0.3, 0.8),
+                comps=[*look("Cylinder", tint((0.4, 0.28, 0.16))), box_collider(INSIDE_CYLINDER)]),
+            obj("Crown", pos=(0, h * 0.75, 0), scale=(h * 0.5, h * 0.6, h * 0.5),
+                comps=look("Sphere", tint((0.2, 0.45, 0.18))))])
     if kind == "pine":
         h = rng.uniform(8, 16)
         return obj(name, pos=(x, 0, z), rot=(0, yaw, 0), children=[
-            obj("Trunk", pos=(0, h * 0.12, 0), scale=(0.6, h * 0.12, 0.6), comps=look("Cylinder", tint((0.35, 0.24, 0.14)))),
+            obj("Trunk", pos=(0, h * 0.12, 0), scale=(0.6, h * 0.12, 0.6),
+                comps=[*look("Cylinder", tint((0.35, 0.24, 0.14))), box_collider(INSIDE_CYLINDER)]),
             obj("Needles", pos=(0, h * 0.6, 0), scale=(h * 0.42, h * 0.38, h * 0.42),
                 comps=look("Cone", tint((0.13, 0.33, 0.2))))])
     if kind == "rock":
         s = rng.uniform(1.5, 6)
         return obj(name, pos=(x, s * 0.25, z), rot=(rng.uniform(-15, 15), yaw, rng.uniform(-15, 15)),
-                   scale=(s * rng.uniform(0.8, 1.4), s * 0.7, s), comps=look("Sphere", tint((0.5, 0.48, 0.45)), "Rock", (1, 1)))
+                   scale=(s * rng.uniform(0.8, 1.4), s * 0.7, s),
+                   comps=[*look("Sphere", tint((0.5, 0.48, 0.45)), "Rock", (1, 1)), box_collider(INSIDE_SPHERE)])
     if kind == "cactus":
         h = rng.uniform(3, 6)
         green = tint((0.3, 0.52, 0.25))
         return obj(name, pos=(x, 0, z), rot=(0, yaw, 0), children=[
-            obj("Stem", pos=(0, h / 2, 0), scale=(0.7, h / 2, 0.7), comps=look("Capsule", green)),
+            obj("Stem", pos=(0, h / 2, 0), scale=(0.7, h / 2, 0.7), comps=[*look("Capsule", green), box_collider(INSIDE_CYLINDER)]),
             obj("ArmLeft", pos=(-0.8, h * 0.55, 0), scale=(0.45, h * 0.2, 0.45), comps=look("Capsule", green)),
             obj("ArmRight", pos=(0.8, h * 0.7, 0), scale=(0.45, h * 0.16, 0.45), comps=look("Capsule", green))])
     if kind == "dune":
@@ -205,15 +218,17 @@ def _make(kind, name, p, rng, color):
     if kind == "building":
         w, d, h = rng.uniform(10, 22), rng.uniform(10, 22), rng.uniform(12, 60)
         return obj(name, pos=(x, h / 2, z), rot=(0, yaw, 0), scale=(w, h, d),
-                   comps=look("Box", tint((0.55, 0.58, 0.65), 0.08), "Checker", (w / 4, h / 4)))
+                   comps=[*look("Box", tint((0.55, 0.58, 0.65), 0.08), "Checker", (w / 4, h / 4)), box_collider()])
     if kind == "tower":
         h = rng.uniform(30, 70)
         return obj(name, pos=(x, 0, z), children=[
-            obj("Shaft", pos=(0, h / 2, 0), scale=(3, h / 2, 3), comps=look("Cylinder", tint((0.8, 0.8, 0.82)))),
+            obj("Shaft", pos=(0, h / 2, 0), scale=(3, h / 2, 3),
+                comps=[*look("Cylinder", tint((0.8, 0.8, 0.82))), box_collider(INSIDE_CYLINDER)]),
             obj("Top", pos=(0, h, 0), scale=(7, 3, 7), comps=look("Sphere", tint((0.9, 0.3, 0.2))))])
     if kind == "lamp":
         return obj(name, pos=(x, 0, z), children=[
-            obj("Pole", pos=(0, 3.5, 0), scale=(0.25, 3.5, 0.25), comps=look("Cylinder", (0.3, 0.3, 0.32, 1))),
+            obj("Pole", pos=(0, 3.5, 0), scale=(0.25, 3.5, 0.25),
+                comps=[*look("Cylinder", (0.3, 0.3, 0.32, 1)), box_collider(INSIDE_CYLINDER)]),
             obj("Bulb", pos=(0, 7.2, 0), scale=(0.8, 0.5, 0.8),
                 comps=[*look("Sphere", (1, 0.9, 0.6, 1), emission=(1.2, 1.0, 0.6, 1)),
                        comp("Light", type="Point", color=[1, 0.85, 0.55, 1], intensity=4, range=26)])])
@@ -227,8 +242,10 @@ def _make(kind, name, p, rng, color):
         h = rng.uniform(4, 12)
         return obj(name, pos=(x, h * 0.5, z), rot=(rng.uniform(-20, 20), yaw, rng.uniform(-20, 20)),
                    scale=(h * 0.3, h * 0.5, h * 0.3),
-                   comps=look("Cone", tint((0.55, 0.8, 1.0), 0.1), emission=(0.1, 0.25, 0.45, 1)))
+                   comps=[*look("Cone", tint((0.55, 0.8, 1.0), 0.1), emission=(0.1, 0.25, 0.45, 1)),
+                          box_collider((0.55, 1, 0.55), (0, -0.5, 0))])
     # flag
     return obj(name, pos=(x, 0, z), children=[
-        obj("Pole", pos=(0, 4, 0), scale=(0.15, 4, 0.15), comps=look("Cylinder", (0.85, 0.85, 0.85, 1))),
+        obj("Pole", pos=(0, 4, 0), scale=(0.15, 4, 0.15),
+            comps=[*look("Cylinder", (0.85, 0.85, 0.85, 1)), box_collider(INSIDE_CYLINDER)]),
         obj("Cloth", pos=(1.2, 7, 0), scale=(2.4, 1.4, 0.05), comps=look("Box", tint((0.95, 0.2, 0.2), 0.3)))])

@@ -33,11 +33,13 @@ HAZARDS = {
                  "period": lambda p: 2 * _field(p, "Pivot", "RotatePendulumObject", "pendumum_time", 1.8)},
     "Spinner": {"part": "Rotor", "points": [[x, 0, 0] for x in (-6, -5, -4, -3, -2, -1, 1, 2, 3, 4, 5, 6)],
                 "reach": 0.7,
-                "period": lambda p: 360 / abs(_field(p, "Rotor", "RotateObject", "RoteationSpeed", 70))},
+                # The bar is the same after half a turn.
+                "period": lambda p: 180 / abs(_field(p, "Rotor", "RotateObject", "RoteationSpeed", 70))},
     "Windmill": {"part": "Axle", "points": [[x, y, 0] for x, y in ((0, -6), (0, -4), (0, 4), (0, 6), (-6, 0),
                                                                      (-4, 0), (4, 0), (6, 0))],
                  "reach": 0.8,
-                 "period": lambda p: 360 / abs(_field(p, "Axle", "ObjectRotateTo", "zSpeed", 40))},
+                 # Four blades: the same after a quarter turn.
+                 "period": lambda p: 90 / abs(_field(p, "Axle", "ObjectRotateTo", "zSpeed", 40))},
     "SlidingBlock": {"part": "Block", "points": [[0, 0, 0]], "reach": 1.8,
                      "period": lambda p: 2 * _field(p, "Block", "MoveObject", "speed", 2.5)},
     "ReleasedSphere": {"part": "Ball", "points": [[0, 0, 0]], "reach": 1.8, "period": lambda p: 0.0,

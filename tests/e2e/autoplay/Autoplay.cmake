@@ -11,6 +11,23 @@ foreach(vehicle Car1 Bike1)
            OUT "level ${level} \"[^\"]+\" ${vehicle}: finished in [0-9.]+ s, 3/3 stars, [0-3] respawns?,")
   endforeach()
 endforeach()
+# The keys driver, a person's limits (keys alone, ten looks a second, 0.2 s to react, no further than the
+# camera shows): every level finished with each, no respawn on the first five and at most two after them
+# (the level's own recoveries count as respawns too). Its table of the run follows the lines.
+foreach(vehicle Car1 Bike1)
+  foreach(level RANGE 1 15)
+    if(level LESS_EQUAL 5)
+      set(respawns "0 respawns")
+    else()
+      set(respawns "[0-2] respawns?")
+    endif()
+    sd_e2e(autoplay_keys_${vehicle}_level${level} PROGRAM stuntdrive CODE 0
+           ARGS ${autoplay} --driver keys --level ${level} --vehicle ${vehicle}
+           OUT "level ${level} \"[^\"]+\" ${vehicle}: finished in [0-9.]+ s, [0-3]/3 stars, ${respawns}, .*[0-9]+ looks, [0-9]+ key presses.*\\| ${level} \\| [^|]+ \\| yes \\|")
+  endforeach()
+endforeach()
+sd_e2e(autoplay_bad_driver PROGRAM stuntdrive CODE 2 ARGS ${autoplay} --level 1 --driver wheel
+       ERR "--driver: expected \"full\" or \"keys\", got \"wheel\"")
 sd_e2e(autoplay_bad_level PROGRAM stuntdrive CODE 2 ARGS ${autoplay} --level 16
        ERR "--level: expected a level from 1 to 15 or \"all\", got \"16\"")
 sd_e2e(autoplay_unknown_vehicle PROGRAM stuntdrive CODE 1 ARGS ${autoplay} --level 1 --vehicle Car99

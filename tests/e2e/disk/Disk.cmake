@@ -2,7 +2,7 @@
 # file of the data folder busy.
 set(disk_dir ${CMAKE_CURRENT_LIST_DIR})
 add_executable(stuntdrive_disk ${PROJECT_SOURCE_DIR}/app/main.cpp ${disk_dir}/DiskChurn.cpp)
-target_link_libraries(stuntdrive_disk PRIVATE sd_app sd_game)
+target_link_libraries(stuntdrive_disk PRIVATE sd_app sd_game sd_sdl_main)
 
 # A few dozen SIGKILLs at random moments of the saves, each followed by a start that must read whole
 # files, in a data folder on the build's disk (on a memory disk a save takes no time); at least one kill in

@@ -25,4 +25,4 @@ add_test(NAME e2e_onfoot_real_window
          COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/real_window.py --program $<TARGET_FILE:stuntdrive>
                  --assets ${SD_ASSETS_DIR} --data ${CMAKE_CURRENT_BINARY_DIR}/data/onfoot_real_window)
 set_tests_properties(e2e_onfoot_real_window PROPERTIES LABELS e2e TIMEOUT 240 SKIP_RETURN_CODE 77
-                     ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
+                     ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0;SD_TV=1")

@@ -5,7 +5,8 @@ TV remote's Enter pressed on the way (it jumps until GET IN takes the focus, the
 arrows. A picture of the walk is written into the data folder (onfoot_window_walk.png).
 
 Each step waits for the game's own log line, so a slow machine only runs longer. Exits 0 when every step
-saw its line, 1 naming the step that did not, 77 (a skip for ctest) only when the X server cannot start."""
+saw its line, 1 naming the step that did not (or a sanitizer's report in the game's log), 77 (a skip for
+ctest) only when the X server cannot start."""
 import os
 import pathlib
 import subprocess
@@ -46,8 +47,15 @@ class Level(Run):
             self.xdotool("keyup", key)
 
     def picture(self, name):
-        subprocess.run(["import", "-window", "root", os.path.join(os.path.dirname(self.err_path), name)],
-                       env=self.env, check=False, timeout=30)
+        """What the X server shows, taken by ImageMagick's import (tools/deps.sh installs it)."""
+        path = os.path.join(os.path.dirname(self.err_path), name)
+        try:
+            shot = subprocess.run(["import", "-window", "root", path], env=self.env, capture_output=True,
+                                  text=True, timeout=30)
+        except FileNotFoundError:
+            self.fail("picture", "ImageMagick's import is missing: run tools/deps.sh")
+        if shot.returncode != 0 or not os.path.isfile(path) or os.path.getsize(path) == 0:
+            self.fail("picture", f"import wrote no {name} (exit {shot.returncode}): {shot.stderr.strip()}")
 
 
 def main():
@@ -82,6 +90,9 @@ def main():
         run.stop()
         server.terminate()
         server.wait()
+    if report := run.sanitizer_report():
+        print(f"the game's log has a sanitizer report: {report}", file=sys.stderr)
+        return 1
     print("on foot in a real window: out, a star, back in by Enter, and on")
     return 0
 

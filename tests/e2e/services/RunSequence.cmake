@@ -1,12 +1,13 @@
 # Runs the program several times in one data folder (the game started again and again on one device);
 # every run must exit 0. Optionally counts analytics events the runs sent in all.
 #   cmake -DPROGRAM=… -DARGS="a|b" -DSCRIPTS="one.json|two.json" -DDATA=dir [-DCOUNT_EVENT=name -DCOUNT=n]
-#         [-DASSETS=dir -DSCENES=dir -DPREFABS=dir]
+#         [-DASSETS=dir -DSCENES=dir -DPREFABS=dir -DFONTS=dir]
 #         [-DGOLDENS="a.png|b.png" -DGOLDEN_DIR=dir -DCOMPARE=sd_compare_pictures] -P RunSequence.cmake
 # With ASSETS the program's assets folder is put together first: the fixture's scenes and the prefabs
-# as they are now in the source tree. The runs work in the data folder, so pictures land there.
+# as they are now in the source tree, and the fonts the game ships. The runs work in the data folder, so pictures land there.
 cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/../Goldens.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../Sanitizers.cmake)
 
 file(REMOVE_RECURSE "${DATA}")
 file(MAKE_DIRECTORY "${DATA}")
@@ -14,6 +15,7 @@ if(DEFINED ASSETS)
   file(REMOVE_RECURSE "${ASSETS}")
   file(COPY "${SCENES}" DESTINATION "${ASSETS}")
   file(COPY "${PREFABS}" DESTINATION "${ASSETS}/prefabs")
+  file(COPY "${FONTS}" DESTINATION "${ASSETS}")
 endif()
 string(REPLACE "|" ";" args "${ARGS}")
 string(REPLACE "|" ";" scripts "${SCRIPTS}")
@@ -23,6 +25,7 @@ foreach(script ${scripts})
   execute_process(COMMAND "${PROGRAM}" ${args} --data-dir "${DATA}" --script "${script}"
                   OUTPUT_VARIABLE o ERROR_VARIABLE e RESULT_VARIABLE c TIMEOUT 120 WORKING_DIRECTORY "${DATA}")
   message("---- run ${run}: ${script}: exit code ${c}\n---- standard output\n${o}\n---- standard error\n${e}")
+  fail_on_sanitizer_report("${e}" "run ${run} (${script})")
   if(NOT "${c}" STREQUAL "0")
     message(FATAL_ERROR "run ${run} (${script}) exited with ${c}")
   endif()

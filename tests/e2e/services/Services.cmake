@@ -6,7 +6,7 @@ add_test(NAME e2e_services_consent_across_runs
          COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:stuntdrive>
                  "-DARGS=--headless|--assets|${CMAKE_CURRENT_BINARY_DIR}/services_assets"
                  -DASSETS=${CMAKE_CURRENT_BINARY_DIR}/services_assets -DSCENES=${svc_dir}/scenes
-                 -DPREFABS=${PROJECT_SOURCE_DIR}/assets/prefabs/services
+                 -DPREFABS=${PROJECT_SOURCE_DIR}/assets/prefabs/services -DFONTS=${SD_ASSETS_DIR}/fonts
                  "-DSCRIPTS=${svc_dir}/fresh_run_accepts.json|${svc_dir}/second_run_remembers.json|${svc_dir}/after_update.json"
                  -DDATA=${CMAKE_CURRENT_BINARY_DIR}/data/services_consent -DCOUNT_EVENT=app_update -DCOUNT=1
                  -P ${svc_dir}/RunSequence.cmake)
@@ -21,11 +21,11 @@ add_test(NAME e2e_services_screenshots
                  "-DGOLDENS=partner_consent_form.png|consent_window.png|diagnostics_overlay.png"
                  -DGOLDEN_DIR=${svc_dir}/golden -DCOMPARE=$<TARGET_FILE:sd_compare_pictures>
                  -DASSETS=${CMAKE_CURRENT_BINARY_DIR}/services_shots_assets -DSCENES=${svc_dir}/scenes
-                 -DPREFABS=${PROJECT_SOURCE_DIR}/assets/prefabs/services
+                 -DPREFABS=${PROJECT_SOURCE_DIR}/assets/prefabs/services -DFONTS=${SD_ASSETS_DIR}/fonts
                  "-DSCRIPTS=${svc_dir}/screenshots.json"
                  -DDATA=${CMAKE_CURRENT_BINARY_DIR}/data/services_shots -P ${svc_dir}/RunSequence.cmake)
 set_tests_properties(e2e_services_screenshots PROPERTIES LABELS e2e TIMEOUT 240
-                     ENVIRONMENT "DISPLAY=;WAYLAND_DISPLAY=;SDL_VIDEODRIVER=;ALSOFT_DRIVERS=null;SD_ADVERT_SECONDS=0;ASAN_OPTIONS=detect_leaks=0")
+                     ENVIRONMENT "DISPLAY=;WAYLAND_DISPLAY=;SDL_VIDEODRIVER=;ALSOFT_DRIVERS=null;SD_ADVERT_SECONDS=0;ASAN_OPTIONS=detect_leaks=0;SD_TV=1")
 
 # The same runs on the game's own scenes, which place the services' prefabs. There the first start asks
 # for the player's name on the splash, after the partner's form and before the menu.

@@ -5,10 +5,11 @@ consent window takes Enter, the main menu's Play opens the garage, the free-vehi
 focus, keeps the arrows and Back, and Watch is pressed from the keyboard.
 
 Each step waits for the game's own log line before the next input, so a slow machine only runs longer.
-Exits 0 when every step saw its line, 1 naming the step that did not, 77 (a skip for ctest) only when
-the X server cannot be started."""
+Exits 0 when every step saw its line, 1 naming the step that did not (or a sanitizer's report in the
+game's log), 77 (a skip for ctest) only when the X server cannot be started."""
 import argparse
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -16,6 +17,7 @@ import tempfile
 import time
 
 SKIP = 77
+SANITIZER = re.compile(r"(ERROR: (Address|Leak)Sanitizer|runtime error: )[^\n]*")
 
 
 def start_xvfb():
@@ -96,6 +98,11 @@ class Run:
     def key(self, name, settle=0.25):
         self.xdotool("key", "--clearmodifiers", name)
         time.sleep(settle)  # a few frames: one key per frame, as a person presses them
+
+    def sanitizer_report(self):
+        """The first line of a sanitizer's report in the game's log (the dev build's), or None."""
+        m = SANITIZER.search(self.log())
+        return m.group(0) if m else None
 
     def stop(self):
         if self.game.poll() is None:
@@ -184,6 +191,9 @@ def main():
         run.stop()
         server.terminate()
         server.wait()
+    if report := run.sanitizer_report():
+        print(f"the game's log has a sanitizer report: {report}", file=sys.stderr)
+        return 1
     print("real X input: every step held")
     return 0
 

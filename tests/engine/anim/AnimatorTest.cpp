@@ -444,7 +444,7 @@ TEST_F(AnimatorTest, ControllerFieldTakesANameOrAnEmbeddedGraph) {
     std::ofstream(dataDir.path() / "Character.json") << kCharacter;
     std::ofstream(dataDir.path() / "Broken.json")
         << R"({"states": [{"name": "A"}], "transitions": [{"from": "A", "to": "Q", "exitTime": 1}]})";
-    engine.Get<AnimatorSystem>()->SetControllerFolder(dataDir.path());
+    engine.Get<AnimatorSystem>()->SetControllers(AssetReader::Open(dataDir.path()), "");
     struct Case {
         const char* name;
         const char* state;

@@ -5,10 +5,13 @@
 #include <cstdlib>
 #include <functional>
 
+#include <AL/al.h>
+
 #include "engine/audio/Audio.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/ClipSynth.h"
 #include "engine/core/Registry.h"
+#include "engine/platform/Application.h"
 #include "tests/support/EngineFixture.h"
 
 namespace eng {
@@ -170,6 +173,57 @@ TEST_F(AudioTest, SourcesKeepTheirStateWithOrWithoutADevice) {
         EXPECT_EQ(warnings, device ? 0 : 1) << "exactly one warning without a device";
         EXPECT_EQ(audio.playingCount(), 0);
     }
+}
+
+// Away, nothing is heard and sources hold their place; back, they go on; the player's own volume stays.
+TEST_F(AudioTest, AwayItIsSilentAndSourcesHoldTheirPlace) {
+    auto& audio = Audio::Install(engine);
+    ASSERT_TRUE(audio.hasDevice());
+    audio.SetListenerVolume(0.5f);
+    AudioSource* music = Source("MenuMusic", true);
+    music->Play();
+    RunSeconds(0.5f);
+    const float before = music->time();
+    EXPECT_GT(before, 0.4f);
+    auto gain = [] {
+        float g = -1;
+        alGetListenerf(AL_GAIN, &g);
+        return g;
+    };
+    EXPECT_FLOAT_EQ(gain(), 0.5f);
+    app->lifecycle().Report(AppEvent::WillEnterBackground);
+    EXPECT_TRUE(audio.silenced());
+    EXPECT_FLOAT_EQ(gain(), 0.0f) << "at once: no frame may come while away";
+    EXPECT_FLOAT_EQ(audio.listenerVolume(), 0.5f);
+    RunSeconds(1.0f);
+    EXPECT_FLOAT_EQ(music->time(), before);
+    EXPECT_TRUE(music->isPlaying());
+    audio.SetListenerVolume(0.25f);  // the settings page while away, say: still nothing heard
+    EXPECT_FLOAT_EQ(gain(), 0.0f);
+    app->lifecycle().Report(AppEvent::WillEnterForeground);
+    EXPECT_FALSE(audio.silenced());
+    EXPECT_FLOAT_EQ(gain(), 0.25f);
+    RunSeconds(0.2f);
+    EXPECT_GT(music->time(), before + 0.1f);
+}
+
+TEST_F(AudioTest, LowMemoryDropsTheBuffersNoVoiceHolds) {
+    auto& audio = Audio::Install(engine);
+    ASSERT_TRUE(audio.hasDevice());
+    AudioSource* music = Source("MenuMusic", true);
+    AudioSource* ambience = Source("Ambience", true);
+    music->Play();
+    ambience->Play();
+    RunSeconds(0.2f);
+    ambience->Stop();
+    app->lifecycle().Report(AppEvent::LowMemory);
+    EXPECT_TRUE(capture->Contains("Audio: 1 sound buffers dropped (low memory); made again when played"));
+    EXPECT_TRUE(music->isPlaying());
+    ambience->Play();  // its buffer made again
+    RunSeconds(0.2f);
+    EXPECT_TRUE(ambience->isPlaying());
+    EXPECT_GT(ambience->time(), 0.1f);
+    EXPECT_EQ(audio.DropUnusedBuffers(), 0) << "both are held by their voices now";
 }
 
 TEST_F(AudioTest, ListenerVolumeIsClamped) {

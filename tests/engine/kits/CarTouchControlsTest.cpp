@@ -43,6 +43,8 @@ class CarTouchControlsTest : public CarTest {
     CarTouchControls* controls = nullptr;
 };
 
+// The buttons are on or off, like keys: they go through the same ramps (a pedal is down within a tenth of
+// a second, the steering leans in over 0.4 s and lets go faster).
 TEST_F(CarTouchControlsTest, HeldButtonsDriveAListeningCar) {
     Ground();
     CarController* car = MakeCar(kTunings[1]);
@@ -54,7 +56,10 @@ TEST_F(CarTouchControlsTest, HeldButtonsDriveAListeningCar) {
 
     Down(controls->throttle, 1);
     Down(controls->steerLeft, 2);
-    Frames(2);
+    Frames(5);
+    EXPECT_EQ(car->driverInput.throttle, 1);
+    EXPECT_LT(car->driverInput.steer, 0);
+    Frames(20);
     EXPECT_EQ(car->driverInput, (VehicleInput{.throttle = 1, .steer = -1}));
     // A second finger on the pedal; lifting one of the two keeps it held.
     Down(controls->throttle, 3);
@@ -67,13 +72,13 @@ TEST_F(CarTouchControlsTest, HeldButtonsDriveAListeningCar) {
     Up(controls->steerLeft, 2);
     Down(controls->handBrake, 4);
     Down(controls->brake, 5);
-    Frames(1);
+    Frames(10);
     EXPECT_EQ(car->driverInput, (VehicleInput{.brake = 1, .handBrake = true}));
     EXPECT_EQ(releases, 1);
 
     // Hiding the canvas lets go of what was held: the car is not left braking.
     canvas->SetActive(false);
-    Frames(1);
+    Frames(10);
     EXPECT_FALSE(controls->handBrake->isHeld());
     EXPECT_EQ(car->driverInput, VehicleInput{});
     canvas->SetActive(true);

@@ -8,6 +8,7 @@
 #include "engine/kits/Kits.h"
 #include "engine/kits/MainThreadDispatcher.h"
 #include "engine/kits/RewardedVideoButton.h"
+#include "engine/platform/Application.h"
 #include "engine/platform/JavaBridge.h"
 #include "engine/ui/Button.h"
 #include "tests/engine/platform/DiskFaults.h"
@@ -191,6 +192,28 @@ TEST_F(KitsTest, AFailedPartnerStateWriteKeepsThePreviousStateAndTheIdentity) {
         PartnerLibrary again(data, {});
         EXPECT_EQ(again.id(), id);
     }
+}
+
+// The library's state goes to the disk as the app goes away, not at the next call, which may never come.
+TEST_F(KitsTest, GoingAwaySavesThePartnerStateAtOnce) {
+    auto ops = std::make_shared<test::FaultyOps>();
+    KitSettings settings;
+    settings.fileOps = ops;
+    Kits& k = Install(settings);
+    app->lifecycle().Report(AppEvent::FocusLost);
+    EXPECT_FALSE(std::filesystem::exists(k.partner()->stateFile())) << "nothing to save before initialize";
+    app->lifecycle().Report(AppEvent::FocusGained);
+
+    ops->only = "state.json";
+    ops->failWrite = ENOSPC;
+    JavaClass player(JavaBridge::Current(), JavaBridge::kPlayerClass);
+    JavaClass sdk(JavaBridge::Current(), PartnerLibrary::kClassName);
+    sdk.CallStatic("initialize", player.GetStatic<JavaObject>("currentActivity"));
+    ASSERT_FALSE(std::filesystem::exists(k.partner()->stateFile())) << "its first write failed";
+    *ops = test::FaultyOps{};
+    app->lifecycle().Report(AppEvent::WillEnterBackground);
+    EXPECT_EQ(StateOnDisk(dataDir.path())["id"], k.partner()->id());
+    EXPECT_TRUE(capture->Contains("PartnerSdk: state saved as the app went away"));
 }
 
 // A process killed at any point of its partner state writes leaves one complete state with its id.

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <functional>
 
+#include "engine/platform/Application.h"
 #include "engine/platform/Preferences.h"
 #include "tests/engine/platform/DiskFaults.h"
 #include "tests/support/EngineFixture.h"
@@ -117,6 +118,28 @@ TEST_F(Prefs, ChangesReachTheFileAtTheEndOfTheirFrameUserOnly) {
     Frames(1);
     EXPECT_EQ(ops->renames, 3);
     EXPECT_EQ(FilesInFolder(), std::vector<std::string>{"prefs.json"});
+}
+
+// A phone may end an app in the background without another frame: what changed goes to the disk as it
+// leaves.
+TEST_F(Prefs, GoingAwayWritesAtOnce) {
+    auto ops = std::make_shared<FaultyOps>();
+    auto& p = Preferences::Install(engine, folder, ops);
+    p.SetInt("Totalcash", 700);
+    app->lifecycle().Report(AppEvent::WillEnterBackground);
+    ASSERT_EQ(ops->renames, 1) << "before the end of the frame";
+    Preferences::Entries read;
+    std::string error;
+    ASSERT_TRUE(Preferences::Parse(ReadFile(file), read, error)) << error;
+    EXPECT_EQ(std::get<int>(read.at("Totalcash")), 700);
+    app->lifecycle().Report(AppEvent::DidEnterBackground);
+    app->lifecycle().Report(AppEvent::WillEnterForeground);
+    p.SetInt("Totalcash", 800);
+    app->lifecycle().Report(AppEvent::LowMemory);
+    EXPECT_EQ(ops->renames, 1) << "only going away saves";
+    app->lifecycle().Report(AppEvent::FocusLost);
+    EXPECT_EQ(ops->renames, 2);
+    EXPECT_TRUE(capture->Contains("Preferences: saved as the app went away"));
 }
 
 TEST_F(Prefs, AFailedWriteKeepsThePreviousFileAndRetriesAtTheNextChange) {

@@ -1,5 +1,5 @@
 // SDL events into the engine's input, with SDL's virtual joystick standing in for a game controller.
-#include <SDL2/SDL.h>
+#include <SDL.h>
 #include <gtest/gtest.h>
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -13,6 +13,7 @@
 #include "app/Devices.h"
 #include "app/Window.h"
 #include "engine/input/InputMap.h"
+#include "engine/platform/Application.h"
 #include "engine/render/Renderer.h"
 #include "tests/support/EngineFixture.h"
 
@@ -185,25 +186,59 @@ TEST_F(DevicesTest, UnpluggingReleasesWhatTheControllerHeld) {
     EXPECT_TRUE(input().GetKeyDown("Return"));
 }
 
-TEST_F(DevicesTest, KeysByNameAndFocusLossPauses) {
+TEST_F(DevicesTest, KeysByNameAndARemotesSelectAndBack) {
     Key(SDLK_RETURN, true);
     EXPECT_TRUE(input().GetKeyDown("Return"));
+    Key(SDLK_RETURN, false);
     Key(SDLK_LSHIFT, true);
     EXPECT_TRUE(input().GetKey("Left Shift"));
-    SDL_Event e{};
-    e.type = SDL_WINDOWEVENT;
-    e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
-    Devices::PollResult r;
-    devices->Handle(e, r);
-    Frames(1);
+    // An Android TV remote: its centre button is Select, its Back the AC Back key.
+    Key(SDLK_SELECT, true);
+    EXPECT_TRUE(input().GetKeyDown("Return"));
+    Key(SDLK_SELECT, false);
+    EXPECT_FALSE(input().GetKey("Return"));
+    Key(SDLK_AC_BACK, true);
+    EXPECT_TRUE(BackWentDown(input()));
+    EXPECT_STREQ(SDL_GetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON), "1") << "the Back button comes to the game";
+}
+
+// SDL's app events and the window's focus, as the devices hand them to the application's lifecycle.
+TEST_F(DevicesTest, TheAppsLifeAndTheWindowsFocusHoldTheGame) {
+    auto event = [&](Uint32 type, Uint8 window = 0) {
+        SDL_Event e{};
+        e.type = type;
+        e.window.event = window;
+        Devices::PollResult r;
+        devices->Handle(e, r);
+    };
+    std::vector<std::string> told;
+    auto owner = std::make_shared<int>(0);
+    app->lifecycle().Listen(owner, AppLifecycle::kGame,
+                            [&](AppChange c) { told.push_back(std::string(AppChangeName(c))); });
+    Key(SDLK_UP, true);
+    event(SDL_APP_WILLENTERBACKGROUND);
     EXPECT_TRUE(devices->paused());
-    EXPECT_FALSE(input().GetKey("Left Shift"));  // nothing stays held while away
+    Frames(1);
+    EXPECT_FALSE(input().GetKey("Up")) << "nothing stays held while away";
+    event(SDL_WINDOWEVENT, SDL_WINDOWEVENT_FOCUS_LOST);
+    event(SDL_APP_DIDENTERBACKGROUND);
+    event(SDL_APP_LOWMEMORY);
+    event(SDL_APP_WILLENTERFOREGROUND);
+    event(SDL_APP_DIDENTERFOREGROUND);
+    EXPECT_TRUE(devices->paused()) << "still without the focus";
+    event(SDL_WINDOWEVENT, SDL_WINDOWEVENT_FOCUS_GAINED);
+    EXPECT_FALSE(devices->paused());
+    EXPECT_EQ(told, (std::vector<std::string>{"away", "low memory", "back"}));
+
+    // A desktop that lets the game run without the focus.
     devices->settings().pauseOnFocusLoss = false;
+    event(SDL_WINDOWEVENT, SDL_WINDOWEVENT_FOCUS_LOST);
     EXPECT_FALSE(devices->paused());
+    event(SDL_WINDOWEVENT, SDL_WINDOWEVENT_FOCUS_GAINED);
     devices->settings().pauseOnFocusLoss = true;
-    e.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
-    devices->Handle(e, r);
-    EXPECT_FALSE(devices->paused());
+    event(SDL_WINDOWEVENT, SDL_WINDOWEVENT_FOCUS_LOST);
+    EXPECT_TRUE(devices->paused());
+    EXPECT_EQ(told.back(), "away");
 }
 
 TEST_F(DevicesTest, MouseIsAPointerAndTheFirstTouch) {

@@ -9,6 +9,7 @@
 #include <sanitizer/lsan_interface.h>
 #endif
 
+#include "engine/platform/AssetReader.h"
 #include "engine/render/OffscreenContext.h"
 #include "engine/render/Png.h"
 #include "engine/render/Renderer.h"
@@ -54,6 +55,8 @@ class RenderGolden : public ::testing::Test, public Headless {
 #endif
         context_ = OffscreenContext::Create(kWidth, kHeight, &error);
         if (!context_) GTEST_SKIP() << "no offscreen GL context here, golden pictures skipped: " << error;
+        // The fonts come with the game's assets.
+        AssetReader::Install(engine, AssetReader::Open(SD_ASSETS_DIR));
         renderer_ = &Renderer::Install(engine);
         renderer_->presentToWindow = false;
         ASSERT_TRUE(renderer_->AttachContext(kWidth, kHeight, &error)) << error;

@@ -6,6 +6,7 @@
 #include <map>
 
 #include "engine/core/Fields.h"
+#include "engine/render/GL.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Textures.h"
@@ -433,3 +434,29 @@ TEST(RendererTest, ScreenshotWithoutContextSaysWhy) {
 
 }  // namespace
 }  // namespace eng::test
+
+// The renderer picks its shaders by what the context says it is; a version it cannot read is 0 (refused).
+TEST(GlVersionTest, DesktopAndGlesVersionStringsAreRead) {
+    const struct {
+        const char* text;
+        bool es;
+        int number;
+    } cases[] = {
+        {"4.6 (Core Profile) Mesa 22.3.6", false, 46},
+        {"3.3.0 NVIDIA 535.54.03", false, 33},
+        {"OpenGL ES 3.0 Mesa 22.3.6", true, 30},
+        {"OpenGL ES 3.2 V@0502.0 (GIT@ea4b0b8, I2b8df8b1ae) (Date:03/12/21)", true, 32},
+        {"OpenGL ES-CM 1.1", true, 11},
+        {"OpenGL ES", true, 0},
+        {"", false, 0},
+        {nullptr, false, 0},
+        {"3", false, 0},
+        {"3.", false, 0},
+        {"version 4.6", false, 0},
+    };
+    for (const auto& c : cases) {
+        eng::GlVersion v = eng::ParseGlVersion(c.text);
+        EXPECT_EQ(v.es, c.es) << (c.text ? c.text : "null");
+        EXPECT_EQ(v.number, c.number) << (c.text ? c.text : "null");
+    }
+}

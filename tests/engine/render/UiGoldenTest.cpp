@@ -1,6 +1,7 @@
 // The UI pass over a small canvas: shapes, fills, texts and the focus outline, compared with a golden.
 #include "tests/engine/render/RenderGolden.h"
 
+#include "engine/platform/AssetReader.h"
 #include "engine/render/GLBackend.h"
 #include "engine/render/GlyphAtlas.h"
 #include "engine/render/UiPass.h"
@@ -113,7 +114,7 @@ TEST_F(RenderGolden, UiPicturesMatchGolden) {
             p[3] = 255;
         }
     ASSERT_TRUE(WritePng((folder.path() / "Quarters.png").string(), px, w, h));
-    renderer_->pictures().SetFolder(folder.path());
+    renderer_->pictures().SetSource(AssetReader::Open(folder.path()), "");
     renderer_->Resize(640, 360);
     EventSystem::Install(engine);
     Object* canvasObj = engine.CreateObject("Canvas");
@@ -141,7 +142,7 @@ TEST_F(RenderGolden, UiPicturesMatchGolden) {
     EXPECT_EQ(renderer_->backend()->pictureUploads(), 1);
     EXPECT_TRUE(
         capture->Contains("UI image sprite 'pictures/Missing': " + (folder.path() / "Missing.png").string() +
-                          ": No such file or directory; drawn as a plain shape"));
+                          ": no such file; drawn as a plain shape"));
 }
 
 // Without GL the pass still says what it would draw: shown canvases only, lower sorting orders first.

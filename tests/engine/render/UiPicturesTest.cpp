@@ -2,8 +2,11 @@
 // had, that each is read once, and the runs of vertices the UI pass hands to the GL side. No GL needed.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <fstream>
 
+#include "engine/platform/AssetReader.h"
 #include "engine/render/GlyphAtlas.h"
 #include "engine/render/Png.h"
 #include "engine/render/UiPass.h"
@@ -46,8 +49,10 @@ class UiPicturesTest : public EngineFixture {
         big.close();
         std::filesystem::create_directories(folder / "Folder.png");
         std::filesystem::create_symlink(folder / "Good.png", folder / "Link.png");
+        ASSERT_EQ(mkfifo((folder / "Fifo.png").c_str(), 0600), 0);
+        std::filesystem::create_symlink(folder / "Fifo.png", folder / "FifoLink.png");
         pictures = std::make_unique<UiPictures>(engine.log());
-        pictures->SetFolder(folder);
+        pictures->SetSource(AssetReader::Open(folder), "");
     }
 
     std::filesystem::path folder;
@@ -72,7 +77,10 @@ TEST_F(UiPicturesTest, LooksUpOnlyPictureSpritesAndWarnsOnceForEachThatCannotBeH
         {"pictures/Big", false, "larger than the cap"},
         {"pictures/Wide", false, "more than 2048 on a side"},
         {"pictures/Folder", false, "Folder.png"},
-        {"pictures/Link", false, "Link.png"},  // a link at the picture's name is not followed
+        // Links are followed, as in the build's assets folder, which is made of them; a FIFO never blocks.
+        {"pictures/Link", true, nullptr},
+        {"pictures/Fifo", false, "not a regular file"},
+        {"pictures/FifoLink", false, "not a regular file"},
         {"pictures/../pictures/Good", false, "not a plain picture name"},
         {"pictures/sub/Good", false, "not a plain picture name"},
         {"pictures/", false, "not a plain picture name"},
@@ -95,15 +103,15 @@ TEST_F(UiPicturesTest, LooksUpOnlyPictureSpritesAndWarnsOnceForEachThatCannotBeH
     EXPECT_EQ(good->height, 1);
     EXPECT_EQ(good->rgba, (std::vector<std::uint8_t>{255, 0, 0, 255, 0, 0, 255, 255}));
     EXPECT_EQ(pictures->ById(good->id), good);
-    EXPECT_EQ(pictures->count(), 1);
-    // Every file was opened once, however often it was asked for; bad names never reached the disk.
-    EXPECT_EQ(pictures->fileReads(), 7);
+    EXPECT_EQ(pictures->count(), 2);
+    // Every file was read once, however often it was asked for; bad names never reached the disk.
+    EXPECT_EQ(pictures->fileReads(), 9);
 }
 
 TEST_F(UiPicturesTest, WithoutAFolderEveryPictureIsWarnedAbout) {
     UiPictures none(engine.log());
     EXPECT_EQ(none.Find("pictures/Good"), nullptr);
-    EXPECT_NE(LastWarning(*capture).find("no picture folder"), std::string::npos);
+    EXPECT_NE(LastWarning(*capture).find("no pictures are set up"), std::string::npos);
     EXPECT_EQ(none.fileReads(), 0);
 }
 

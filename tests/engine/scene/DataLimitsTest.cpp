@@ -26,7 +26,7 @@ class DataLimits : public SceneFixture {
         Json doc = {{"format", 1},
                     {"object", {{"name", "Thing"}, {"components", {{{"type", type}, {"fields", fields}}}}}}};
         Write("prefabs/Thing.json", doc.dump());
-        resources_ = std::make_unique<Resources>(assets, engine.log());
+        resources_ = std::make_unique<Resources>(AssetReader::Open(assets), engine.log());
         capture->Clear();
         const Object* t = resources_->Load("prefabs/Thing");
         for (auto& l : capture->Lines())

@@ -289,13 +289,18 @@ TEST_F(Course, OnlyTargetsCountOnCollisions) {
     EXPECT_EQ(hud->Targetcount, 1);
 }
 
-TEST_F(Course, LongView2SlowsTheGameForThreeSecondsOfItsOwnTime) {
+// The long view's slow motion ends with the camera's far shot (1.5 s of real time, sooner if the player
+// steers); the trigger's own return to full speed, 3 s of its slowed time later, then changes nothing.
+TEST_F(Course, LongView2SlowsTheGameWhileTheFarShotLasts) {
     Enter(Trigger("Gate", "Longview2"));
     EXPECT_EQ(cam->Camview, 1);
     EXPECT_FLOAT_EQ(engine.time().timeScale, 0.3f);
-    RunSeconds(9.8f);
+    RunSeconds(1.3f);
     EXPECT_FLOAT_EQ(engine.time().timeScale, 0.3f);
     RunSeconds(0.4f);
+    EXPECT_FLOAT_EQ(engine.time().timeScale, 1);
+    EXPECT_EQ(cam->Camview, 0);
+    RunSeconds(10);
     EXPECT_FLOAT_EQ(engine.time().timeScale, 1);
 }
 

@@ -56,7 +56,7 @@ class LevelScene : public eng::test::EngineFixture {
         eng::PhysicsWorld::Install(engine);
         ui = &eng::EventSystem::Install(engine);
         eng::Tweens::Install(engine);
-        eng::AnimatorSystem::Install(engine).SetControllerFolder(AssetsDir() / "animators");
+        eng::AnimatorSystem::Install(engine).SetControllers(eng::AssetReader::Open(AssetsDir()), "animators");
         eng::Audio::Install(engine, eng::AudioOptions{.openDevice = false, .deviceName = {}});
         eng::KitSettings kits;
         kits.dataDir = dataDir.path();

@@ -147,7 +147,7 @@ TEST_F(Record, TemplatesMissingAReferenceFailToLoadNamingTheField) {
          "Bike9 (AIControl): bikeWheels.wheels.wheelBack is not set"},
     };
     eng::test::TempDir assets;
-    eng::Resources resources(assets.path(), engine.log());
+    eng::Resources resources(eng::AssetReader::Open(assets.path()), engine.log());
     std::filesystem::create_directories(assets.path() / "Vehicles");
     for (const Case& c : cases) {
         std::ofstream(assets.path() / "Vehicles" / "Bike9.json") << c.text;

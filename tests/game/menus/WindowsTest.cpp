@@ -315,3 +315,25 @@ TEST_F(MenuWindows, CoversTakeNoKeysAndHideTheFocus) {
 }
 
 }  // namespace
+
+// A TV's Back on the top page: the first one goes to QUIT, the second one leaves the game. Escape is the
+// same key.
+TEST_F(MenuWindows, BackOnTheMainMenuGoesToQuitThenLeaves) {
+    for (const char* back : {"AC Back", "Escape"}) {
+        SCOPED_TRACE(back);
+        app = std::make_shared<eng::DesktopApplication>(true, &engine.log());  // its quit flag down
+        engine.SetApplication(app);
+        ASSERT_NO_FATAL_FAILURE(LoadMenu());
+        Frames(1);
+        ASSERT_EQ(Selected(), "PlayButton");
+        Key(back);
+        EXPECT_EQ(Selected(), "QuitButton");
+        EXPECT_FALSE(app->quitRequested());
+        Key("Up");
+        EXPECT_EQ(Selected(), "MoreGamesButton") << "the ring goes on from there";
+        Key(back);
+        EXPECT_EQ(Selected(), "QuitButton");
+        Key(back);
+        EXPECT_TRUE(app->quitRequested());
+    }
+}

@@ -2,6 +2,9 @@
 // and the roll hold.
 #include <cmath>
 
+#include <string>
+
+#include "engine/math/Mathf.h"
 #include "tests/game/player/BikeRig.h"
 
 namespace biketest {
@@ -277,6 +280,36 @@ TEST_F(Motorbike, UpsideDownIsHeldAtRoll180NotRighted) {
         float roll = bike->transform().eulerAngles().z;
         EXPECT_NEAR(std::remainder(roll - c.held, 360.0f), 0.0f, 0.5f) << c.roll;
         EXPECT_EQ(bike->flipRotate, c.held) << c.roll;
+        engine.Destroy(&bike->object());
+        Frames(1);
+    }
+}
+
+// The player's motorbike pitched up (or down) past its limit, as riding up a loose brick puts it, is turned
+// back towards level; within the limit, and any other motorbike, it is left as it is.
+TEST_F(Motorbike, ThePlayersBikeIsTurnedBackWhenItPitchesPastItsLimit) {
+    struct Case {
+        bool player;
+        float pitch;  // degrees, nose up positive
+        bool turnedBack;
+    };
+    for (Case c :
+         {Case{true, 70, true}, Case{true, -70, true}, Case{true, 30, false}, Case{false, 70, false}}) {
+        SCOPED_TRACE(std::to_string(c.pitch) + (c.player ? " the player's" : " another"));
+        Bike([&](AIControl& b) { b.playerBike = c.player; }, {0, 50, 0});
+        bike->transform().SetRotation(eng::Quat::Euler(-c.pitch, 0, 0));
+        Hover(0);
+        Frames(1);
+        const eng::Vec3 f = bike->transform().forward();
+        EXPECT_NEAR(std::asin(f.y) * eng::kRad2Deg, c.pitch, 3.0f) << "the rotation as meant";
+        Frames(10);
+        const float after = std::asin(bike->transform().forward().y) * eng::kRad2Deg;
+        if (c.turnedBack) {
+            EXPECT_LT(std::abs(after), std::abs(c.pitch) - 5);
+            EXPECT_GT(std::abs(after), 30) << "turned back, not snapped level";
+        } else {
+            EXPECT_NEAR(after, c.pitch, 1.0f);
+        }
         engine.Destroy(&bike->object());
         Frames(1);
     }

@@ -2,7 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <string>
 
+#include "engine/input/Input.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "game/level/CheckVehilcestatusnow.h"
 #include "game/player/Camfollow.h"
@@ -86,25 +90,70 @@ TEST_F(Cameras, ViewModesChaseTheirAnchorsOfThePlayersVehicle) {
     EXPECT_EQ(camera->Targetobj->name, "Campos");
 }
 
-TEST_F(Cameras, ShotsSlowTimeForTheirScaledDurations) {
+TEST_F(Cameras, TheFinishShotSlowsTimeForItsScaledDuration) {
+    ASSERT_TRUE(camera->CallOp("FinishCam"));
+    EXPECT_EQ(TimeScale(), 0.3f);
+    EXPECT_EQ(camera->Camview, 1);
+    // 0.5 s of scaled time is about 1.7 s of real time: past the far shots' limit, and not cut short.
+    RunSeconds(0.5f / 0.3f - 0.1f);
+    EXPECT_EQ(TimeScale(), 0.3f);
+    EXPECT_EQ(camera->Camview, 1);
+    RunSeconds(0.2f);
+    EXPECT_EQ(TimeScale(), 1.0f);
+    EXPECT_EQ(camera->Camview, 0);
+}
+
+// The side shot and the course's long and top views end once the player steers, or after 1.5 s of real
+// time, whichever is first; the slow motion that came with them ends too, and the chase takes the normal
+// anchor again.
+TEST_F(Cameras, FarShotsEndWhenThePlayerSteersOrAfterTheirTime) {
     struct Case {
-        const char* op;
-        float scale;
-        float scaledSeconds;
-        int view;
+        const char* shot;
+        std::function<void()> start;
+        bool steer;
     };
-    for (Case c : {Case{"Changecameranow", 0.15f, 0.75f, 2}, Case{"FinishCam", 0.3f, 0.5f, 1}}) {
+    auto courseView = [&](int view, float scale) {
+        return [=, this] {
+            camera->Camview = view;
+            engine.time().timeScale = scale;
+        };
+    };
+    const Case cases[] = {
+        {"side shot", [&] { camera->Changecameranow(); }, false},
+        {"side shot", [&] { camera->Changecameranow(); }, true},
+        {"long view", courseView(1, 0.3f), false},
+        {"long view", courseView(1, 0.3f), true},
+        {"top view", courseView(3, 1), false},
+        {"top view", courseView(3, 1), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.shot) + (c.steer ? ", steered" : ", left alone"));
         camera->Camview = 0;
-        ASSERT_TRUE(camera->CallOp(c.op));
-        EXPECT_EQ(TimeScale(), c.scale) << c.op;
-        EXPECT_EQ(camera->Camview, c.view) << c.op;
-        const float real = c.scaledSeconds / c.scale;  // 5 s and about 1.7 s
-        RunSeconds(real - 0.1f);
-        EXPECT_EQ(TimeScale(), c.scale) << c.op;
-        RunSeconds(0.2f);
-        EXPECT_EQ(TimeScale(), 1.0f) << c.op;
-        EXPECT_EQ(camera->Camview, 0) << c.op;
+        camera->Targetobj = record->Campos;
+        engine.time().timeScale = 1;
+        Frames(1);
+        c.start();
+        const int view = camera->Camview;
+        Frames(10);
+        EXPECT_EQ(camera->Camview, view) << "a shot is seen first";
+        if (c.steer) {
+            engine.input().KeyDown("Right");
+            Frames(2);
+            engine.input().KeyUp("Right");
+        } else {
+            // Real time: the frames of 1/50 s count whatever the time scale.
+            Frames(static_cast<int>(1.5f / 0.02f) - 14);
+            EXPECT_EQ(camera->Camview, view) << "still within its 1.5 s";
+            Frames(6);
+        }
+        Frames(1);
+        EXPECT_EQ(camera->Camview, 0);
+        EXPECT_EQ(camera->Targetobj->name, "Campos");
+        EXPECT_EQ(TimeScale(), 1.0f);
     }
+    // The side shot's own timed end finds nothing left to end.
+    RunSeconds(6);
+    EXPECT_EQ(camera->Camview, 0);
 }
 
 TEST_F(Cameras, SideShotJumpsBesideTheAnchorAndLooksAtIt) {
@@ -168,6 +217,69 @@ TEST_F(Cameras, CharacterFollowSitsAtItsOffsetAndLooksDown) {
     Frames(1);
     EXPECT_EQ(fixed->transform().position(), (Vec3{1, 5, -4}));
     EXPECT_GT(Dot(fixed->transform().forward(), (Vec3{0, -5, 5}).Normalized()), 0.999f);
+}
+
+// Whatever stands between the vehicle and the camera's anchor, if it is static (the ground, a rock, the
+// road, a prop that moves on its own, a ring's tube), the camera stops in front of it; what moves by
+// physics, triggers and the vehicle's own body do not stop it.
+TEST_F(Cameras, TheChaseIsHeldOutOfStaticGeometry) {
+    struct Case {
+        const char* what;
+        Vec3 at, size;
+        enum { Static, Kinematic, Dynamic, Trigger, CameraOnly, OwnBody, Nothing } kind;
+        bool holds;
+    };
+    // The anchor is 6 m behind and 2 m above the vehicle at (0, 0, 100); the camera keeps its view clear from
+    // above the vehicle's roof.
+    const Case cases[] = {
+        {"a rock behind the vehicle", {0, 1.5f, 97}, {6, 3, 1}, Case::Static, true},
+        {"ground over the anchor", {0, 1.5f, 90}, {40, 3, 16}, Case::Static, true},
+        {"a swinging prop", {0, 1.5f, 97}, {6, 3, 1}, Case::Kinematic, true},
+        {"a ring's tube", {0, 1.5f, 97}, {6, 3, 1}, Case::CameraOnly, true},
+        {"a loose brick", {0, 1.5f, 97}, {6, 3, 1}, Case::Dynamic, false},
+        {"a save point", {0, 1.5f, 97}, {6, 3, 1}, Case::Trigger, false},
+        {"the vehicle's own body", {0, 1, 99}, {2, 1.5f, 4}, Case::OwnBody, false},
+        {"open road", {}, {}, Case::Nothing, false},
+    };
+    const Vec3 anchor = record->Campos->transform().position();
+    const Vec3 pivot = body->position() + Vec3{0, Camfollow::kPivotHeight, 0};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Object* block = nullptr;
+        if (c.kind == Case::OwnBody) {
+            block = vehicle->CreateChild("Body");
+            block->AddComponent<eng::BoxCollider>()->size = c.size;
+            block->transform().SetPosition(c.at);
+        } else if (c.kind != Case::Nothing) {
+            block = engine.CreateObject("Block");
+            block->transform().SetPosition(c.at);
+            auto* box = block->AddComponent<eng::BoxCollider>();
+            box->size = c.size;
+            box->isTrigger = c.kind == Case::Trigger;
+            if (c.kind == Case::CameraOnly) block->SetLayer(Camfollow::kCameraOnlyLayer);
+            if (c.kind == Case::Kinematic || c.kind == Case::Dynamic)
+                block->AddComponent<eng::Rigidbody>()->isKinematic = c.kind == Case::Kinematic;
+        }
+        camera->transform().SetPosition(anchor);
+        Frames(1);
+        const Vec3 at = camera->transform().position();
+        if (c.holds) {
+            // In front of the near face (z 97.5 for the boxes, 98 for the ground's end), on the line.
+            const float nearFace = c.at.z + c.size.z / 2;
+            EXPECT_GT(at.z, nearFace + 0.2f);
+            EXPECT_LT(at.z, 99.9f);
+            const Vec3 along = (anchor - pivot).Normalized();
+            EXPECT_LT(Cross(at - pivot, along).Length(), 0.05f) << "on the way from the vehicle";
+        } else {
+            EXPECT_LT(Distance(at, anchor), 0.01f);
+        }
+        if (block) engine.Destroy(block);
+        Frames(1);
+    }
+    // A ring's tube stops nothing but the camera.
+    auto* world = engine.Get<eng::PhysicsWorld>();
+    for (int layer = 0; layer < 32; ++layer)
+        EXPECT_TRUE(world->GetIgnoreLayerCollision(Camfollow::kCameraOnlyLayer, layer)) << layer;
 }
 
 TEST_F(Cameras, OrbitKeepsItsPitchAndRadiusInsideTheLimits) {

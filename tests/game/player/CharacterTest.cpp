@@ -45,7 +45,8 @@ class Character : public eng::test::EngineFixture {
         eng::Preferences::Install(engine, dataDir.path());
         eng::SceneManager::Install(engine, leveltest::AssetsDir());
         eng::PhysicsWorld::Install(engine);
-        eng::AnimatorSystem::Install(engine).SetControllerFolder(leveltest::AssetsDir() / "animators");
+        eng::AnimatorSystem::Install(engine).SetControllers(eng::AssetReader::Open(leveltest::AssetsDir()),
+                                                            "animators");
         Box("Ground", {0, -0.5f, 0}, {400, 1, 400});
         camera = engine.CreateObject("Camera")->AddComponent<Camfollow>();
         const Object* tmpl = eng::Resources::Load(engine, "prefabs/Character");

@@ -252,7 +252,7 @@ TEST(RosterTuning, TopSpeedsRiseWithTheSpeedRating) {
     eng::RegisterAudioTypes();
     eng::RegisterRenderTypes();
     eng::RegisterKitTypes();
-    eng::Resources resources(ProjectDir() / "assets", h.engine.log());
+    eng::Resources resources(eng::AssetReader::Open(ProjectDir() / "assets"), h.engine.log());
     std::vector<std::pair<float, float>> rated;  // rating, top speed
     for (const Entry& e : Roster()) {
         const Object* t = resources.Load("Vehicles/" + e.name);

@@ -34,7 +34,7 @@ class VehicleLimits : public eng::test::EngineFixture {
     }
     // The errors of loading one template of `assets`.
     std::vector<std::string> Load(const fs::path& assets, const std::string& name, bool& loaded) {
-        eng::Resources resources(assets, engine.log());
+        eng::Resources resources(eng::AssetReader::Open(assets), engine.log());
         capture->Clear();
         loaded = resources.Load(name) != nullptr;
         std::vector<std::string> errors;

@@ -1,0 +1,19 @@
+#include "engine/platform/Memory.h"
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
+namespace eng {
+
+void ReleaseFreedMemory() {
+#if defined(__GLIBC__)
+    static const bool set = [] {
+        return mallopt(M_MMAP_THRESHOLD, 128 * 1024) == 1 && mallopt(M_TRIM_THRESHOLD, 32 << 20) == 1;
+    }();
+    (void)set;
+    malloc_trim(0);
+#endif
+}
+
+}  // namespace eng
