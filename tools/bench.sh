@@ -87,8 +87,7 @@ for n in "${names[@]}"; do
       echo "bench_window" >&2
       rows=$(wc -l < "$table")
       status=0
-      cpus="${SD_BENCH_WINDOW_CPUS:-0,1}"
-      taskset -c "$cpus" python3 bench/bench_window.py --program "$build/app/stuntdrive" \
+      taskset -c ${SD_BENCH_WINDOW_CPUS:-0,1} python3 bench/bench_window.py --program "$build/app/stuntdrive" \
         > "$results/window.txt" 2>&1 || status=$?
       if [ "$status" -ne 0 ] && ! tail -n +"$((rows + 1))" "$table" | grep -q $'\t1$'; then
         printf 'bench_window\truns to its end\texit %s (see %s)\tFAILED\t1\n' "$status" \
