@@ -293,6 +293,9 @@ struct SceneCase {
     const bench::Target* ratioGoal = &bench::kGate;
     int steps = 3000;
     int settleFrames = 2;  // frames run before measuring: the load's first syncs
+    // Another scene of the same assets whose step this one's is held against (the same level without its
+    // props), run alone just before and just after this case's runs.
+    std::string baseline = {};
 };
 
 double Micros(Clock::time_point a, Clock::time_point b) {
@@ -454,11 +457,17 @@ void BM_PhysicsScene(benchmark::State& state, SceneCase c) {
     for (auto _ : state) {
         // Two runs of each, in the order alone, beside, beside, alone, so that a change in the machine's
         // other load falls on both sides; each side's figure is its quicker run.
-        Pass runs[4];
-        for (int r = 0; r < 4; ++r) {
-            runs[r] = RunPass(c, steps, r == 1 || r == 2);
-            if (!runs[r].error.empty()) {
-                state.SkipWithError(runs[r].error.c_str());
+        // With a baseline, it runs alone before and after them, the nearest in time a comparison can be.
+        SceneCase base = c;
+        base.scene = c.baseline;
+        Pass runs[4], baseRuns[2];
+        for (int r = -1; r < 5; ++r) {
+            const bool baseline = r < 0 || r > 3;
+            if (baseline && c.baseline.empty()) continue;
+            Pass& run = baseline ? baseRuns[r < 0 ? 0 : 1] : runs[r];
+            run = baseline ? RunPass(base, steps, false) : RunPass(c, steps, r == 1 || r == 2);
+            if (!run.error.empty()) {
+                state.SkipWithError(run.error.c_str());
                 return;
             }
         }
@@ -482,7 +491,12 @@ void BM_PhysicsScene(benchmark::State& state, SceneCase c) {
         state.counters["step_ratio_mean"] = stepStats.mean / rawStats.mean;
         state.counters["step_ratio_p99"] = stepStats.p99 / rawStats.p99;
         state.counters["bodies"] = static_cast<double>(alone.objects);
-        bench::Goals::Get().Keep(c.scene + "/step_mean_us", stepStats.mean);
+        if (!c.baseline.empty()) {
+            const double without = std::min(mean(baseRuns[0].step), mean(baseRuns[1].step));
+            std::printf("  %s alone, just before and after: mean %.1f us; this step / that one %.3f\n",
+                        c.baseline.c_str(), without, stepStats.mean / without);
+            bench::AtMost(c.scene + ": step / the step of " + c.baseline, stepStats.mean / without, 1.2);
+        }
         // Both runs are the same seeded run: each vehicle must have driven, the same way.
         bool same = true;
         for (const Pass& p : runs)
@@ -504,19 +518,13 @@ void BM_PhysicsScene(benchmark::State& state, SceneCase c) {
     }
 }
 
-// The props' cost: the step with 30,000 static props against the same level's without them (about 1.0:
-// the fixed tree of the broadphase is tidied as it changes, and contacts are solved in the objects' order,
-// so the far props change neither the cost nor the course of the brick wall's fall); and the levels of
-// FinalScene, together.
+// The levels of FinalScene, together. (The props' cost, the step with 30,000 static props against the same
+// level's without them, is about 1.0: the fixed tree of the broadphase is tidied as it changes, and
+// contacts are solved in the objects' order, so the far props change neither the cost nor the course of
+// the brick wall's fall.)
 const bool kAfterTheCases = [] {
     bench::Goals::Get().AfterRun(
         [] { Judge(levels, "FinalScene, " + std::to_string(levels.size()) + " levels", &bench::kGate); });
-    bench::Goals::Get().AfterRun([] {
-        const double* with = bench::Goals::Get().Kept("Props30000/step_mean_us");
-        const double* without = bench::Goals::Get().Kept("Props0/step_mean_us");
-        if (with && without)
-            bench::AtMost("30,000 static props: step / the step without them", *with / *without, 1.2);
-    });
     return true;
 }();
 
@@ -530,8 +538,9 @@ BENCHMARK_CAPTURE(BM_PhysicsScene, props3000_nested3, SceneCase{PropsAssets, "Pr
 // Not in a smoke run: it takes seconds to build, and the props of 3,000 go the same way.
 const bool kProps30000 = [] {
     if (!bench::Smoke())
-        benchmark::RegisterBenchmark("BM_PhysicsScene/props30000_nested3", BM_PhysicsScene,
-                                     SceneCase{PropsAssets, "Props30000"})
+        benchmark::RegisterBenchmark(
+            "BM_PhysicsScene/props30000_nested3", BM_PhysicsScene,
+            SceneCase{PropsAssets, "Props30000", 0, &bench::kGate, 3000, 2, "Props0"})
             ->Iterations(1)
             ->Unit(benchmark::kMillisecond);
     return true;
