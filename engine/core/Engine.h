@@ -99,6 +99,9 @@ class Engine {
     Object* Find(std::string_view path, bool includeInactive = false) const;
     // Components in document order (creation order), inactive objects' included.
     const std::vector<Component*>& allComponents() const { return components_; }
+    // The components of exactly this type (not of types derived from it), in creation order; a null where
+    // one left, until the end of the frame.
+    const std::vector<Component*>& ComponentsOfType(const TypeInfo& type) const;
     Component* FindComponent(const TypeInfo& type, bool includeInactive = false) const;
     template <class T>
     T* FindObjectOfType(bool includeInactive = false) const {

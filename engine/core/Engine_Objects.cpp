@@ -314,6 +314,12 @@ Object* Engine::Find(std::string_view path, bool includeInactive) const {
     return nullptr;
 }
 
+const std::vector<Component*>& Engine::ComponentsOfType(const TypeInfo& type) const {
+    static const std::vector<Component*> none;
+    auto it = byType_.find(&type);
+    return it == byType_.end() ? none : it->second;
+}
+
 Component* Engine::FindComponent(const TypeInfo& type, bool includeInactive) const {
     // The first in creation order of every type that is one.
     Component* found = nullptr;

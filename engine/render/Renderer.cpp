@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 #include "engine/platform/Application.h"
 #include "engine/platform/AssetReader.h"
@@ -184,22 +185,24 @@ void Renderer::CollectScene() {
     const TypeInfo& tText = TypeOf<TextMesh>();
     const TypeInfo& tCamera = TypeOf<Camera>();
     const TypeInfo& tSettings = TypeOf<RenderSettings>();
-    for (const Component* c : engine_.allComponents()) {
-        if (!c || !c->isActiveAndEnabled() || c->object().destroyRequested()) continue;
-        const TypeInfo* t = &c->type();
-        if (t == &tRenderer)
-            renderers_.push_back(static_cast<const MeshRenderer*>(c));
-        else if (t == &tLight)
-            lights_.push_back(static_cast<const Light*>(c));
-        else if (t == &tParticles)
-            particleSystems_.push_back(static_cast<const ParticleSystem*>(c));
-        else if (t == &tText)
-            textMeshes_.push_back(static_cast<const TextMesh*>(c));
-        else if (t == &tCamera)
-            cameras_.push_back(static_cast<const Camera*>(c));
-        else if (t == &tSettings && !settings_)
+    // By type: the render components, not every component of the scene.
+    auto gather = [this](const TypeInfo& type, auto& out) {
+        using T =
+            std::remove_const_t<std::remove_pointer_t<typename std::decay_t<decltype(out)>::value_type>>;
+        for (const Component* c : engine_.ComponentsOfType(type))
+            if (c && c->isActiveAndEnabled() && !c->object().destroyRequested())
+                out.push_back(static_cast<const T*>(c));
+    };
+    gather(tRenderer, renderers_);
+    gather(tLight, lights_);
+    gather(tParticles, particleSystems_);
+    gather(tText, textMeshes_);
+    gather(tCamera, cameras_);
+    for (const Component* c : engine_.ComponentsOfType(tSettings))
+        if (c && c->isActiveAndEnabled() && !c->object().destroyRequested()) {
             settings_ = static_cast<const RenderSettings*>(c);
-    }
+            break;
+        }
     std::stable_sort(cameras_.begin(), cameras_.end(),
                      [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
 }
