@@ -109,7 +109,7 @@ class GLBackend {
     void FreeMesh(GpuMesh& m);
     const GpuMesh* MeshOf(const Batch& b);
     void DropUnusedOwnMeshes();
-    bool Build(Program& p, const char* vs, const char* fs, std::string* error);
+    bool Build(Program& p, const char* vs, const char* fs, std::string* error, const char* defines = "");
     void EnsureTargets(int presentW, int presentH, int sceneW, int sceneH);
     void EnsureShadowMap(int size);
     void BindInstances(std::uint32_t first);
@@ -123,7 +123,10 @@ class GLBackend {
     unsigned PictureTexture(const UiPictures& pictures, int id);
 
     bool es_ = false;
-    Program mesh_, depth_, sky_, particle_, sprite_;
+    // The mesh program with shadows and without (see Shaders.cpp); meshDrawn_ is the one a camera draws
+    // with.
+    Program mesh_, meshPlain_, depth_, sky_, particle_, sprite_;
+    const Program* meshDrawn_ = &mesh_;
     std::vector<GpuMesh> meshes_;
     std::unordered_map<std::uint64_t, OwnMesh> ownMeshes_;
     std::uint64_t frame_ = 0;
