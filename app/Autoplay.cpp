@@ -120,8 +120,19 @@ void AutoplayRunner::Shot(const std::string& name) {
     auto* renderer = engine_.Get<eng::Renderer>();
     std::string error;
     const std::filesystem::path file = settings_.shotsDir / (name + ".png");
-    if (!renderer || !renderer->Screenshot(file.string(), &error)) {
-        // The run goes on, but it does not count as passed: the pictures were asked for.
+    // Encoded and written on the renderer's worker while the run goes on; a failure, now or once the
+    // writer is through, counts against the run all the same: the pictures were asked for.
+    auto failed = [this, file](const std::string& why) {
+        ++failedShots_;
+        err_ << "autoplay: no picture " << file.string() << ": " << why << "\n";
+    };
+    const auto began = std::chrono::steady_clock::now();
+    const bool asked = renderer && renderer->ScreenshotInBackground(file.string(), &error, failed);
+    const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+    ++shots_;
+    shotSeconds_ += took;
+    longestShot_ = std::max(longestShot_, took);
+    if (!asked) {
         ++failedShots_;
         err_ << "autoplay: no picture " << file.string() << ": " << (error.empty() ? "no renderer" : error)
              << "\n";
@@ -385,6 +396,8 @@ void AutoplayRunner::EndLevel(bool finished, const std::string& why) {
         if (ran < settings_.repeatSeconds) current_ = 0;
     }
     if (current_ >= settings_.levels.size()) {
+        // The last pictures are written before the run tells how it went.
+        if (auto* renderer = engine_.Get<eng::Renderer>()) renderer->FinishPictures();
         int done = 0;
         for (const LevelOutcome& x : outcomes_)
             done += x.finished ? 1 : 0;
@@ -392,6 +405,11 @@ void AutoplayRunner::EndLevel(bool finished, const std::string& why) {
         out_ << fmt::format("autoplay: {} of {} level(s) finished with {}\n", done, outcomes_.size(),
                             settings_.vehicle);
         out_.flush();
+        if (shots_)
+            out_ << fmt::format(
+                "autoplay: {} picture(s), {:.0f} ms of the game's thread each (the longest {:.0f} "
+                "ms)\n",
+                shots_, shotSeconds_ * 1000 / shots_, longestShot_ * 1000);
         if (failedShots_)
             err_ << fmt::format("autoplay: {} picture(s) could not be written (see above)\n", failedShots_);
         state_ = done == static_cast<int>(outcomes_.size()) ? State::Passed : State::Failed;

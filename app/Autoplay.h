@@ -136,6 +136,9 @@ class AutoplayRunner {
     bool prepared_ = false;
     AutopilotReport* report_ = nullptr;  // the engine's, from the first frame on
     int failedShots_ = 0;
+    // What the pictures cost the run's own thread: how many, all together and the dearest, in seconds.
+    int shots_ = 0;
+    double shotSeconds_ = 0, longestShot_ = 0;
 };
 
 }  // namespace app

@@ -195,6 +195,8 @@ int GameRun::Run() {
     Loop(runner.get(), autoplay.get());
 
     eng::Engine& engine = *engine_;
+    // The pictures still being written are on the disk before the run says it is done.
+    if (auto* renderer = engine.Get<eng::Renderer>()) renderer->FinishPictures();
     if (auto* prefs = engine.Get<eng::Preferences>()) prefs->Save();
     if (options_.diagnostics) {
         auto* renderer = engine.Get<eng::Renderer>();

@@ -2,8 +2,10 @@
 
 #include <SDL.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <string_view>
+#include <thread>
 
 #include "engine/render/Renderer.h"
 
@@ -145,12 +147,10 @@ void Window::Present(int targetFrameRate, int vSyncCount) {
         const std::uint64_t freq = SDL_GetPerformanceFrequency();
         const std::uint64_t frame = freq / static_cast<std::uint64_t>(fps);
         std::uint64_t due = lastPresent_ + frame, now = SDL_GetPerformanceCounter();
-        if (now < due) {
-            std::uint64_t ms = (due - now) * 1000 / freq;
-            if (ms > 1) SDL_Delay(static_cast<Uint32>(ms - 1));
-            while (SDL_GetPerformanceCounter() < due) {
-            }
-        }
+        // Asleep until the frame is due, not spinning: a spin costs a phone's battery and a software
+        // renderer's threads the CPU they draw with.
+        if (now < due)
+            std::this_thread::sleep_for(std::chrono::nanoseconds((due - now) * 1000000000ull / freq));
         now = SDL_GetPerformanceCounter();
         // Keep the rhythm, unless we fell far behind.
         lastPresent_ = now - due < frame ? due : now;

@@ -29,6 +29,8 @@ class Twin {
         world_.setGravity(source.getGravity());
         world_.getSolverInfo().m_numIterations = source.getSolverInfo().m_numIterations;
         world_.setForceUpdateAllAabbs(source.getForceUpdateAllAabbs());
+        world_.getDispatchInfo().m_deterministicOverlappingPairs =
+            source.getDispatchInfo().m_deterministicOverlappingPairs;
     }
     ~Twin() {
         for (auto& v : vehicles_)
@@ -162,7 +164,10 @@ class Twin {
             int mask = fixed ? btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter
                              : btBroadphaseProxy::AllFilter;
             world_.addCollisionObject(copy.get(), group, mask);
-            copy->forceActivationState(o.getActivationState());
+            // Bullet's own way with a fixed object (its addRigidBody does the same to a static body): asleep,
+            // so its bounds are never refreshed; the one that is moved gets them refreshed in Step.
+            copy->forceActivationState(o.isStaticObject() && !o.isKinematicObject() ? ISLAND_SLEEPING
+                                                                                    : o.getActivationState());
             c.object = std::move(copy);
         }
         c.follows = o.isKinematicObject();

@@ -13,9 +13,11 @@
 // included) against the wall time of the whole loop, the autoplay runner's own work included.
 // A case per vehicle; `--benchmark_filter=Car1` picks one. The counters hold the worst row. Every level
 // must finish: a level that fails measured a different run.
-// Targets of issue 27: the whole run at least 300× real time on one core, p99 ÷ median of every level's
-// frames at most 1.2, and no frame over 100 ms. Issue 16's p99 ÷ median within raw Bullet's + 20% holds
-// on a quiet machine but not on a busy one (1.2 to 1.25): a target until it holds on both.
+// The whole run at least 300× real time on one core (since the runner's look for the consent form no
+// longer walks every component each frame: 314 to 333 here). Targets of issue 27: p99 ÷ median of every
+// level's frames at most 1.2, and no frame over 100 ms (the level's load is the longest, 110 ms). Issue 16's
+// p99 ÷ median within raw Bullet's + 20% holds on a quiet machine but not on a busy one (1.2 to 1.25): a
+// target until it holds on both.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -239,8 +241,7 @@ void BM_Autoplay(benchmark::State& state, std::string vehicle) {
         bench::AtMost(vehicle + ": the longest frame", worstLongest, 700, "ms");
         bench::AtMost(vehicle + ": p99/median of the frames, engine / raw", worstJitter, 1.2, {},
                       bench::kIssue16);
-        bench::AtLeast(vehicle + ": the whole run, x real time", whole, 50);
-        bench::AtLeast(vehicle + ": the whole run, x real time", whole, 300, {}, bench::kIssue27);
+        bench::AtLeast(vehicle + ": the whole run, x real time", whole, 300);
         bench::AtMost(vehicle + ": the longest frame", worstLongest, 100, "ms", bench::kIssue27);
         bench::AtMost(vehicle + ": p99/median of the frames, worst level", worstOwnJitter, 1.2, {},
                       bench::kIssue27);

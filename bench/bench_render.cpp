@@ -140,9 +140,12 @@ void BM_BuildAndSubmitFrame(benchmark::State& state) {
     state.counters["draw_calls"] = stats.drawCalls;
     state.counters["instances"] = stats.instances;
     state.counters["renderers_drawn"] = stats.renderersDrawn;
+    state.counters["too_small"] = stats.renderersTooSmall;
     const std::string name = "frame at quality " + std::to_string(state.range(0)) + ", " +
                              std::to_string(width) + "x" + std::to_string(height);
-    bench::CheckAtLeast(name + ": renderers drawn", stats.renderersDrawn, 2000);
+    // The lighter levels leave out what is smaller on screen than a pixel or so: at 64 x 36, most.
+    bench::CheckAtLeast(name + ": renderers drawn or too small to draw",
+                        stats.renderersDrawn + stats.renderersTooSmall, 2000);
     bench::CheckAtMost(name + ": draw calls", stats.drawCalls, 40);
     w.renderer->DetachContext();
 }

@@ -10,6 +10,8 @@
 #                                       "none": no pin)
 #   tools/bench.sh --all                every benchmark, those that only check their work too
 #   tools/bench.sh vehicles autoplay    only these (bench_vehicles, bench_autoplay)
+#   tools/bench.sh window               the real program in a window and with pictures (bench/bench_window.py,
+#                                       on CPUs 0,1 or SD_BENCH_WINDOW_CPUS)
 #
 # Each program's own output is kept in DIR/bench-results/NAME.txt.
 set -euo pipefail
@@ -26,13 +28,13 @@ while [ $# -gt 0 ]; do
     --build-dir) build="$2"; shift 2 ;;
     --cpu) cpu="$2"; shift 2 ;;
     --all) all=1; shift ;;
-    -h|--help) sed -n '2,14p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,16p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     -*) echo "tools/bench.sh: unknown option $1 (see --help)" >&2; exit 2 ;;
     *) names+=("${1#bench_}"); shift ;;
   esac
 done
 
-with_goals=(vehicles physics physics_scene autoplay level onfoot rss scene templates script render chase replay)
+with_goals=(vehicles physics physics_scene autoplay level onfoot rss scene templates script render chase replay window)
 checks_only=(anim audio core kits services tween ui)
 if [ ${#names[@]} -eq 0 ]; then
   names=("${with_goals[@]}")
@@ -42,7 +44,10 @@ fi
 if [ -z "$build" ]; then
   build="build/$preset"
   targets=()
-  for n in "${names[@]}"; do targets+=("bench_$n"); done
+  for n in "${names[@]}"; do
+    # bench_window is a script that runs the game itself.
+    if [ "$n" = window ]; then targets+=(stuntdrive); else targets+=("bench_$n"); fi
+  done
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset" -j 4 --target "${targets[@]}"
 fi
@@ -77,6 +82,17 @@ run() {
 
 for n in "${names[@]}"; do
   case "$n" in
+    # The real program in a window and with pictures, on two CPUs: a software renderer draws on threads.
+    window)
+      echo "bench_window" >&2
+      rows=$(wc -l < "$table")
+      status=0
+      taskset -c ${SD_BENCH_WINDOW_CPUS:-0,1} python3 bench/bench_window.py --program "$build/app/stuntdrive" \
+        > "$results/window.txt" 2>&1 || status=$?
+      if [ "$status" -ne 0 ] && ! tail -n +"$((rows + 1))" "$table" | grep -q $'\t1$'; then
+        printf 'bench_window\truns to its end\texit %s (see %s)\tFAILED\t1\n' "$status" \
+          "$results/window.txt" >> "$table"
+      fi ;;
     # The peak is the process's: a process for each case.
     rss) run rss rss_splash_menu --benchmark_filter=splash_menu
          run rss rss_menu_final_scene --benchmark_filter=menu_final_scene ;;

@@ -99,6 +99,7 @@ class Component : public Trackable {
     bool inStartQueue_ = false;
     int routineCount_ = 0;
     std::size_t listIndex_ = SIZE_MAX;  // position in the engine's list of components
+    std::size_t typeIndex_ = SIZE_MAX;  // and in its list of the components of this type
     std::uint64_t order_ = 0;           // creation order, the order of every phase's calls
     std::uint32_t phaseIndex_[3] = {UINT32_MAX, UINT32_MAX, UINT32_MAX};  // place in each phase's list
 };

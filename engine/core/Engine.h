@@ -99,6 +99,9 @@ class Engine {
     Object* Find(std::string_view path, bool includeInactive = false) const;
     // Components in document order (creation order), inactive objects' included.
     const std::vector<Component*>& allComponents() const { return components_; }
+    // The components of exactly this type (not of types derived from it), in creation order; a null where
+    // one left, until the end of the frame.
+    const std::vector<Component*>& ComponentsOfType(const TypeInfo& type) const;
     Component* FindComponent(const TypeInfo& type, bool includeInactive = false) const;
     template <class T>
     T* FindObjectOfType(bool includeInactive = false) const {
@@ -204,6 +207,9 @@ class Engine {
 
     std::vector<std::unique_ptr<Object>> roots_;
     std::vector<Component*> components_;
+    // components_ by type, in the same order (null where one left, until Compact): a search for one type
+    // walks that type's components, not thousands of others.
+    std::unordered_map<const TypeInfo*, std::vector<Component*>> byType_;
     std::size_t removedComponents_ = 0;
     std::uint64_t componentSeq_ = 0;
     // Per phase (fixed update, update, late update): started components whose type has that hook, in

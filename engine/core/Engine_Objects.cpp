@@ -74,6 +74,11 @@ void Engine::Track(Component& c) {
     c.listIndex_ = components_.size();
     c.order_ = ++componentSeq_;
     components_.push_back(&c);
+    if (c.type_) {
+        std::vector<Component*>& list = byType_[c.type_];
+        c.typeIndex_ = list.size();
+        list.push_back(&c);
+    }
 }
 
 void Engine::Register(Object& o) {
@@ -230,6 +235,11 @@ void Engine::Untrack(Component& c) {
     if (c.listIndex_ < components_.size() && components_[c.listIndex_] == &c) {
         components_[c.listIndex_] = nullptr;
         ++removedComponents_;
+        if (c.type_) {
+            auto it = byType_.find(c.type_);
+            if (it != byType_.end() && c.typeIndex_ < it->second.size() && it->second[c.typeIndex_] == &c)
+                it->second[c.typeIndex_] = nullptr;
+        }
     }
     LeavePhases(c);
 }
@@ -282,6 +292,13 @@ void Engine::Compact() {
     std::erase(components_, nullptr);
     for (std::size_t i = 0; i < components_.size(); ++i)
         components_[i]->listIndex_ = i;
+    for (auto it = byType_.begin(); it != byType_.end();) {
+        std::vector<Component*>& list = it->second;
+        std::erase(list, nullptr);
+        for (std::size_t i = 0; i < list.size(); ++i)
+            list[i]->typeIndex_ = i;
+        it = list.empty() ? byType_.erase(it) : std::next(it);
+    }
     removedComponents_ = 0;
 }
 
@@ -297,12 +314,24 @@ Object* Engine::Find(std::string_view path, bool includeInactive) const {
     return nullptr;
 }
 
+const std::vector<Component*>& Engine::ComponentsOfType(const TypeInfo& type) const {
+    static const std::vector<Component*> none;
+    auto it = byType_.find(&type);
+    return it == byType_.end() ? none : it->second;
+}
+
 Component* Engine::FindComponent(const TypeInfo& type, bool includeInactive) const {
-    for (Component* c : components_)
-        if (c && c->type_ && c->type_->IsA(type) && !c->object_->destroyRequested_ &&
-            (includeInactive || c->object_->activeInHierarchy_))
-            return c;
-    return nullptr;
+    // The first in creation order of every type that is one.
+    Component* found = nullptr;
+    for (const auto& [t, list] : byType_) {
+        if (!t->IsA(type)) continue;
+        for (Component* c : list)
+            if (c && !c->object_->destroyRequested_ && (includeInactive || c->object_->activeInHierarchy_)) {
+                if (!found || c->order_ < found->order_) found = c;
+                break;
+            }
+    }
+    return found;
 }
 
 }  // namespace eng

@@ -117,6 +117,26 @@ void MovingWorld::updateAabbs() {
         if (o->isActive()) updateSingleAabb(o);
 }
 
+FixedSetBroadphase::FixedSetBroadphase() {
+    m_fupdates = 0;  // one single update of the fixed tree a sub-step while any are due
+}
+
+void FixedSetBroadphase::calculateOverlappingPairs(btDispatcher* dispatcher) {
+    const int fixedBefore = m_sets[1].m_leaves;
+    const int left = m_fixedleft;
+    btDbvtBroadphase::calculateOverlappingPairs(dispatcher);
+    // Bullet asks for a pass over the whole fixed tree when anything joined it.
+    const int joined = m_sets[1].m_leaves - fixedBefore;
+    if (m_fixedleft != m_sets[1].m_leaves || joined <= 0) return;
+    constexpr int kUpdatesPerJoined = 8;
+    if (joined >= 256 && joined * 4 >= m_sets[1].m_leaves) {
+        m_sets[1].optimizeTopDown();
+        m_fixedleft = 0;
+    } else {
+        m_fixedleft = std::min(m_sets[1].m_leaves, std::max(0, left - 1) + joined * kUpdatesPerJoined);
+    }
+}
+
 void MovingWorld::saveKinematicState(btScalar timeStep) {
     BT_PROFILE("saveKinematicState");
     for (btCollisionObject* o : moving()) {

@@ -1,5 +1,6 @@
 #pragma once
 // Bullet's world for the engine's physics: its own walks over the collision objects skip the fixed ones.
+#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <vector>
@@ -31,6 +32,20 @@ class MovingWorld : public btDiscreteDynamicsWorld {
 
     std::vector<btCollisionObject*> moving_;
     bool sorted_ = true;
+};
+
+// Bullet's tree broadphase, with its fixed set (the proxies that have not moved for a while) tidied as it
+// changes rather than all over again. Bullet re-balances the whole fixed tree, a hundredth of it a
+// sub-step, whenever a single proxy comes to rest: with 30,000 props that is a thousand tree updates a
+// step, for a hundred sub-steps, each time a body falls asleep. Here a proxy that joins the fixed set
+// buys a few single updates of it; a batch that is a large part of it (the props of a loaded course) gets
+// the tree rebuilt from the top once instead.
+class FixedSetBroadphase : public btDbvtBroadphase {
+  public:
+    FixedSetBroadphase();
+    void calculateOverlappingPairs(btDispatcher* dispatcher) override;
+    // The single updates of the fixed tree still to do.
+    int tidyingLeft() const { return m_fixedleft; }
 };
 
 }  // namespace eng::physics_detail

@@ -191,7 +191,7 @@ struct PhysicsWorld::Impl {
     PhysicsWorld& world;
     btDefaultCollisionConfiguration config;
     physics_detail::TriggerDispatcher dispatcher{&config};
-    btDbvtBroadphase broadphase;
+    physics_detail::FixedSetBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     physics_detail::MovingWorld dynamics{&dispatcher, &broadphase, &solver, &config};
     std::unique_ptr<btOverlapFilterCallback> filter;

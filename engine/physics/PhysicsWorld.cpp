@@ -46,6 +46,9 @@ PhysicsWorld::Impl::Impl(PhysicsWorld& w) : world(w) {
     dynamics.getPairCache()->setOverlapFilterCallback(filter.get());
     dynamics.setGravity(btVector3(0, 0, 0));  // each body gets its own, see ApplyBodyFields
     dynamics.getSolverInfo().m_numIterations = 10;
+    // Contacts are solved in the order of the objects' ids, not in the order the broadphase's trees
+    // happened to find them: how a pile falls does not depend on props elsewhere on the course.
+    dynamics.getDispatchInfo().m_deterministicOverlappingPairs = true;
 }
 
 PhysicsWorld::Impl::~Impl() {

@@ -1,10 +1,12 @@
 #include "engine/platform/Application.h"
 
 #include <SDL.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <ctime>
 
 #include "engine/core/Log.h"
 
@@ -16,6 +18,18 @@ std::string Application::version() const {
 
 void Application::SetQualityLevel(int level) {
     qualityLevel_ = std::clamp(level, 0, kQualityLevels - 1);
+}
+
+double ThreadCpuSeconds() {
+    timespec t{};
+    if (clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t) != 0) return 0;
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+double PeakResidentMB() {
+    rusage usage{};
+    if (getrusage(RUSAGE_SELF, &usage) != 0) return 0;
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux and Android
 }
 
 bool IsOpenableUrl(std::string_view url) {

@@ -63,6 +63,11 @@ class Application {
     bool tvLike_ = IsTvLikeDisplay();
 };
 
+// CPU time the calling thread has used so far, its kernel time included, in seconds.
+double ThreadCpuSeconds();
+// The most memory the process has held resident so far, in megabytes (0 where unknown).
+double PeakResidentMB();
+
 // Only http, https and mailto, with no spaces or control characters.
 bool IsOpenableUrl(std::string_view url);
 

@@ -81,6 +81,7 @@ struct FramePlan {
     std::vector<TextItem> texts;
 
     int renderersSeen = 0, renderersDrawn = 0, renderersCulled = 0;
+    int renderersTooSmall = 0;  // of those culled: in view, but smaller on screen than the profile draws
 };
 
 }  // namespace eng

@@ -42,6 +42,7 @@ constexpr const char* kUniformNames[] = {
 GLBackend::GLBackend() = default;
 
 GLBackend::~GLBackend() {
+    if (readFence_) glDeleteSync(static_cast<GLsync>(readFence_));
     for (GpuMesh& m : meshes_)
         FreeMesh(m);
     for (auto& [key, own] : ownMeshes_)
@@ -57,7 +58,7 @@ GLBackend::~GLBackend() {
     glDeleteRenderbuffers(1, &sceneDepth_);
     unsigned fbos[] = {sceneFbo_, presentFbo_, shadowFbo_};
     glDeleteFramebuffers(3, fbos);
-    for (Program* p : {&mesh_, &depth_, &sky_, &particle_, &sprite_})
+    for (Program* p : {&mesh_, &meshPlain_, &depth_, &sky_, &particle_, &sprite_})
         if (p->id) glDeleteProgram(p->id);
 }
 
@@ -84,10 +85,10 @@ std::string GLBackend::description() const {
     return str(GL_RENDERER) + " | " + str(GL_VERSION);
 }
 
-bool GLBackend::Build(Program& p, const char* vs, const char* fs, std::string* error) {
+bool GLBackend::Build(Program& p, const char* vs, const char* fs, std::string* error, const char* defines) {
     unsigned v = glCreateShader(GL_VERTEX_SHADER), f = glCreateShader(GL_FRAGMENT_SHADER);
-    bool ok =
-        Compile(v, shaders::Versioned(vs, es_), error) && Compile(f, shaders::Versioned(fs, es_), error);
+    bool ok = Compile(v, shaders::Versioned(vs, es_, defines), error) &&
+              Compile(f, shaders::Versioned(fs, es_, defines), error);
     if (ok) {
         p.id = glCreateProgram();
         glAttachShader(p.id, v);
@@ -122,7 +123,8 @@ bool GLBackend::Init(std::string* error) {
                      std::to_string(version % 10) + "; GL 3.3 or GLES 3.0 is needed";
         return false;
     }
-    if (!Build(mesh_, shaders::kMeshVertex, shaders::kMeshFragment, error) ||
+    if (!Build(mesh_, shaders::kMeshVertex, shaders::kMeshFragment, error, "#define SD_SHADOWS 1\n") ||
+        !Build(meshPlain_, shaders::kMeshVertex, shaders::kMeshFragment, error) ||
         !Build(depth_, shaders::kDepthVertex, shaders::kDepthFragment, error) ||
         !Build(sky_, shaders::kSkyVertex, shaders::kSkyFragment, error) ||
         !Build(particle_, shaders::kParticleVertex, shaders::kParticleFragment, error) ||
@@ -184,9 +186,11 @@ bool GLBackend::Init(std::string* error) {
                  nullptr);
     SetSampling(GL_LINEAR, GL_CLAMP_TO_EDGE);
 
-    glUseProgram(mesh_.id);
-    glUniform1i(mesh_.Loc(Uniform::Texture), 0);
-    glUniform1i(mesh_.Loc(Uniform::ShadowMap), 1);
+    for (Program* p : {&mesh_, &meshPlain_}) {
+        glUseProgram(p->id);
+        glUniform1i(p->Loc(Uniform::Texture), 0);
+        glUniform1i(p->Loc(Uniform::ShadowMap), 1);
+    }
     glUseProgram(sprite_.id);
     glUniform1i(sprite_.Loc(Uniform::Atlas), 0);
     glUseProgram(0);

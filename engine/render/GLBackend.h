@@ -51,6 +51,10 @@ class GLBackend {
     void Present(bool toWindow);
     // The present framebuffer, RGBA, top row first.
     bool ReadPresent(std::vector<std::uint8_t>& rgba, int& width, int& height);
+    // Sets the drawing of what was asked so far going (a software renderer rasterises on threads of its
+    // own) and returns at once; ReadPresentReady then tells when ReadPresent would not have to wait.
+    void StartForReading();
+    bool ReadPresentReady();
 
   private:
     struct GpuMesh {
@@ -105,7 +109,7 @@ class GLBackend {
     void FreeMesh(GpuMesh& m);
     const GpuMesh* MeshOf(const Batch& b);
     void DropUnusedOwnMeshes();
-    bool Build(Program& p, const char* vs, const char* fs, std::string* error);
+    bool Build(Program& p, const char* vs, const char* fs, std::string* error, const char* defines = "");
     void EnsureTargets(int presentW, int presentH, int sceneW, int sceneH);
     void EnsureShadowMap(int size);
     void BindInstances(std::uint32_t first);
@@ -119,7 +123,10 @@ class GLBackend {
     unsigned PictureTexture(const UiPictures& pictures, int id);
 
     bool es_ = false;
-    Program mesh_, depth_, sky_, particle_, sprite_;
+    // The mesh program with shadows and without (see Shaders.cpp); meshDrawn_ is the one a camera draws
+    // with.
+    Program mesh_, meshPlain_, depth_, sky_, particle_, sprite_;
+    const Program* meshDrawn_ = &mesh_;
     std::vector<GpuMesh> meshes_;
     std::unordered_map<std::uint64_t, OwnMesh> ownMeshes_;
     std::uint64_t frame_ = 0;
@@ -134,6 +141,9 @@ class GLBackend {
     unsigned shadowFbo_ = 0, shadowTex_ = 0;
     int shadowSize_ = 0;
     int presentW_ = 0, presentH_ = 0, sceneW_ = 0, sceneH_ = 0;
+    bool sceneShared_ = false;  // the scene framebuffer draws into the present picture (full scale)
+    std::vector<std::uint8_t> readBack_;
+    void* readFence_ = nullptr;  // the GLsync of StartForReading
     int targetPresentW_ = 0, targetPresentH_ = 0, targetSceneW_ = 0, targetSceneH_ = 0;
     std::vector<SpriteVertex> textScratch_;
 };

@@ -44,8 +44,8 @@ void GLBackend::DrawBatches(const FramePlan& plan, bool transparent, bool shadow
         if (!shadowPass) {
             glActiveTexture(GL_TEXTURE0);
             glBindTexture(GL_TEXTURE_2D, textures_[TextureSlot(b.texture)]);
-            glUniform1i(mesh_.Loc(Uniform::Unlit), b.unlit ? 1 : 0);
-            glUniform1i(mesh_.Loc(Uniform::Shadows), plan.shadows && b.receiveShadows ? 1 : 0);
+            glUniform1i(meshDrawn_->Loc(Uniform::Unlit), b.unlit ? 1 : 0);
+            glUniform1i(meshDrawn_->Loc(Uniform::Shadows), plan.shadows && b.receiveShadows ? 1 : 0);
         }
         glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr,
                                 static_cast<GLsizei>(b.count));
@@ -98,19 +98,21 @@ void GLBackend::DrawCamera(const FramePlan& plan, const QualityProfile& quality,
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
-    glUseProgram(mesh_.id);
-    glUniformMatrix4fv(mesh_.Loc(Uniform::ViewProj), 1, GL_FALSE, viewProj.m);
-    glUniformMatrix4fv(mesh_.Loc(Uniform::LightViewProj), 1, GL_FALSE, plan.lightViewProjection.m);
+    meshDrawn_ = plan.shadows ? &mesh_ : &meshPlain_;
+    const Program& mesh = *meshDrawn_;
+    glUseProgram(mesh.id);
+    glUniformMatrix4fv(mesh.Loc(Uniform::ViewProj), 1, GL_FALSE, viewProj.m);
+    glUniformMatrix4fv(mesh.Loc(Uniform::LightViewProj), 1, GL_FALSE, plan.lightViewProjection.m);
     Vec3 sun = plan.sunDirection;
-    glUniform3f(mesh_.Loc(Uniform::SunDirection), sun.x, sun.y, sun.z);
+    glUniform3f(mesh.Loc(Uniform::SunDirection), sun.x, sun.y, sun.z);
     Color sc = plan.hasSun ? plan.sunColor : Color::Black();
-    glUniform3f(mesh_.Loc(Uniform::SunColor), sc.r, sc.g, sc.b);
-    glUniform3f(mesh_.Loc(Uniform::Ambient), plan.ambient.r, plan.ambient.g, plan.ambient.b);
-    glUniform3f(mesh_.Loc(Uniform::CameraPos), plan.cameraPosition.x, plan.cameraPosition.y,
+    glUniform3f(mesh.Loc(Uniform::SunColor), sc.r, sc.g, sc.b);
+    glUniform3f(mesh.Loc(Uniform::Ambient), plan.ambient.r, plan.ambient.g, plan.ambient.b);
+    glUniform3f(mesh.Loc(Uniform::CameraPos), plan.cameraPosition.x, plan.cameraPosition.y,
                 plan.cameraPosition.z);
-    glUniform3f(mesh_.Loc(Uniform::Fog), plan.fogStart, plan.fogEnd, plan.fog ? 1.0f : 0.0f);
-    glUniform3f(mesh_.Loc(Uniform::FogColor), plan.fogColor.r, plan.fogColor.g, plan.fogColor.b);
-    glUniform1f(mesh_.Loc(Uniform::ShadowTexel), shadowSize_ > 0 ? 1.0f / shadowSize_ : 0.0f);
+    glUniform3f(mesh.Loc(Uniform::Fog), plan.fogStart, plan.fogEnd, plan.fog ? 1.0f : 0.0f);
+    glUniform3f(mesh.Loc(Uniform::FogColor), plan.fogColor.r, plan.fogColor.g, plan.fogColor.b);
+    glUniform1f(mesh.Loc(Uniform::ShadowTexel), shadowSize_ > 0 ? 1.0f / shadowSize_ : 0.0f);
     int n = std::min<int>(8, static_cast<int>(plan.pointLights.size()));
     float pos[24] = {}, col[24] = {}, range[8] = {};
     for (int i = 0; i < n; ++i) {
@@ -119,10 +121,10 @@ void GLBackend::DrawCamera(const FramePlan& plan, const QualityProfile& quality,
         col[i * 3] = p.color.r, col[i * 3 + 1] = p.color.g, col[i * 3 + 2] = p.color.b;
         range[i] = p.range;
     }
-    glUniform1i(mesh_.Loc(Uniform::PointCount), n);
-    glUniform3fv(mesh_.Loc(Uniform::PointPos), 8, pos);
-    glUniform3fv(mesh_.Loc(Uniform::PointColor), 8, col);
-    glUniform1fv(mesh_.Loc(Uniform::PointRange), 8, range);
+    glUniform1i(mesh.Loc(Uniform::PointCount), n);
+    glUniform3fv(mesh.Loc(Uniform::PointPos), 8, pos);
+    glUniform3fv(mesh.Loc(Uniform::PointColor), 8, col);
+    glUniform1fv(mesh.Loc(Uniform::PointRange), 8, range);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadowTex_);
     glActiveTexture(GL_TEXTURE0);

@@ -21,6 +21,7 @@ static void AllocateColorTarget(GLuint& texture, int width, int height) {
 }
 
 void GLBackend::EnsureTargets(int pw, int ph, int sw, int sh) {
+    bool presentMade = false;
     if (pw != presentW_ || ph != presentH_) {
         if (!presentFbo_) glGenFramebuffers(1, &presentFbo_);
         AllocateColorTarget(presentColor_, pw, ph);
@@ -28,18 +29,29 @@ void GLBackend::EnsureTargets(int pw, int ph, int sw, int sh) {
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, presentColor_, 0);
         presentW_ = pw;
         presentH_ = ph;
+        presentMade = true;
     }
-    if (sw != sceneW_ || sh != sceneH_) {
+    // At full scale the scene draws straight into the present picture: no copy to wait for (a software
+    // renderer would have to finish the scene before copying it) and no second picture in memory.
+    const bool shared = sw == pw && sh == ph;
+    if (sw != sceneW_ || sh != sceneH_ || shared != sceneShared_ || (shared && presentMade)) {
         if (!sceneFbo_) glGenFramebuffers(1, &sceneFbo_);
         if (!sceneDepth_) glGenRenderbuffers(1, &sceneDepth_);
-        AllocateColorTarget(sceneColor_, sw, sh);
+        if (shared && sceneColor_) {
+            glDeleteTextures(1, &sceneColor_);
+            sceneColor_ = 0;
+        } else if (!shared) {
+            AllocateColorTarget(sceneColor_, sw, sh);
+        }
         glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth_);
         glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, sw, sh);
         glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, sceneColor_, 0);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
+                               shared ? presentColor_ : sceneColor_, 0);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth_);
         sceneW_ = sw;
         sceneH_ = sh;
+        sceneShared_ = shared;
     }
 }
 
@@ -74,9 +86,11 @@ void GLBackend::BeginFrame(int pw, int ph, int sw, int sh) {
 }
 
 void GLBackend::EndScene() {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo_);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, presentFbo_);
-    glBlitFramebuffer(0, 0, sceneW_, sceneH_, 0, 0, presentW_, presentH_, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    if (!sceneShared_) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo_);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, presentFbo_);
+        glBlitFramebuffer(0, 0, sceneW_, sceneH_, 0, 0, presentW_, presentH_, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, presentFbo_);
     glViewport(0, 0, presentW_, presentH_);
 }
@@ -90,11 +104,31 @@ void GLBackend::Present(bool toWindow) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
+void GLBackend::StartForReading() {
+    if (readFence_) glDeleteSync(static_cast<GLsync>(readFence_));
+    readFence_ = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    glFlush();
+}
+
+bool GLBackend::ReadPresentReady() {
+    if (!readFence_) return true;
+    const GLenum state = glClientWaitSync(static_cast<GLsync>(readFence_), GL_SYNC_FLUSH_COMMANDS_BIT, 0);
+    if (state == GL_TIMEOUT_EXPIRED) return false;
+    glDeleteSync(static_cast<GLsync>(readFence_));
+    readFence_ = nullptr;
+    return true;
+}
+
 bool GLBackend::ReadPresent(std::vector<std::uint8_t>& rgba, int& width, int& height) {
+    if (readFence_) {
+        glDeleteSync(static_cast<GLsync>(readFence_));
+        readFence_ = nullptr;
+    }
     if (!presentFbo_ || presentW_ <= 0 || presentH_ <= 0) return false;
     width = presentW_;
     height = presentH_;
-    std::vector<std::uint8_t> raw(static_cast<std::size_t>(width) * height * 4);
+    std::vector<std::uint8_t>& raw = readBack_;  // kept: a picture every few seconds needs no new pages
+    raw.resize(static_cast<std::size_t>(width) * height * 4);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, presentFbo_);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());

@@ -9,14 +9,15 @@ namespace {
 
 // From the richest to the lightest; the quality levels' own profiles stand on rungs 4 (level 0),
 // 3 (level 1) and 0 (level 2).
+// The lighter rungs also leave out renderers smaller than a pixel or two on screen.
 constexpr std::array<QualityProfile, 7> kLadder{{
-    {true, 2048, 1.0f, 1.0f},
-    {true, 1024, 1.0f, 1.0f},
-    {false, 0, 1.0f, 0.8f},
-    {false, 0, 0.85f, 0.65f},
-    {false, 0, 0.7f, 0.35f},
-    {false, 0, 0.6f, 0.3f},
-    {false, 0, 0.5f, 0.25f},
+    {true, 2048, 1.0f, 1.0f, 0},
+    {true, 1024, 1.0f, 1.0f, 0},
+    {false, 0, 1.0f, 0.8f, 0},
+    {false, 0, 0.85f, 0.65f, 0.75f},
+    {false, 0, 0.7f, 0.35f, 1.0f},
+    {false, 0, 0.6f, 0.3f, 1.25f},
+    {false, 0, 0.5f, 0.25f, 1.5f},
 }};
 
 // Loads and hitches say nothing about the rate the scene can hold.

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 #include "engine/platform/Application.h"
 #include "engine/platform/AssetReader.h"
@@ -13,6 +14,7 @@
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/render/PictureWriter.h"
 #include "engine/render/Png.h"
 #include "engine/render/QualityGovernor.h"
 #include "engine/render/TextMesh.h"
@@ -79,6 +81,7 @@ Renderer::Renderer(Engine& engine)
     : engine_(engine), pictures_(engine.log()), governor_(std::make_unique<QualityGovernor>()) {}
 
 Renderer::~Renderer() {
+    pictureWriter_.reset();  // what is still queued is written first
     // Without DetachContext the GL objects die with the context itself; no GL call here, as the context
     // may already be gone.
     if (backend_) (void)backend_.release();
@@ -115,6 +118,7 @@ bool Renderer::AttachContext(int w, int h, std::string* error) {
 }
 
 void Renderer::DetachContext() {
+    if (pictureWriter_) ReadPendingPicture(true);
     backend_.reset();
 }
 
@@ -134,14 +138,18 @@ QualityProfile Renderer::quality() const {
 
 void Renderer::NoteFrame() {
     auto now = std::chrono::steady_clock::now();
+    const double cpu = ThreadCpuSeconds();
     if (adaptQuality) governor_->SetLevel(engine_.hasApp() ? engine_.app().qualityLevel() : 2);
     if (framed_) {
         double seconds = std::chrono::duration<double>(now - lastFrame_).count();
         frameStats_.Add(seconds);
+        cpuStats_.Add(cpu - lastCpuSeconds_);
+        cpuSeconds_ += cpu - lastCpuSeconds_;
         if (adaptQuality) governor_->AddFrame(seconds);
     }
     framed_ = true;
     lastFrame_ = now;
+    lastCpuSeconds_ = cpu;
 }
 
 std::string Renderer::FrameSummary() const {
@@ -156,9 +164,12 @@ std::string Renderer::FrameSummary() const {
     return fmt::format(
         "{} frames, median {:.1f} ms, p99 {:.1f} ms, longest {:.1f} ms; quality level {} ({}), drawn at "
         "{:.2f} "
-        "scale, shadows {}, {} quality changes",
+        "scale, shadows {}, {} quality changes; main thread {:.2f} ms CPU a frame (median {:.1f} ms, p99 "
+        "{:.1f} "
+        "ms); peak memory {:.0f} MB",
         f.frames(), f.medianMs(), f.p99Ms(), f.longestMs(), level, device, q.renderScale,
-        q.shadows ? std::to_string(q.shadowMapSize) : std::string("off"), governor_->changes());
+        q.shadows ? std::to_string(q.shadowMapSize) : std::string("off"), governor_->changes(),
+        frameCpuMeanMs(), cpuStats_.medianMs(), cpuStats_.p99Ms(), PeakResidentMB());
 }
 
 void Renderer::CollectScene() {
@@ -174,22 +185,24 @@ void Renderer::CollectScene() {
     const TypeInfo& tText = TypeOf<TextMesh>();
     const TypeInfo& tCamera = TypeOf<Camera>();
     const TypeInfo& tSettings = TypeOf<RenderSettings>();
-    for (const Component* c : engine_.allComponents()) {
-        if (!c || !c->isActiveAndEnabled() || c->object().destroyRequested()) continue;
-        const TypeInfo* t = &c->type();
-        if (t == &tRenderer)
-            renderers_.push_back(static_cast<const MeshRenderer*>(c));
-        else if (t == &tLight)
-            lights_.push_back(static_cast<const Light*>(c));
-        else if (t == &tParticles)
-            particleSystems_.push_back(static_cast<const ParticleSystem*>(c));
-        else if (t == &tText)
-            textMeshes_.push_back(static_cast<const TextMesh*>(c));
-        else if (t == &tCamera)
-            cameras_.push_back(static_cast<const Camera*>(c));
-        else if (t == &tSettings && !settings_)
+    // By type: the render components, not every component of the scene.
+    auto gather = [this](const TypeInfo& type, auto& out) {
+        using T =
+            std::remove_const_t<std::remove_pointer_t<typename std::decay_t<decltype(out)>::value_type>>;
+        for (const Component* c : engine_.ComponentsOfType(type))
+            if (c && c->isActiveAndEnabled() && !c->object().destroyRequested())
+                out.push_back(static_cast<const T*>(c));
+    };
+    gather(tRenderer, renderers_);
+    gather(tLight, lights_);
+    gather(tParticles, particleSystems_);
+    gather(tText, textMeshes_);
+    gather(tCamera, cameras_);
+    for (const Component* c : engine_.ComponentsOfType(tSettings))
+        if (c && c->isActiveAndEnabled() && !c->object().destroyRequested()) {
             settings_ = static_cast<const RenderSettings*>(c);
-    }
+            break;
+        }
     std::stable_sort(cameras_.begin(), cameras_.end(),
                      [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
 }
@@ -233,6 +246,10 @@ FramePlan Renderer::BuildPlan(const Camera& camera, float aspect) {
     // Renderers: cull against the view volume, then group by mesh and surface into instanced batches.
     Plane planes[6];
     FrustumPlanes(plan.projection * plan.view, planes);
+    // Pixels a unit covers one unit ahead of the camera, when the profile leaves small renderers out.
+    const float drawnHeight = static_cast<float>(height_) * q.renderScale;
+    const float pixelsPerUnitAtOne =
+        q.leastPixelRadius > 0 ? drawnHeight * 0.5f / std::max(1e-4f, plan.tanHalfFovY) : 0.0f;
     struct Keyed {
         std::uint32_t key;
         std::uint32_t index;
@@ -265,6 +282,12 @@ FramePlan Renderer::BuildPlan(const Camera& camera, float aspect) {
                 inside = false;
                 break;
             }
+        if (inside && pixelsPerUnitAtOne > 0) {
+            // Its bounds' radius on screen, in pixels of the drawn picture.
+            const float ahead = Dot(c - plan.cameraPosition, plan.cameraForward);
+            inside = ahead <= radius || radius * pixelsPerUnitAtOne >= q.leastPixelRadius * ahead;
+            if (!inside) ++plan.renderersTooSmall;
+        }
         if (!inside) {
             ++plan.renderersCulled;
             continue;
@@ -397,6 +420,10 @@ FramePlan Renderer::BuildPlan(const Camera& camera, float aspect) {
 }
 
 void Renderer::Render() {
+    if (pictureWriter_) {
+        ReadPendingPicture(false);
+        LogPictures();
+    }
     if (!backend_ || !drawEveryFrame) return;
     NoteFrame();
     DrawFrame();
@@ -404,6 +431,7 @@ void Renderer::Render() {
 
 void Renderer::DrawFrame() {
     if (!backend_) return;
+    ReadPendingPicture(true);  // its framebuffer is drawn again
     stats_ = {};
     QualityProfile q = quality();
     int sw = std::max(1, static_cast<int>(std::lround(width_ * q.renderScale)));
@@ -416,12 +444,70 @@ void Renderer::DrawFrame() {
         FramePlan plan = BuildPlan(*cam, aspect);
         backend_->DrawCamera(plan, q, glyphs_, stats_);
         stats_.renderersDrawn += plan.renderersDrawn;
+        stats_.renderersTooSmall += plan.renderersTooSmall;
         ++stats_.cameras;
     }
     backend_->EndScene();
     DrawUi(width_, height_);
     if (uiPass) uiPass(width_, height_);
     backend_->Present(presentToWindow);
+}
+
+bool Renderer::ScreenshotInBackground(const std::string& path, std::string* error,
+                                      std::function<void(const std::string&)> failed) {
+    if (!backend_) {
+        if (error) *error = "no renderer is running (headless runs draw pictures only when started to)";
+        return false;
+    }
+    if (!pictureWriter_) pictureWriter_ = std::make_unique<PictureWriter>();
+    ReadPendingPicture(true);  // the framebuffer is about to be drawn again
+    engine_.BeginDrawnPoses();
+    DrawFrame();
+    engine_.EndDrawnPoses();
+    backend_->StartForReading();
+    pendingPicture_ = PendingPicture{path, std::move(failed)};
+    return true;
+}
+
+void Renderer::ReadPendingPicture(bool wait) {
+    if (!pendingPicture_ || !backend_) return;
+    if (!wait && !backend_->ReadPresentReady()) return;
+    PendingPicture picture = std::move(*pendingPicture_);
+    pendingPicture_.reset();
+    std::vector<std::uint8_t> rgba = pictureWriter_->TakeBuffer();
+    int w = 0, h = 0;
+    if (!ReadPixels(rgba, w, h)) {
+        const std::string why = "could not read the frame back from GL";
+        engine_.log().Error("Screenshot: " + why + " for " + picture.path);
+        if (picture.failed) picture.failed(why);
+        return;
+    }
+    pictureFailed_.emplace_back(picture.path, std::move(picture.failed));
+    pictureWriter_->Write(picture.path, std::move(rgba), w, h);
+}
+
+void Renderer::FinishPictures() {
+    if (!pictureWriter_) return;
+    ReadPendingPicture(true);
+    pictureWriter_->Finish();
+    LogPictures();
+}
+
+void Renderer::LogPictures() {
+    for (const PictureWriter::Done& d : pictureWriter_->TakeDone()) {
+        // Pictures are done in the order asked for.
+        std::function<void(const std::string&)> failed;
+        if (!pictureFailed_.empty() && pictureFailed_.front().first == d.path) {
+            failed = std::move(pictureFailed_.front().second);
+            pictureFailed_.erase(pictureFailed_.begin());
+        }
+        if (d.error.empty()) {
+            engine_.log().Info("Screenshot written to " + d.path);
+            continue;
+        }
+        engine_.log().Error("Screenshot: " + d.error);
+        if (failed) failed(d.error);
+    }
 }
 
 bool Renderer::ReadPixels(std::vector<std::uint8_t>& rgba, int& w, int& h) {

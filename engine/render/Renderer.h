@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@ namespace eng {
 
 class Camera;
 class GLBackend;
+class PictureWriter;
 class QualityGovernor;
 
 // Per quality level: 0 no shadows, fewer particles, a lower render scale; 1 between; 2 shadows and full
@@ -27,6 +29,9 @@ struct QualityProfile {
     int shadowMapSize = 2048;
     float renderScale = 1;
     float particleFactor = 1;
+    // Renderers whose bounds would cover less than this radius in pixels of the drawn picture are left
+    // out (0: none): far small props cost a software renderer's vertex work for a pixel or two.
+    float leastPixelRadius = 0;
     static QualityProfile ForLevel(int level);
 };
 
@@ -35,6 +40,7 @@ struct RenderStats {
     int instances = 0;
     int cameras = 0;
     int renderersDrawn = 0;
+    int renderersTooSmall = 0;
     int particles = 0;
     int uiElements = 0;
 };
@@ -78,6 +84,15 @@ class Renderer : public System {
     // Writes the current state as a PNG (drawing it first). False with a message when no renderer runs or
     // the file cannot be written.
     bool Screenshot(const std::string& path, std::string* error = nullptr);
+    // The same, with the picture read back once it is drawn (a later frame, when the driver draws on threads
+    // of its own) and its PNG encoded and written on a worker thread (engine/render/PictureWriter.h): the
+    // caller pays for submitting the draw only. False with a message when nothing could be drawn; whether
+    // the file was written is logged once it is.
+    // `failed`, if given, hears why a write failed, on this thread (at a later frame or in FinishPictures).
+    bool ScreenshotInBackground(const std::string& path, std::string* error = nullptr,
+                                std::function<void(const std::string&)> failed = {});
+    // Waits until every picture asked for in the background is written, and logs how each went.
+    void FinishPictures();
     // The last frame drawn, RGBA, top row first.
     bool ReadPixels(std::vector<std::uint8_t>& rgba, int& width, int& height);
 
@@ -88,6 +103,12 @@ class Renderer : public System {
     QualityProfile quality() const;
     // The times between the frames drawn every frame (not those drawn for a picture alone).
     const FrameStats& frameStats() const { return frameStats_; }
+    // The CPU time the drawing thread (the game's main thread) spent on each of those frames, kernel
+    // time included.
+    const FrameStats& frameCpuStats() const { return cpuStats_; }
+    double frameCpuMeanMs() const {
+        return cpuStats_.frames() ? cpuSeconds_ * 1000.0 / static_cast<double>(cpuStats_.frames()) : 0;
+    }
     const QualityGovernor& governor() const { return *governor_; }
     // One line on the frames so far and the quality they were drawn at, for the diagnostics.
     std::string FrameSummary() const;
@@ -102,6 +123,9 @@ class Renderer : public System {
 
   private:
     void NoteFrame();
+    void LogPictures();
+    // Reads the picture drawn for ScreenshotInBackground, when it is done (or now, with `wait`).
+    void ReadPendingPicture(bool wait);
     void CollectScene();
     void DrawUi(int widthPx, int heightPx);  // UiPass.cpp
     FramePlan BuildPlan(const Camera& camera, float aspect);
@@ -112,8 +136,16 @@ class Renderer : public System {
     UiPictures pictures_;
     int width_ = 0, height_ = 0;
     RenderStats stats_;
-    FrameStats frameStats_;
+    FrameStats frameStats_, cpuStats_;
+    double lastCpuSeconds_ = 0, cpuSeconds_ = 0;
     std::unique_ptr<QualityGovernor> governor_;
+    std::unique_ptr<PictureWriter> pictureWriter_;
+    std::vector<std::pair<std::string, std::function<void(const std::string&)>>> pictureFailed_;
+    struct PendingPicture {
+        std::string path;
+        std::function<void(const std::string&)> failed;
+    };
+    std::optional<PendingPicture> pendingPicture_;  // drawn, not read back yet
     std::chrono::steady_clock::time_point lastFrame_{};
     bool framed_ = false;
     // Components of the frame, gathered once and shared by the cameras.

@@ -2,13 +2,16 @@
 
 namespace eng::shaders {
 
-std::string Versioned(const char* body, bool es) {
+std::string Versioned(const char* body, bool es, const char* defines) {
     std::string head = es ? "#version 300 es\nprecision highp float;\nprecision highp sampler2DShadow;\n"
                           : "#version 330 core\n";
-    return head + body;
+    return head + defines + body;
 }
 
 // Instance attributes: the model matrix in 4..7, colour 8, texture tiling and offset 9, emission 10.
+// Built twice: with SD_SHADOWS for frames with a shadow map, and without for the rest, which then carry
+// no light-space position from vertex to fragment (a software renderer sets up every value a triangle
+// carries). The emission is the instance's own, the same at every vertex: flat.
 const char* const kMeshVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -27,8 +30,10 @@ out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColor;
-out vec3 vEmission;
+flat out vec3 vEmission;
+#ifdef SD_SHADOWS
 out vec4 vLightPos;
+#endif
 void main() {
     mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
     vec4 world = model * vec4(aPos, 1.0);
@@ -40,7 +45,9 @@ void main() {
     vUv = aUv * iUv.xy + iUv.zw;
     vColor = aColor * iColor;
     vEmission = iEmission.rgb;
+#ifdef SD_SHADOWS
     vLightPos = uLightViewProj * world;
+#endif
     gl_Position = uViewProj * world;
 }
 )";
@@ -50,8 +57,10 @@ in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColor;
-in vec3 vEmission;
+flat in vec3 vEmission;
+#ifdef SD_SHADOWS
 in vec4 vLightPos;
+#endif
 uniform sampler2D uTexture;
 uniform sampler2DShadow uShadowMap;
 uniform int uShadows;
@@ -70,6 +79,9 @@ uniform float uShadowTexel;
 out vec4 fragColor;
 
 float Shadow() {
+#ifndef SD_SHADOWS
+    return 1.0;
+#else
     if (uShadows == 0) return 1.0;
     vec3 p = vLightPos.xyz / vLightPos.w * 0.5 + 0.5;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
@@ -79,6 +91,7 @@ float Shadow() {
         for (int dy = -1; dy <= 1; dy += 2)
             s += texture(uShadowMap, vec3(p.xy + vec2(float(dx), float(dy)) * 0.5 * uShadowTexel, p.z - bias));
     return s * 0.25;
+#endif
 }
 
 void main() {

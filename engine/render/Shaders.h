@@ -4,7 +4,8 @@
 namespace eng::shaders {
 
 // Each shader is written once; the first line picks GLSL 3.30 core or GLSL ES 3.00.
-std::string Versioned(const char* body, bool es);
+// The version line for GL 3.3 core or GLES 3.0, then `defines` (whole lines), then the body.
+std::string Versioned(const char* body, bool es, const char* defines = "");
 
 extern const char* const kMeshVertex;
 extern const char* const kMeshFragment;

@@ -14,7 +14,9 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from real_input import SKIP, start_xvfb  # noqa: E402
 
 LINE = re.compile(r"^frames: (\d+) frames, median ([\d.]+) ms, p99 ([\d.]+) ms, longest ([\d.]+) ms; "
-                  r"quality level (\d) \((.+)\), drawn at ([\d.]+) scale, shadows (\w+), (\d+) quality changes$",
+                  r"quality level (\d) \((.+)\), drawn at ([\d.]+) scale, shadows (\w+), (\d+) quality changes; "
+                  r"main thread ([\d.]+) ms CPU a frame \(median ([\d.]+) ms, p99 ([\d.]+) ms\); "
+                  r"peak memory (\d+) MB$",
                   re.M)
 
 
@@ -46,11 +48,16 @@ def main():
         return 1
     frames, median, p99, longest = int(found[1]), float(found[2]), float(found[3]), float(found[4])
     level, device = int(found[5]), found[6]
+    cpu, peak = float(found[10]), int(found[13])
     problems = []
     if not 200 <= frames <= 240:
         problems.append(f"{frames} frames counted for a run of 240")
     if not 0 < median <= p99 <= longest:
         problems.append(f"median {median}, p99 {p99} and longest {longest} are out of order")
+    if not 0 < cpu <= longest:
+        problems.append(f"the main thread's {cpu} ms of CPU a frame, for frames of at most {longest} ms")
+    if peak <= 0:
+        problems.append("no peak memory")
     if "software" in device and level != 0:
         problems.append(f"a software renderer ({device}) got quality level {level}")
     if problems:

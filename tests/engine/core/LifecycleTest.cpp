@@ -286,6 +286,40 @@ TEST_F(Lifecycle, FindsFollowDocumentOrder) {
     EXPECT_EQ(engine.Find("b/hidden", true), hidden);
 }
 
+// A search by registered type (the automation's and the autopilot's) answers by the components of the
+// types that are one, in creation order across them, and forgets the destroyed.
+TEST_F(Lifecycle, FindComponentByTypeTakesTheFirstMadeOfEveryTypeThatIsOne) {
+    struct Form : Component {};
+    struct Dialog : Form {};
+    Register<Form>("Form");
+    Register<Dialog, Form>("Dialog");
+    const TypeInfo& form = TypeOf<Form>();
+    const TypeInfo& dialog = TypeOf<Dialog>();
+    EXPECT_EQ(engine.FindComponent(form), nullptr);
+    Object* first = engine.CreateObject("first");
+    Object* second = engine.CreateObject("second");
+    Object* third = engine.CreateObject("third");
+    auto* d = second->AddComponent<Dialog>();
+    auto* f = third->AddComponent<Form>();
+    auto* early = first->AddComponent<Dialog>();
+    EXPECT_EQ(engine.FindComponent(form), d) << "made first, though of the derived type";
+    EXPECT_EQ(engine.FindComponent(dialog), d);
+    second->SetActive(false);
+    EXPECT_EQ(engine.FindComponent(form), f);
+    EXPECT_EQ(engine.FindComponent(form, true), d);
+    EXPECT_EQ(engine.FindComponent(dialog), early);
+    engine.Destroy(third);
+    engine.Destroy(first);
+    EXPECT_EQ(engine.FindComponent(form), nullptr) << "destroy requested: no longer found";
+    engine.RunFrames(1);  // the destroys take effect and the lists close up
+    EXPECT_EQ(engine.FindComponent(form, true), d);
+    auto* late = engine.CreateObject("late")->AddComponent<Form>();
+    second->SetActive(true);
+    EXPECT_EQ(engine.FindComponent(form), d);
+    second->SetActive(false);
+    EXPECT_EQ(engine.FindComponent(form), late);
+}
+
 TEST_F(Lifecycle, SurvivorsStayAcrossASceneChange) {
     Object* keep = engine.CreateObject("keep");
     Object* go = engine.CreateObject("go");

@@ -3,7 +3,10 @@
 // Bullet keeps, by rays and by contacts.
 #include <btBulletDynamicsCommon.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
+#include <vector>
 
 #include "tests/engine/physics/PhysicsFixture.h"
 
@@ -116,6 +119,49 @@ TEST_F(PhysicsTest, WhatMovesAmongManyStaticsIsFoundWhereItWent) {
         EXPECT_NEAR(ball->transform().position().y, c.top + 0.25f, 0.05f) << c.name << ": it rests on top";
         engine.DestroySceneObjects();
         Frames(1);
+    }
+}
+
+// Contacts are solved in the order of the objects, not in the order the broadphase found them: a pile
+// falls the same way whatever else the course holds, props placed before it or none.
+TEST_F(PhysicsTest, APileFallsTheSameWayWithPropsElsewhere) {
+    auto fall = [this](int props) {
+        for (int i = 0; i < props; ++i)
+            Box("Prop", {static_cast<float>(i % 40) * 3 - 60, 0.5f, -50 - static_cast<float>(i / 40) * 3},
+                {1, 1, 1});
+        Ground();
+        std::vector<Object*> pile;
+        for (int row = 0; row < 6; ++row)
+            for (int col = 0; col < 4; ++col) {
+                Object* brick = Box("Brick",
+                                    {static_cast<float>(col) * 1.02f + 0.5f * (row % 2),
+                                     0.25f + static_cast<float>(row) * 0.5f, 0},
+                                    {1, 0.5f, 0.5f});
+                Body(brick, 2);
+                pile.push_back(brick);
+            }
+        Object* ball = engine.CreateObject("Ball");
+        ball->transform().SetPosition({-6, 1.5f, 0.1f});
+        ball->AddComponent<SphereCollider>()->radius = 0.5f;
+        Body(ball, 30)->velocity = {12, 0, 0};
+        RunSeconds(3);
+        std::vector<Vec3> at;
+        for (Object* brick : pile)
+            at.push_back(brick->transform().position());
+        engine.DestroySceneObjects();
+        Frames(1);
+        return at;
+    };
+    const std::vector<Vec3> alone = fall(0);
+    float spread = 0;
+    for (const Vec3& p : alone)
+        spread = std::max(spread, std::fabs(p.x - alone.front().x) + std::fabs(p.y - alone.front().y));
+    ASSERT_GT(spread, 1.0f) << "the ball knocked the pile about";
+    for (int props : {300, 2000}) {
+        const std::vector<Vec3> among = fall(props);
+        ASSERT_EQ(among.size(), alone.size());
+        for (std::size_t i = 0; i < alone.size(); ++i)
+            EXPECT_EQ(among[i], alone[i]) << "brick " << i << " with " << props << " props";
     }
 }
 

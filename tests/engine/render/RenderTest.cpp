@@ -221,6 +221,22 @@ TEST_F(RenderPlan, QualityLevelsSwitchShadowsAndParticles) {
     }
 }
 
+// The lighter quality levels leave out what would cover less than a pixel or so of the drawn picture;
+// the richest draws everything in view.
+TEST_F(RenderPlan, TinyFarRenderersAreLeftOutAtTheLowQualityLevels) {
+    renderer->Resize(1280, 720);
+    AddMesh(engine, "Near", "Box", {0, 0, 0}, {}, {1, 1, 1}, Color::White());
+    AddMesh(engine, "Far and large", "Box", {0, 0, 600}, {}, {40, 40, 40}, Color::White());
+    AddMesh(engine, "Far and small", "Box", {0, 0, 600}, {}, {0.3f, 0.3f, 0.3f}, Color::White());
+    for (auto [level, drawn] : {std::pair{2, 3}, std::pair{1, 2}, std::pair{0, 2}}) {
+        SCOPED_TRACE(level);
+        app->SetQualityLevel(level);
+        const FramePlan plan = Plan();
+        EXPECT_EQ(plan.renderersDrawn, drawn);
+        EXPECT_EQ(plan.renderersTooSmall, 3 - drawn);
+    }
+}
+
 TEST_F(RenderPlan, PointLightsAreTheNearestWithIntensity) {
     for (int i = 0; i < 12; ++i) {
         Object* o = engine.CreateObject("Lamp");
