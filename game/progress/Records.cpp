@@ -86,6 +86,12 @@ float Partime(const Par& par, int medal) {
     }
 }
 
+std::string Recordtime(float seconds) {
+    if (!(seconds >= 0) || !std::isfinite(seconds)) return "-:--.--";
+    const long long hundredths = std::llround(static_cast<double>(seconds) * 100.0);
+    return fmt::format("{}:{:02}.{:02}", hundredths / 6000, hundredths / 100 % 60, hundredths % 100);
+}
+
 std::string Besttimekey(int level, std::string_view vehicle) {
     return fmt::format("Besttime_{}_{}", level, vehicle);
 }

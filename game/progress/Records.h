@@ -38,6 +38,9 @@ const char* Medalname(int medal);
 // The par time of a medal (0 for none or an unusable par).
 float Partime(const Par& par, int medal);
 
+// A time as the records show it, minutes, seconds and hundredths: "1:05.37" ("-:--.--" below 0).
+std::string Recordtime(float seconds);
+
 std::string Besttimekey(int level, std::string_view vehicle);
 std::string Medalkey(int level, std::string_view vehicle);
 std::string Beststuntskey(int level);
