@@ -37,6 +37,7 @@ void Levelselection::ShowLevelselectionpagenow() {
     // starts is what the page shows.
     ShowPagerLevel();
     FocusCurrentTile();
+    ShowRecords();
     Checkcash();
     if (Menupage::Obj) Menupage::Obj->PlayLevelselectionsound();
 }
@@ -189,6 +190,17 @@ SD_REGISTRATION(RegisterLevelselection) {
         .Field("Cashtext", &Levelselection::Cashtext)
         .Field("tileColor", &Levelselection::tileColor)
         .Field("currentTileColor", &Levelselection::currentTileColor)
+        .Field("Levelpars", &Levelselection::Levelpars)
+        .Field("LevelBesttimeTxt", &Levelselection::LevelBesttimeTxt)
+        .Field("LevelMedalImg", &Levelselection::LevelMedalImg)
+        .Field("Medalsfortext", &Levelselection::Medalsfortext)
+        .Field("Vehiclemedalstxt", &Levelselection::Vehiclemedalstxt)
+        .Field("Vehicleoftext", &Levelselection::Vehicleoftext)
+        .Field("Allmedalstxt", &Levelselection::Allmedalstxt)
+        .Field("Alloftext", &Levelselection::Alloftext)
+        .Field("Goldcolor", &Levelselection::Goldcolor)
+        .Field("Silvercolor", &Levelselection::Silvercolor)
+        .Field("Bronzecolor", &Levelselection::Bronzecolor)
         .StaticField("Obj", &Levelselection::Obj)
         .StaticField("Currentlevel", &Levelselection::Currentlevel)
         .StaticField("Levelreward", &Levelselection::Levelreward)
@@ -201,5 +213,6 @@ SD_REGISTRATION(RegisterLevelselection) {
         .Op("ShowUpgradepagenow", &Levelselection::ShowUpgradepagenow)
         .Op("ShowMenupage", &Levelselection::ShowMenupage)
         .Op("Hidepage", &Levelselection::Hidepage)
-        .Op("Checkcash", &Levelselection::Checkcash);
+        .Op("Checkcash", &Levelselection::Checkcash)
+        .Op("ShowRecords", &Levelselection::ShowRecords);
 }

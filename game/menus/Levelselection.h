@@ -5,6 +5,7 @@
 #include "engine/core/Engine.h"
 #include "engine/math/Color.h"
 #include "game/progress/Crossscene.h"
+#include "game/progress/Records.h"
 
 namespace eng {
 class Text;
@@ -36,6 +37,20 @@ class Levelselection : public eng::Component {
     eng::Color tileColor{0.2f, 0.3f, 0.5f, 1};
     eng::Color currentTileColor{0.95f, 0.55f, 0.1f, 1};
 
+    // ---- records (Levelselection_Records.cpp): for the vehicle the garage shows, each tile's best time
+    // and medal, and the medals won with it and with every vehicle.
+    std::vector<progress::Par> Levelpars;  // entry i belongs to level i + 1 (the course files' par)
+    std::vector<eng::Ref<eng::Text>> LevelBesttimeTxt;
+    std::vector<eng::Ref<eng::Image>> LevelMedalImg;    // hidden while the level has no medal
+    eng::Ref<eng::Text> Medalsfortext;                  // "MEDALS WITH <vehicle>"
+    std::vector<eng::Ref<eng::Text>> Vehiclemedalstxt;  // gold, silver, bronze won with that vehicle
+    eng::Ref<eng::Text> Vehicleoftext;                  // "OF 15"
+    std::vector<eng::Ref<eng::Text>> Allmedalstxt;      // gold, silver, bronze won with every vehicle
+    eng::Ref<eng::Text> Alloftext;                      // "OF 525"
+    eng::Color Goldcolor{1, 0.8f, 0.15f, 1};
+    eng::Color Silvercolor{0.78f, 0.8f, 0.85f, 1};
+    eng::Color Bronzecolor{0.8f, 0.5f, 0.25f, 1};
+
     void Awake() override;
     void Update() override;
 
@@ -49,6 +64,7 @@ class Levelselection : public eng::Component {
     void ShowMenupage();
     void Hidepage();
     void Checkcash();
+    void ShowRecords();
 
   private:
     int StoredUnlocked(int defaultValue) const;
