@@ -41,6 +41,8 @@ class Stunttracker : public eng::Component {
     void Touched(eng::Object& other);
     // A call-out with a title and an optional score line (the speed strip's push has none).
     void Showcallout(const std::string& title, const std::string& score);
+    // The moving hazard parts found in the level in play.
+    int Hazardparts() const { return static_cast<int>(hazards_.size()); }
 
   private:
     struct Hazardpart {

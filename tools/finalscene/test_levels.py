@@ -307,12 +307,12 @@ class SceneLevelsTest(unittest.TestCase):
         text = "".join(prefabs[k] for k in used if k in prefabs) + json.dumps([c.root() for c in self.courses])
         tags = ["Camerachange", "Finishcam", "Longview2", "Longview", "TopView", "NormalView", "MovingObj",
                 "MoveExit", "MovingSphere", "Ring", "Walltrigger", "Crash", "Star", "Savepoint", "woodenbox",
-                "MakeKinematicfalse"]
+                "MakeKinematicfalse", "Speedstrip"]
         for tag in tags:
             self.assertIn(f'"tag": "{tag}"', text, tag)
         props = ["RotatePendulumObject", "RotateObject", "RotateObjectDirections", "ObjectRotateTo", "RotateScript",
                  "Rotate", "MaterialOffsetChange", "MoveObject", "moveObject2", "PingPong", "ScaleObj", "RotateAngle",
-                 "DummyScript", "MovingSphere", "Parachute", "PlayEffects"]
+                 "DummyScript", "MovingSphere", "Parachute", "PlayEffects", "Boostpad"]
         for prop in props:
             self.assertIn(f'"type": "{prop}"', text, prop)
         self.assertGreaterEqual(sum(1 for c in self.courses if c.targets > 0), 3)
