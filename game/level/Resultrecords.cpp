@@ -46,15 +46,15 @@ void Resultrecords::Showfinish(const progress::Finishrecord& finish, const progr
     if (Timetext) Timetext->text = "TIME " + progress::Recordtime(finish.time);
     if (finish.newbest)
         Note(Timenote,
-             finish.previousbest > 0 ? "NEW BEST! (was " + progress::Recordtime(finish.previousbest) + ")"
-                                     : "NEW BEST!",
+             finish.previousbest > 0 ? "NEW BEST (was " + progress::Recordtime(finish.previousbest) + ")"
+                                     : "NEW BEST",
              true);
     else
         Note(Timenote, "BEST " + progress::Recordtime(finish.previousbest), false);
     Showmedal(finish.medal, par);
     if (Stuntstext) Stuntstext->text = fmt::format("STUNTS {}", stunts.score);
     if (stunts.newbest)
-        Note(Stuntsnote, "NEW BEST!", true);
+        Note(Stuntsnote, "NEW BEST", true);
     else
         Note(Stuntsnote, fmt::format("BEST {}", stunts.previousbest), false);
 }

@@ -1,5 +1,5 @@
 #pragma once
-// The records band of a result screen, under its tally: the run's time with the best one (and "NEW BEST!"
+// The records band of a result screen, under its tally: the run's time with the best one (and "NEW BEST"
 // when it was beaten), the medal it won against the level's par times, and its stunt score with the
 // level's best. It shows what UIcontrols kept (UIcontrols_Records.cpp); it pays nothing.
 #include "engine/core/Engine.h"

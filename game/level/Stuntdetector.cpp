@@ -40,6 +40,7 @@ float Stuntdetector::Tilt(const eng::Quat& rotation) {
 void Stuntdetector::Reset() {
     phase_ = Phase::Ground;
     havePrevious_ = false;
+    waitForGround_ = true;
     air_ = settle_ = resting_ = pitch_ = roll_ = 0;
     passes_.clear();
 }
@@ -54,7 +55,8 @@ std::optional<Stuntlanding> Stuntdetector::Step(const Stuntsample& s) {
     std::optional<Stuntlanding> judged;
     switch (phase_) {
         case Phase::Ground:
-            if (s.wheelsDown == 0) {
+            if (s.wheelsDown > 0) waitForGround_ = false;
+            if (s.wheelsDown == 0 && !waitForGround_) {
                 phase_ = Phase::Air;
                 takeoff_ = previous_.position;
                 air_ = s.dt;

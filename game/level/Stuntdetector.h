@@ -75,7 +75,8 @@ class Stuntdetector {
     // The gap between the vehicle and moving hazard `id` in this step; a pass that ends closer than
     // nearMissMetres, fast enough and untouched is a near miss.
     std::optional<Stunt> Hazard(int id, float gapMetres, float speed, bool touched);
-    // A respawn or a restart: the flight and the passes in progress are dropped.
+    // A respawn or a restart: the flight and the passes in progress are dropped, and the next flight
+    // counts only once the wheels have touched (a vehicle put back is often set down from a little up).
     void Reset();
     bool Airborne() const { return phase_ != Phase::Ground; }
 
@@ -86,6 +87,7 @@ class Stuntdetector {
 
     Phase phase_ = Phase::Ground;
     bool havePrevious_ = false;
+    bool waitForGround_ = false;
     Stuntsample previous_;
     eng::Vec3 takeoff_;
     eng::Vec3 touchdown_;

@@ -26,8 +26,10 @@ eng::Ref<Stunttracker> Stunttracker::Obj;
 
 namespace {
 
-constexpr float kFar = 40;         // metres: a hazard part further off than this is not looked at closely
-constexpr float kRespawnJump = 3;  // metres more than its speed explains: the vehicle was put back
+constexpr float kFar = 40;  // metres: a hazard part further off than this is not looked at closely
+// Metres off where its last velocity would have taken it in a step: the vehicle was put back (a step's
+// hardest crash changes it by a few tenths).
+constexpr float kPutBack = 0.75f;
 
 eng::Component* Controller(const CheckVehilcestatusnow& record) {
     if (eng::Component* car = record._CarController.get()) return car;
@@ -149,10 +151,10 @@ void Stunttracker::Watch(CheckVehilcestatusnow& riding) {
             s.wheelsDown += w->isGrounded() ? 1 : 0;
         }
     // Put back at a save point (or by the course's edges): no flight, no pass goes on across that.
-    if (havePosition_ &&
-        eng::Distance(s.position, lastPosition_) > s.velocity.Length() * s.dt * 2 + kRespawnJump)
+    if (havePosition_ && eng::Distance(s.position, lastPosition_ + lastVelocity_ * s.dt) > kPutBack)
         detector_.Reset();
     lastPosition_ = s.position;
+    lastVelocity_ = s.velocity;
     havePosition_ = true;
     if (s.wheels == 0) s.wheels = 1;  // a crashed motorbike's wheels are off: it is on none of them
 

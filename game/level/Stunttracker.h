@@ -61,7 +61,7 @@ class Stunttracker : public eng::Component {
     std::vector<eng::Ref<eng::WheelCollider>> wheels_;
     eng::Ref<eng::Object> levelRoot_;
     std::vector<Hazardpart> hazards_;
-    eng::Vec3 lastPosition_;
+    eng::Vec3 lastPosition_, lastVelocity_;
     bool havePosition_ = false;
     float calloutLeft_ = 0;
 };

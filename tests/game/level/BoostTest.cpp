@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/ui/Image.h"
 #include "game/level/Stunttracker.h"
 #include "game/props/Boostpad.h"
@@ -136,10 +137,14 @@ TEST_F(Boost, TheMotorbikesBoostDrainsAndRefills) {
     RunSeconds(1);
     EXPECT_NEAR(ai->Nitroleft(), 0.8f, 0.03f);
     EXPECT_NEAR(hud().Nitrofill->fillAmount, ai->Nitroleft(), 1e-4f);
+    eng::ParticleSystem* flame = ai->bikeParticles.shiftParticle1.get();
+    ASSERT_TRUE(flame);
+    EXPECT_GT(flame->rateOverTime, 40) << "its exhaust flames";
     RunSeconds(4.2f);
     EXPECT_LT(ai->Nitroleft(), 0.05f) << "drained";
     RunSeconds(1);
     EXPECT_FALSE(ai->shifting) << "dry, it waits";
+    EXPECT_LT(flame->rateOverTime, 1) << "and the flame is out";
     EXPECT_GT(ai->Nitroleft(), 0.05f) << "and refills, though the key is held";
     bike->shift = false;
     const float low = ai->Nitroleft();

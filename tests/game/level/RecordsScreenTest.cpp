@@ -1,5 +1,5 @@
 // The records band of the result screens in the real gameplay scene: the time with the best one and
-// "NEW BEST!", the medal against the level's par times, the stunt score with the level's best; what a
+// "NEW BEST", the medal against the level's par times, the stunt score with the level's best; what a
 // finish keeps, what a fail leaves alone, and that none of it is paid for.
 #include <fstream>
 
@@ -67,14 +67,14 @@ TEST_F(RecordsScreen, EachFinishShowsItsTimeMedalAndStuntsBesideTheBests) {
         int bestMs, keptMedal, bestStunts;
     };
     const Run runs[] = {
-        {"Car1", 15.2f, 640, "TIME 0:15.20", "NEW BEST!", "SILVER MEDAL", "FOR GOLD 0:14.90", "STUNTS 640",
-         "NEW BEST!", 15200, progress::Silver, 640},
+        {"Car1", 15.2f, 640, "TIME 0:15.20", "NEW BEST", "SILVER MEDAL", "FOR GOLD 0:14.90", "STUNTS 640",
+         "NEW BEST", 15200, progress::Silver, 640},
         {"Car1", 21.0f, 300, "TIME 0:21.00", "BEST 0:15.20", "NO MEDAL", "FOR BRONZE 0:20.80", "STUNTS 300",
          "BEST 640", 15200, progress::Silver, 640},
-        {"Car1", 14.0f, 900, "TIME 0:14.00", "NEW BEST! (was 0:15.20)", "GOLD MEDAL", "GOLD PAR 0:14.90",
-         "STUNTS 900", "NEW BEST!", 14000, progress::Gold, 900},
+        {"Car1", 14.0f, 900, "TIME 0:14.00", "NEW BEST (was 0:15.20)", "GOLD MEDAL", "GOLD PAR 0:14.90",
+         "STUNTS 900", "NEW BEST", 14000, progress::Gold, 900},
         // Times and medals are the vehicle's own; the stunt best is the level's.
-        {"Bike1", 18.5f, 200, "TIME 0:18.50", "NEW BEST!", "BRONZE MEDAL", "FOR SILVER 0:16.60", "STUNTS 200",
+        {"Bike1", 18.5f, 200, "TIME 0:18.50", "NEW BEST", "BRONZE MEDAL", "FOR SILVER 0:16.60", "STUNTS 200",
          "BEST 900", 18500, progress::Bronze, 900},
     };
     for (const Run& r : runs) {
@@ -123,7 +123,7 @@ TEST_F(RecordsScreen, ALevelWithoutParTimesAwardsNoMedal) {
     hud().Showlevelcomplte();
     EXPECT_EQ(At(C, "Medal/Value"), "NO MEDAL");
     EXPECT_EQ(At(C, "Medal/Note"), "NO PAR TIMES");
-    EXPECT_EQ(At(C, "Time/Note"), "NEW BEST!");
+    EXPECT_EQ(At(C, "Time/Note"), "NEW BEST");
     EXPECT_FALSE(prefs->HasKey(progress::Medalkey(1, "Car1")));
 }
 

@@ -216,10 +216,21 @@ TEST(StuntDetection, ABumpIsNoJumpAndARespawnDropsTheFlight) {
         EXPECT_FALSE(d.Step(s));
     }
     EXPECT_TRUE(d.Airborne());
-    d.Reset();  // … and put back at a save point
-    s.wheelsDown = 4;
-    for (int step = 0; step < 30; ++step)
-        EXPECT_FALSE(d.Step(s));
+    d.Reset();  // … and put back at a save point, a little above it: the drop onto it is no jump
+    for (int step = 0; step < 60; ++step) {
+        s.wheelsDown = step < 40 ? 0 : 4;
+        s.velocity.y = step < 40 ? -0.2f * step : 0;  // falling onto it
+        EXPECT_FALSE(d.Step(s)) << step;
+    }
+    EXPECT_FALSE(d.Airborne());
+    // Once the wheels have touched, a flight counts again.
+    int judged = 0;
+    for (int step = 0; step < 80; ++step) {
+        s.wheelsDown = step < 40 ? 0 : 4;
+        s.velocity.y = step < 40 ? 4 - 0.2f * step : 0;  // up and down again
+        judged += d.Step(s) ? 1 : 0;
+    }
+    EXPECT_EQ(judged, 1);
 }
 
 TEST(StuntDetection, NearMissesOfAMovingHazard) {
@@ -284,6 +295,19 @@ TEST_F(Stunts, AFlipInTheLevelIsCalledOutAndAddedToTheLevelsScore) {
     EXPECT_GT(t.Stuntscore, first) << "summed over the level";
     hud().Restartlevel();
     EXPECT_EQ(t.Stuntscore, 0) << "a restart starts the sum over";
+}
+
+// On its roof, the course puts the car back on its wheels where it lies, a little above the road: the
+// crash landing scores nothing, nor does the drop.
+TEST_F(Stunts, ACrashLandingAndThePutBackOnTheWheelsScoreNothing) {
+    Start(1, "Car1");
+    car()->airLeveling = car()->airControl = 0;
+    Throw(20, {"half flip onto the roof", {0, 7, 8}, 1.9f, 0});
+    RunSeconds(8);
+    EXPECT_TRUE(Logged("Stunts: CRASH LANDING +0")) << Lines();
+    EXPECT_TRUE(Logged("BACK ON YOUR WHEELS")) << "the course put it back";
+    EXPECT_EQ(Stunttracker::Obj->Stuntscore, 0);
+    EXPECT_GT(vehicleRoot().transform().up().y, 0.9f) << "on its wheels again";
 }
 
 TEST_F(Stunts, APutBackInTheAirIsNoJump) {
