@@ -145,6 +145,7 @@ level_selection = full("LevelSelection", comps=[
         "Vehicleoftext": M_ + "/Vehicle/Of",
         "Allmedalstxt": [f"{M_}/All/{m.capitalize()}Count" for m in MEDALS],
         "Alloftext": M_ + "/All/Of",
+        "Partext": L + "/Pager/Partimes", "Pagerbesttext": L + "/Pager/Best",
         "Goldcolor": list(MEDAL_COLORS["gold"]), "Silvercolor": list(MEDAL_COLORS["silver"]),
         "Bronzecolor": list(MEDAL_COLORS["bronze"])}},
     {"type": "Trackstweener", "fields": {
@@ -176,6 +177,9 @@ level_selection = full("LevelSelection", comps=[
         node("Lockimage", (0, 30), (380, 230), comps=[image((0, 0, 0, 0.65), "Lock", raycast=False)],
              children=[label("LOCKED", 40)], active=False),
         node("Levelnumber", (0, -130), (300, 56), comps=[text("LEVEL " + str(levels[0]["number"]), 40)]),
+        # What the level's medals take, and the best with the vehicle on show.
+        node("Partimes", (0, -170), (460, 26), comps=[text("", 17, (0.85, 0.9, 1, 1))]),
+        node("Best", (0, -196), (460, 26), comps=[text("", 17, (1, 0.9, 0.35, 1))]),
         push("Prevbtn", (-228, 30), (60, 100), "<", [call(L, "Levelselection", "Prevclicked")], WHITE, caption_size=48),
         push("Nextbtn", (228, 30), (60, 100), ">", [call(L, "Levelselection", "Nextclicked")], WHITE, caption_size=48),
     ]),

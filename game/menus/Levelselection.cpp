@@ -123,6 +123,7 @@ void Levelselection::ShowPagerLevel() {
     if (Trackimage && Currentlevel >= 1 && Currentlevel <= static_cast<int>(Alllevelimgs.size()))
         menuui::SetSprite(*Trackimage, Alllevelimgs[Currentlevel - 1]);
     if (Levelnumber) menuui::SetText(*Levelnumber, "LEVEL " + std::to_string(Currentlevel));
+    ShowPagerRecords();
     CheckLevelstatus();
 }
 
@@ -198,6 +199,8 @@ SD_REGISTRATION(RegisterLevelselection) {
         .Field("Vehicleoftext", &Levelselection::Vehicleoftext)
         .Field("Allmedalstxt", &Levelselection::Allmedalstxt)
         .Field("Alloftext", &Levelselection::Alloftext)
+        .Field("Partext", &Levelselection::Partext)
+        .Field("Pagerbesttext", &Levelselection::Pagerbesttext)
         .Field("Goldcolor", &Levelselection::Goldcolor)
         .Field("Silvercolor", &Levelselection::Silvercolor)
         .Field("Bronzecolor", &Levelselection::Bronzecolor)

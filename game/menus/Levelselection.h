@@ -47,6 +47,8 @@ class Levelselection : public eng::Component {
     eng::Ref<eng::Text> Vehicleoftext;                  // "OF 15"
     std::vector<eng::Ref<eng::Text>> Allmedalstxt;      // gold, silver, bronze won with every vehicle
     eng::Ref<eng::Text> Alloftext;                      // "OF 525"
+    eng::Ref<eng::Text> Partext;                        // the pager's level: its par times
+    eng::Ref<eng::Text> Pagerbesttext;  // and the best time and medal with the vehicle on show
     eng::Color Goldcolor{1, 0.8f, 0.15f, 1};
     eng::Color Silvercolor{0.78f, 0.8f, 0.85f, 1};
     eng::Color Bronzecolor{0.8f, 0.5f, 0.25f, 1};
@@ -65,8 +67,12 @@ class Levelselection : public eng::Component {
     void Hidepage();
     void Checkcash();
     void ShowRecords();
+    // The pager's par times and best for the level it shows.
+    void ShowPagerRecords();
 
   private:
+    // The template and display name of the vehicle the garage has on show (the one a level starts with).
+    std::pair<std::string, std::string> VehicleOnShow() const;
     int StoredUnlocked(int defaultValue) const;
     void ShowPagerLevel();
     void MarkCurrentTile();

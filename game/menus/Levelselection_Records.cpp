@@ -23,15 +23,40 @@ void Counts(const std::vector<eng::Ref<eng::Text>>& texts, const progress::Medal
 
 }  // namespace
 
-void Levelselection::ShowRecords() {
+std::pair<std::string, std::string> Levelselection::VehicleOnShow() const {
     std::string vehicle = progress::Selectedvehiclename, shown = vehicle;
-    std::vector<std::string> every{vehicle};
-    if (const Upgradepage* garage = Upgradepage::Obj.get(); garage && !garage->Vehiclenames.empty()) {
+    if (const Upgradepage* garage = Upgradepage::Obj.get()) {
         const auto i = static_cast<std::size_t>(std::max(0, garage->currentvehicle));
-        if (i < garage->Vehiclenames.size()) vehicle = garage->Vehiclenames[i];
-        shown = i < garage->VehicleNameToDisplay.size() ? garage->VehicleNameToDisplay[i] : vehicle;
-        every = garage->Vehiclenames;
+        if (i < garage->Vehiclenames.size()) vehicle = shown = garage->Vehiclenames[i];
+        if (i < garage->VehicleNameToDisplay.size()) shown = garage->VehicleNameToDisplay[i];
     }
+    return {vehicle, shown};
+}
+
+void Levelselection::ShowPagerRecords() {
+    const progress::Par par = Currentlevel >= 1 && Currentlevel <= static_cast<int>(Levelpars.size())
+                                  ? Levelpars[static_cast<std::size_t>(Currentlevel - 1)]
+                                  : progress::Par{};
+    if (Partext)
+        menuui::SetText(*Partext,
+                        par.Valid()
+                            ? fmt::format("GOLD {}   SILVER {}   BRONZE {}", progress::Recordtime(par.gold),
+                                          progress::Recordtime(par.silver), progress::Recordtime(par.bronze))
+                            : "NO PAR TIMES YET");
+    if (!Pagerbesttext) return;
+    const std::string vehicle = VehicleOnShow().first;
+    const float best = progress::Besttime(engine(), Currentlevel, vehicle);
+    const int medal = progress::Storedmedal(engine(), Currentlevel, vehicle);
+    std::string line = best > 0 ? "YOUR BEST " + progress::Recordtime(best) : "NOT FINISHED YET";
+    if (medal) line += std::string(" - ") + progress::Medalname(medal);
+    menuui::SetText(*Pagerbesttext, line);
+}
+
+void Levelselection::ShowRecords() {
+    const auto [vehicle, shown] = VehicleOnShow();
+    std::vector<std::string> every{vehicle};
+    if (const Upgradepage* garage = Upgradepage::Obj.get(); garage && !garage->Vehiclenames.empty())
+        every = garage->Vehiclenames;
     const int levels = Menupage::TotalLevels;
     for (int level = 1; level <= levels; ++level) {
         const auto i = static_cast<std::size_t>(level - 1);

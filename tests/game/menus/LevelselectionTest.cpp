@@ -247,6 +247,18 @@ TEST_F(LevelSelection, TilesShowTheBestTimesAndMedalsOfTheVehicleOnShowAndTheMed
         EXPECT_EQ(TextOf(Path("Medals/All/SilverCount")), "1");
         EXPECT_EQ(TextOf(Path("Medals/All/BronzeCount")), "1");
         EXPECT_EQ(TextOf(Path("Medals/All/Of")), "OF 525 IN ALL");
+        // The pager shows what its level's medals take and the best with the vehicle on show.
+        Levelselection::Currentlevel = 2;
+        page.Prevclicked();
+        const progress::Par& par = page.Levelpars[0];
+        EXPECT_EQ(TextOf(Path("Pager/Partimes")), "GOLD " + progress::Recordtime(par.gold) + "   SILVER " +
+                                                      progress::Recordtime(par.silver) + "   BRONZE " +
+                                                      progress::Recordtime(par.bronze));
+        EXPECT_EQ(TextOf(Path("Pager/Best")),
+                  c.vehicle == 0 ? "YOUR BEST 0:15.20 - SILVER" : "YOUR BEST 0:14.00 - GOLD");
+        page.Nextclicked();
+        EXPECT_EQ(TextOf(Path("Pager/Best")),
+                  c.vehicle == 0 ? "YOUR BEST 1:01.05 - GOLD" : "NOT FINISHED YET");
         Press(Path("GarageButton"));
         RunSeconds(0.6f);
     }
