@@ -1,7 +1,8 @@
 // The gameplay scene: loading FinalScene (15 level roots, the world they share, the HUD and result
 // screens) against reading and parsing its file alone, one frame of a level in play with its vehicle
-// driving and every moving prop of the course pieces running, and the pause popup's RESTART of the
-// longest level after a minute of play.
+// driving and every moving prop of the course pieces running, what watching the vehicle for stunts costs
+// a physics step beside the hazards of level 14, and the pause popup's RESTART of the longest level after
+// a minute of play.
 // The goals: the load, first or warm, in at most 0.5 s here and at most 3× its read and parse (the
 // "ratio" counters); a restart well under 0.5 s (BM_RestartLevel). Checked: the load brought the level
 // roots, and the vehicle drove through the frames timed, every one of them in play.
@@ -18,8 +19,10 @@
 #include "bench/BenchGoals.h"
 #include "bench/BenchStats.h"
 #include "engine/core/Engine.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/scene/Resources.h"
 #include "game/level/CheckVehilcestatusnow.h"
+#include "game/level/Stunttracker.h"
 #include "game/level/UIcontrols.h"
 #include "game/menus/Levelselection.h"
 #include "game/player/PlayercontrolUI.h"
@@ -164,6 +167,28 @@ void BM_LevelFrame(benchmark::State& state) {
                         odometer.metres / static_cast<double>(state.iterations()), 0.02, "m");
 }
 BENCHMARK(BM_LevelFrame)->Unit(benchmark::kMicrosecond);
+
+// One physics step of the stunt watch in level 14 (two pendulums, a released ball, a spinner),
+// the car in the air beside its first pendulum: its pose and wheels read, the flight followed, and the gap
+// to every moving hazard part within reach measured. The tracker's own step alone, called directly.
+void BM_StuntWatchStep(benchmark::State& state) {
+    Game game;
+    if (!game.StartLevel(14)) throw std::runtime_error("level 14 started no vehicle");
+    Stunttracker* tracker = Stunttracker::Obj.get();
+    Object* pendulum = game.engine.Find("Levels/Level14/Pendulum1", true);
+    if (!tracker || !pendulum) throw std::runtime_error("no stunt tracker, or no pendulum where expected");
+    Object& car = PlayercontrolUI::_CheckVehilceref->object();
+    car.transform().SetPosition(pendulum->transform().position() + pendulum->transform().right() * 3 +
+                                Vec3{0, 4, 0});
+    auto* body = car.GetComponent<Rigidbody>();
+    for (auto _ : state) {
+        body->velocity = pendulum->transform().forward() * 15;
+        tracker->FixedUpdate();
+    }
+    state.counters["stunts"] = tracker->Stuntcount;
+    state.counters["hazard parts"] = tracker->Hazardparts();
+}
+BENCHMARK(BM_StuntWatchStep)->Unit(benchmark::kMicrosecond);
 
 // RESTART on level 15 (1.3 km, every kind of piece) played for a while: the props have moved, bricks and
 // the sphere fell, the vehicle is far along; each round puts the whole level back as it came on.

@@ -91,12 +91,21 @@ def ramp(name, width, height, length):
     ])
 
 
+# A speed strip's push: this much speed along the strip, never past its cap (m/s).
+BOOST_GAIN = 8
+BOOST_CAP = 34
+BOOST_MIN = 2  # a vehicle standing on the strip (put back there) is not pushed
+
+
 def speed_strip():
-    """Chevrons that race along the road towards the driver's goal: a scrolling texture, nothing else."""
+    """Chevrons that race along the road towards the driver's goal, and a boost pad under them: running
+    onto the strip pushes a vehicle on along it (Boostpad, by the "Speedstrip" course rule)."""
     return obj("SpeedStrip", children=[
         obj("Chevrons", pos=(0, 0.01, 0), scale=(0.6, 1, 1.6),
             comps=[*look("Plane", WHITE, "Stripes", (1, 6), emission=(0.25, 0.2, 0), shadows=False),
                    comp("MaterialOffsetChange", Yaxis=True, DownToTop=True, scrollSpeed=1.2)]),
+        trigger("Boost", "Speedstrip", (6, 2, 16), center=(0, 1, 0),
+                comps=[comp("Boostpad", Speedgain=BOOST_GAIN, Speedcap=BOOST_CAP, Minspeed=BOOST_MIN)]),
     ])
 
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Writes assets/scenes/Menu.json from the menu's data files (assets/data/vehicles.json, levels.json,
-hints.json, menus.json): the scene carries the data in its components' fields. It also writes the name
+hints.json, menus.json) and the par times of the course files (assets/levels/Level<n>.json, their one
+place): the scene carries the data in its components' fields. It also writes the name
 entry of the first start (assets/prefabs/boot/NameEntry.json), which the splash places. Run it after
 changing the data; --check (a test) fails while a checked-in file differs from what it makes."""
 import colorsys
@@ -9,6 +10,7 @@ import sys
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 from scenegen import generate, load_data  # noqa: E402
+from finalscene.levels import level_par  # noqa: E402
 from scenegen.ui import (BLUE, DARK, GREEN, GREY, ORANGE, RED, WHITE, background, button, call,  # noqa: E402
                          canvas, full, image, label, navigable, node, push, text)
 
@@ -21,6 +23,8 @@ hints = load_data("hints.json", "hints")
 texts = load_data("menus.json", "texts")
 assert len(vehicles) == 35 and vehicles[0]["template"] == "Car1"
 assert len(levels) == 15
+# The par times live in the course files, where the gameplay scene takes them too.
+pars = [level_par(lv["number"]) for lv in levels]
 
 
 def cash_panel(page):
@@ -72,6 +76,31 @@ def picture(level):
 
 L = "Canvas/LevelSelection"
 TILE, CURRENT_TILE = (0.2, 0.3, 0.5, 1), ORANGE
+MEDAL_COLORS = {"gold": (1, 0.8, 0.15, 1), "silver": (0.78, 0.8, 0.85, 1), "bronze": (0.8, 0.5, 0.25, 1)}
+MEDALS = ("gold", "silver", "bronze")
+
+
+def medal_row(name, y, caption):
+    """One row of the medal count: its caption, a disc and a count for each medal, and how many there are."""
+    kids = [node("Caption", (-205, 0), (260, 28), comps=[text(caption, 18, align="MiddleLeft")])]
+    for k, medal in enumerate(MEDALS):
+        x = -50 + 90 * k
+        kids.append(node(medal.capitalize(), (x, 0), (22, 22), comps=[image(MEDAL_COLORS[medal], "circle", raycast=False)]))
+        kids.append(node(medal.capitalize() + "Count", (x + 34, 0), (44, 28),
+                         comps=[text("0", 20, align="MiddleLeft")]))
+    kids.append(node("Of", (265, 0), (150, 28), comps=[text("", 17, (0.8, 0.85, 1, 1), align="MiddleLeft")]))
+    return node(name, (0, y), (680, 30), children=kids)
+
+
+def medal_panel():
+    return node("Medals", (-240, -222), (680, 70), comps=[image((0, 0, 0, 0.25), raycast=False)], children=[
+        medal_row("Vehicle", 16, "MEDALS"),
+        medal_row("All", -16, "ALL VEHICLES"),
+    ])
+
+
+M_ = L + "/Medals"
+
 tiles = []
 for i, lv in enumerate(levels):
     n = lv["number"]
@@ -85,6 +114,10 @@ for i, lv in enumerate(levels):
                           full("Face", children=[
                               node("Number", (0, 2), (110, 46), comps=[text(str(n), 38)]),
                               node("Reward", (0, -34), (110, 28), comps=[text(str(lv["reward"]), 20, (1, 0.9, 0.35, 1))]),
+                              # The best time and medal of the vehicle on show, filled in as the page opens.
+                              node("Best", (-13, 36), (84, 22), comps=[text("", 15, (0.85, 0.9, 1, 1))]),
+                              node("Medal", (40, 36), (22, 22), active=False,
+                                   comps=[image(MEDAL_COLORS["gold"], "circle", raycast=False)]),
                           ]),
                           node("Lock", (0, 0), (116, 104), comps=[image((0, 0, 0, 0.55), "Lock")],
                                children=[node("Label", (0, 37), (110, 24), comps=[text("LOCKED", 16, (1, 0.75, 0.6, 1))])]),
@@ -105,10 +138,21 @@ level_selection = full("LevelSelection", comps=[
         "Cashtext": L + "/CashPanel/CashText",
         "Bestrunbtn": L + "/Pager/Bestrunbtn", "Bestruntext": L + "/Pager/Bestrunbtn/Label",
         "Bestruncaption": texts["bestRun"],
-        "tileColor": list(TILE), "currentTileColor": list(CURRENT_TILE)}},
+        "tileColor": list(TILE), "currentTileColor": list(CURRENT_TILE),
+        "Levelpars": pars,
+        "LevelBesttimeTxt": [f"{L}/Tiles/Content/Level{lv['number']}/Face/Best" for lv in levels],
+        "LevelMedalImg": [f"{L}/Tiles/Content/Level{lv['number']}/Face/Medal" for lv in levels],
+        "Medalsfortext": M_ + "/Vehicle/Caption",
+        "Vehiclemedalstxt": [f"{M_}/Vehicle/{m.capitalize()}Count" for m in MEDALS],
+        "Vehicleoftext": M_ + "/Vehicle/Of",
+        "Allmedalstxt": [f"{M_}/All/{m.capitalize()}Count" for m in MEDALS],
+        "Alloftext": M_ + "/All/Of",
+        "Partext": L + "/Pager/Partimes", "Pagerbesttext": L + "/Pager/Best",
+        "Goldcolor": list(MEDAL_COLORS["gold"]), "Silvercolor": list(MEDAL_COLORS["silver"]),
+        "Bronzecolor": list(MEDAL_COLORS["bronze"])}},
     {"type": "Trackstweener", "fields": {
         "movefrom_obj": [L + "/Title"],
-        "fromLeft_obj": [L + "/Tiles"],
+        "fromLeft_obj": [L + "/Tiles", M_],
         "scalefrom_obj": [L + "/Pager/Trackimage"],
         "fromDown_obj": [L + "/BackButton", L + "/GarageButton"],
         "fromRight_obj": [L + "/CashPanel"]}},
@@ -125,6 +169,7 @@ level_selection = full("LevelSelection", comps=[
              children=[node("Handle", (0, 0), (0, 0), anchor=(0, 0), anchor_max=(1, 1),
                             comps=[image((0.9, 0.9, 0.9, 1), raycast=False)])]),
     ]),
+    medal_panel(),
     node("Pager", (370, 30), (460, 380), children=[
         # The level's picture, untinted; PLAY sits on a dark band so that it reads over any picture.
         node("Trackimage", (0, 30), (380, 230), comps=[image(WHITE, picture(levels[0])),
@@ -134,8 +179,11 @@ level_selection = full("LevelSelection", comps=[
         node("Lockimage", (0, 30), (380, 230), comps=[image((0, 0, 0, 0.65), "Lock", raycast=False)],
              children=[label("LOCKED", 40)], active=False),
         node("Levelnumber", (0, -130), (300, 56), comps=[text("LEVEL " + str(levels[0]["number"]), 40)]),
+        # What the level's medals take, and the best with the vehicle on show.
+        node("Partimes", (0, -170), (460, 26), comps=[text("", 17, (0.85, 0.9, 1, 1))]),
+        node("Best", (0, -196), (460, 26), comps=[text("", 17, (1, 0.9, 0.35, 1))]),
         # Shown when the level has a best run kept: it plays it (and comes back here).
-        push("Bestrunbtn", (0, -188), (420, 50), "WATCH BEST RUN", [call(L, "Levelselection", "Watchbestrun")],
+        push("Bestrunbtn", (0, -240), (420, 50), "WATCH BEST RUN", [call(L, "Levelselection", "Watchbestrun")],
              (0.55, 0.2, 0.75, 1), active=False, caption_size=22),
         push("Prevbtn", (-228, 30), (60, 100), "<", [call(L, "Levelselection", "Prevclicked")], WHITE, caption_size=48),
         push("Nextbtn", (228, 30), (60, 100), ">", [call(L, "Levelselection", "Nextclicked")], WHITE, caption_size=48),

@@ -226,6 +226,7 @@ void RegisterCarKit() {
         .Field("boostTorqueFactor", &CarController::boostTorqueFactor, physical::Factor(100))
         .Field("boostSeconds", &CarController::boostSeconds, physical::Seconds())
         .Field("boostRechargeSeconds", &CarController::boostRechargeSeconds, physical::Seconds())
+        .Field("boostReuseFraction", &CarController::boostReuseFraction, physical::Factor(1))
         .Field("topSpeedKmh", &CarController::topSpeedKmh, physical::SpeedKmh())
         .Field("topSpeedAtWakeKmh", &CarController::topSpeedAtWakeKmh, physical::SpeedKmh())
         .Field("reverseTopSpeedKmh", &CarController::reverseTopSpeedKmh, physical::SpeedKmh())

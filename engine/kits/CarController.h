@@ -61,6 +61,9 @@ class CarController : public Component {
     float boostTorqueFactor = 1.5f;
     float boostSeconds = 3;           // a full tank; 0: no boost
     float boostRechargeSeconds = 10;  // empty to full while not boosting
+    // An emptied tank burns again only once it has refilled this far (a held key would otherwise burn each
+    // drop as it came in, and the gauge would never rise).
+    float boostReuseFraction = 0.2f;
 
     // ---- speed
     float topSpeedKmh = 180;      // the drive fades out approaching it (garage: speed)
@@ -130,6 +133,7 @@ class CarController : public Component {
     int gear() const { return gear_; }  // -1 reverse, 1 … forward gears
     bool isGrounded() const { return groundedWheels_ > 0; }
     float boostLeft() const { return boostLeft_; }  // 0 … 1
+    bool boosting() const { return boosting_; }
     float steerAngle() const { return steerAngle_; }
     // Degrees of lock at a speed: maxSteerAngle at a standstill, narrowing to highSpeedSteerAngle.
     float SteerLock(float speedKmh) const;
@@ -205,6 +209,7 @@ class CarController : public Component {
     float steerAngle_ = 0;
     float boostLeft_ = 1;
     bool boosting_ = false;
+    bool boostEmptied_ = false;  // ran dry, and has not refilled to boostReuseFraction yet
     int groundedWheels_ = 0;
     float upsideTimer_ = 0;
     float drivePedal_ = 0, brakePedal_ = 0;

@@ -165,7 +165,11 @@ void CarController::UpdateEngine(float dt) {
     const float target = std::clamp(std::max(coupled, launch), idleRpm, maxRpm * 1.02f);
     engineRpm_ = MoveTowards(engineRpm_, target, kEngineRpmRate * dt);
 
-    boosting_ = driverInput.boost && boostSeconds > 0 && boostLeft_ > 0 && drivePedal_ > 0.05f;
+    if (boostLeft_ <= 0)
+        boostEmptied_ = true;
+    else if (boostLeft_ >= std::min(1.0f, boostReuseFraction))
+        boostEmptied_ = false;
+    boosting_ = driverInput.boost && boostSeconds > 0 && !boostEmptied_ && drivePedal_ > 0.05f;
     if (boosting_)
         boostLeft_ = std::max(0.0f, boostLeft_ - dt / boostSeconds);
     else if (boostRechargeSeconds > 0)

@@ -1,6 +1,9 @@
 #include "game/level/CheckTrigger.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/Registry.h"
 #include "engine/physics/Collider.h"
@@ -8,8 +11,10 @@
 #include "engine/ui/Canvas.h"
 #include "game/level/PlayEffects.h"
 #include "game/level/Playerside.h"
+#include "game/level/Stunttracker.h"
 #include "game/level/UIcontrols.h"
 #include "game/level/Wallsetup.h"
+#include "game/props/Boostpad.h"
 #include "game/props/MovingSphere.h"
 #include "game/props/RotateAngle.h"
 #include "game/props/moveObject2.h"
@@ -93,6 +98,21 @@ void CheckTrigger::CourseRules(eng::Collider& other) {
     if (o.CompareTag("Dangerahead") && hud) hud->Dangerahead();
     if (o.CompareTag("woodenbox"))
         if (auto* box = o.GetComponent<PlayEffects>()) box->playwoodeneffect();
+    if (o.CompareTag("Speedstrip")) Speedstrip(o);
+}
+
+// A speed strip pushes the vehicle on along the strip, up to the strip's cap, and says by how much.
+void CheckTrigger::Speedstrip(eng::Object& strip) {
+    auto* pad = strip.GetComponent<Boostpad>();
+    auto* body = GetComponent<eng::Rigidbody>();
+    if (!pad || !body) return;
+    const float added = pad->Push(*body);
+    log().Info(
+        fmt::format("CheckTrigger: speed strip {} added {:.1f} m/s along it", ParentName(strip), added));
+    if (added <= 0) return;  // already at the strip's cap, or not running onto it
+    if (UIcontrols* hud = UIcontrols::Obj.get()) hud->Boosted(added);
+    if (Stunttracker* stunts = Stunttracker::Obj.get())
+        stunts->Showcallout("SPEED BOOST!", fmt::format("+{} km/h", std::lround(added * 3.6f)));
 }
 
 // Long, top and normal views, and riding a moving platform: only the first that matches counts.
@@ -160,7 +180,9 @@ void CheckTrigger::Star(eng::Object& star) {
 
 void CheckTrigger::OnCollisionEnter(const eng::Collision& collision) {
     eng::Object* other = collision.gameObject;
-    if (!other || !other->CompareTag("MakeKinematicfalse")) return;
+    if (!other) return;
+    if (Stunttracker* stunts = Stunttracker::Obj.get()) stunts->Touched(*other);
+    if (!other->CompareTag("MakeKinematicfalse")) return;
     if (auto* body = other->GetComponent<eng::Rigidbody>()) body->drag = 0;
     if (UIcontrols* hud = UIcontrols::Obj.get()) ++hud->Targetcount;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The course rules, on the controller object of every vehicle: camera views and slow motion, save
-// points, stars, moving obstacles, brick walls, wooden boxes, targets, the finish and the crash zones,
-// each keyed by the tag of the trigger or body the vehicle meets.
+// points, stars, moving obstacles, brick walls, wooden boxes, targets, speed strips, the finish and the
+// crash zones, each keyed by the tag of the trigger or body the vehicle meets.
 #include <vector>
 
 #include "engine/core/Engine.h"
@@ -37,6 +37,7 @@ class CheckTrigger : public eng::Component {
     void Finish(eng::Object& trigger);
     void Crash();
     void Star(eng::Object& star);
+    void Speedstrip(eng::Object& strip);
 
     // A course trigger is met once per pass, though it hears from each of the vehicle's colliders (the
     // body and the get-in volume): counts of the vehicle's colliders inside each trigger.

@@ -6,13 +6,15 @@
 // The files split it by aspect: UIcontrols.cpp (start, keys, help, pause, leaving), UIcontrols_Health.cpp
 // (health, repair, reset, respawn pages, rewards), UIcontrols_Lives.cpp (lives, the continue page and
 // the restart), UIcontrols_Play.cpp (timer, speed, nitro, save points, notices),
-// UIcontrols_Result.cpp (stars and results) and UIcontrols_Bike.cpp (the bike input forwarders).
+// UIcontrols_Result.cpp (stars and results), UIcontrols_Records.cpp (best times, medals and stunt scores
+// at the end) and UIcontrols_Bike.cpp (the bike input forwarders).
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/Engine.h"
 #include "game/level/Levelsnapshot.h"
+#include "game/progress/Records.h"
 
 namespace eng {
 class Animator;
@@ -164,6 +166,8 @@ class UIcontrols : public eng::Component {
     void Shownotice(const std::string& text);
     // A sign's volume before a crash zone: the first one of the game says what such ground does.
     void Dangerahead();
+    // A speed strip pushed the ridden vehicle on by this much (m/s): a car's exhaust flames up a moment.
+    void Boosted(float gainMs);
     // The notice after the course put the vehicle back (off the course, or on its roof).
     void Backoncourse(bool upright);
     static std::string Formattime(float seconds);
@@ -175,6 +179,12 @@ class UIcontrols : public eng::Component {
     void ShowResumepage();  // the crash trigger's way to the fail screen
     void Showlevelcomplte();
     void Stopplayeractiviyties();
+
+    // ---- records (UIcontrols_Records.cpp)
+    // The par times of the level in play (none, all 0, without them).
+    progress::Par Levelpartimes() const;
+    // The level ended: a completed one keeps its time, medal and stunts; either shows them on its screen.
+    void Keeprecords(bool complete);
 
     // ---- bike input (UIcontrols_Bike.cpp)
     void BikeAccelForward(float amount);
@@ -210,7 +220,8 @@ class UIcontrols : public eng::Component {
     Levelsnapshot snapshot_;               // the level root as it came on, for the restart
     std::shared_ptr<int> lifecycleToken_;  // the app's lifecycle tells this HUD while it lives
     std::vector<eng::Ref<eng::Object>> savepointsPassed_;
-    float noticeLeft_ = 0;  // seconds the notice still shows
-    float lastNitro_ = -1;  // the nitro left at the last step, to see it burn
-    int nitroBurning_ = 0;  // steps left to show the flame
+    float noticeLeft_ = 0;      // seconds the notice still shows
+    float lastNitro_ = -1;      // the nitro left at the last step, to see it burn
+    int nitroBurning_ = 0;      // steps left to show the flame
+    float boostFlameLeft_ = 0;  // seconds the flame still shows for a speed strip's push
 };

@@ -17,6 +17,7 @@
 #include "game/level/Instantiateplayervehilce.h"
 #include "game/level/LevelContainer.h"
 #include "game/level/Playerside.h"
+#include "game/level/Stunttracker.h"
 #include "game/level/UIcontrols.h"
 
 namespace {
@@ -168,6 +169,8 @@ void UIcontrols::Restartlevel() {
     if (Noticeobj) Noticeobj->SetActive(false);
     noticeLeft_ = 0;
     Finishreached = false;
+    boostFlameLeft_ = 0;
+    if (Stunttracker* stunts = Stunttracker::Obj.get()) stunts->Startover();
     Leveltime = 0;
     Finishtime = -1;
     Timerrunning = true;

@@ -22,6 +22,7 @@ namespace {
 
 constexpr const char* kDangerSeenKey = "Dangerseen";
 constexpr int kFlameSteps = 6;  // the flame outlasts one step without burn, so it does not flicker
+constexpr float kBoostFlameSeconds = 0.8f;
 
 eng::Component* Controller(const CheckVehilcestatusnow& record) {
     if (eng::Component* car = record._CarController.get()) return car;
@@ -85,8 +86,9 @@ void UIcontrols::ShowPlay() {
     else if (nitroBurning_ > 0 && time().deltaTime() > 0)
         --nitroBurning_;
     lastNitro_ = nitro;
+    boostFlameLeft_ = std::max(0.0f, boostFlameLeft_ - time().deltaTime());
     if (eng::Object* flame = Nitroflame.get()) {
-        const bool burn = exhaust && nitroBurning_ > 0;
+        const bool burn = exhaust && (nitroBurning_ > 0 || boostFlameLeft_ > 0);
         if (burn && flame->transform().parent() != &exhaust->transform()) {
             flame->transform().SetParent(&exhaust->transform(), false);
             flame->transform().SetLocalPositionAndRotation({0, 0, -0.15f}, eng::Quat::Identity());
@@ -151,6 +153,10 @@ void UIcontrols::Dangerahead() {
     if (prefs && prefs->GetInt(kDangerSeenKey, 0) != 0) return;
     if (prefs) prefs->SetInt(kDangerSeenKey, 1);
     Shownotice("DANGER AHEAD!\nStriped ground and water end the run.");
+}
+
+void UIcontrols::Boosted(float gainMs) {
+    if (gainMs > 0) boostFlameLeft_ = kBoostFlameSeconds;
 }
 
 std::string UIcontrols::RespawnHint() const {

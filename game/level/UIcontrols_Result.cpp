@@ -43,6 +43,7 @@ void UIcontrols::ShowLevelfail() {
     Hidepausepopup();
     if (Showlevelfailobj) Showlevelfailobj->SetActive(true);
     if (lvlFailInstance) lvlFailInstance->Open();
+    Keeprecords(false);
     progress::Isfromelevelfail = true;
     StopLevelAudio();
 }
@@ -66,6 +67,7 @@ void UIcontrols::Showlevelcomplte() {
         const int unlocked = prefs->GetInt(progress::Levelsunlocked, 0);
         if (progress::Currentlevel >= unlocked) prefs->SetInt(progress::Levelsunlocked, unlocked + 1);
     }
+    Keeprecords(true);
     // A won level gives the spare lives back.
     if (_iLivesCount() < kLives) _iLivesCount(kLives);
     StopLevelAudio();

@@ -40,6 +40,7 @@ void Levelselection::ShowLevelselectionpagenow() {
     // starts is what the page shows.
     ShowPagerLevel();
     FocusCurrentTile();
+    ShowRecords();
     Checkcash();
     if (Menupage::Obj) Menupage::Obj->PlayLevelselectionsound();
 }
@@ -125,6 +126,7 @@ void Levelselection::ShowPagerLevel() {
     if (Trackimage && Currentlevel >= 1 && Currentlevel <= static_cast<int>(Alllevelimgs.size()))
         menuui::SetSprite(*Trackimage, Alllevelimgs[Currentlevel - 1]);
     if (Levelnumber) menuui::SetText(*Levelnumber, "LEVEL " + std::to_string(Currentlevel));
+    ShowPagerRecords();
     CheckLevelstatus();
     ShowBestRun();
 }
@@ -229,6 +231,19 @@ SD_REGISTRATION(RegisterLevelselection) {
         .Field("Cashtext", &Levelselection::Cashtext)
         .Field("tileColor", &Levelselection::tileColor)
         .Field("currentTileColor", &Levelselection::currentTileColor)
+        .Field("Levelpars", &Levelselection::Levelpars)
+        .Field("LevelBesttimeTxt", &Levelselection::LevelBesttimeTxt)
+        .Field("LevelMedalImg", &Levelselection::LevelMedalImg)
+        .Field("Medalsfortext", &Levelselection::Medalsfortext)
+        .Field("Vehiclemedalstxt", &Levelselection::Vehiclemedalstxt)
+        .Field("Vehicleoftext", &Levelselection::Vehicleoftext)
+        .Field("Allmedalstxt", &Levelselection::Allmedalstxt)
+        .Field("Alloftext", &Levelselection::Alloftext)
+        .Field("Partext", &Levelselection::Partext)
+        .Field("Pagerbesttext", &Levelselection::Pagerbesttext)
+        .Field("Goldcolor", &Levelselection::Goldcolor)
+        .Field("Silvercolor", &Levelselection::Silvercolor)
+        .Field("Bronzecolor", &Levelselection::Bronzecolor)
         .StaticField("Obj", &Levelselection::Obj)
         .StaticField("Currentlevel", &Levelselection::Currentlevel)
         .StaticField("Levelreward", &Levelselection::Levelreward)
@@ -241,5 +256,6 @@ SD_REGISTRATION(RegisterLevelselection) {
         .Op("ShowUpgradepagenow", &Levelselection::ShowUpgradepagenow)
         .Op("ShowMenupage", &Levelselection::ShowMenupage)
         .Op("Hidepage", &Levelselection::Hidepage)
-        .Op("Checkcash", &Levelselection::Checkcash);
+        .Op("Checkcash", &Levelselection::Checkcash)
+        .Op("ShowRecords", &Levelselection::ShowRecords);
 }

@@ -5,6 +5,7 @@
 #include "engine/core/Engine.h"
 #include "engine/math/Color.h"
 #include "game/progress/Crossscene.h"
+#include "game/progress/Records.h"
 
 namespace eng {
 class Text;
@@ -40,6 +41,22 @@ class Levelselection : public eng::Component {
     eng::Ref<eng::Text> Bestruntext;
     std::string Bestruncaption = "{time} s  {vehicle}";  // from the scene: {time} and {vehicle} filled in
 
+    // ---- records (Levelselection_Records.cpp): for the vehicle the garage shows, each tile's best time
+    // and medal, and the medals won with it and with every vehicle.
+    std::vector<progress::Par> Levelpars;  // entry i belongs to level i + 1 (the course files' par)
+    std::vector<eng::Ref<eng::Text>> LevelBesttimeTxt;
+    std::vector<eng::Ref<eng::Image>> LevelMedalImg;    // hidden while the level has no medal
+    eng::Ref<eng::Text> Medalsfortext;                  // "MEDALS WITH <vehicle>"
+    std::vector<eng::Ref<eng::Text>> Vehiclemedalstxt;  // gold, silver, bronze won with that vehicle
+    eng::Ref<eng::Text> Vehicleoftext;                  // "OF 15"
+    std::vector<eng::Ref<eng::Text>> Allmedalstxt;      // gold, silver, bronze won with every vehicle
+    eng::Ref<eng::Text> Alloftext;                      // "OF 525"
+    eng::Ref<eng::Text> Partext;                        // the pager's level: its par times
+    eng::Ref<eng::Text> Pagerbesttext;  // and the best time and medal with the vehicle on show
+    eng::Color Goldcolor{1, 0.8f, 0.15f, 1};
+    eng::Color Silvercolor{0.78f, 0.8f, 0.85f, 1};
+    eng::Color Bronzecolor{0.8f, 0.5f, 0.25f, 1};
+
     void Awake() override;
     void Update() override;
 
@@ -57,8 +74,13 @@ class Levelselection : public eng::Component {
     void Watchbestrun();
     // Opens the page on `level` (back from watching its best run).
     void ShowLevel(int level);
+    void ShowRecords();
+    // The pager's par times and best for the level it shows.
+    void ShowPagerRecords();
 
   private:
+    // The template and display name of the vehicle the garage has on show (the one a level starts with).
+    std::pair<std::string, std::string> VehicleOnShow() const;
     int StoredUnlocked(int defaultValue) const;
     void ShowPagerLevel();
     void MarkCurrentTile();

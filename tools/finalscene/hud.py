@@ -4,7 +4,7 @@ pause, lives, resume, the no-vehicle notice, the loading covers), and the result
 Layout is on the 1280 x 720 reference canvas, centre origin, y up; the renderer fits the canvas inside the
 TV-safe area, so whatever lies inside ±640 x ±360 stays readable on a TV. Every window is a Modal: it owns
 the keys and the focus while it is up, and those with buttons carry a ring for the arrows and Enter."""
-from finalscene import onfoot, replay
+from finalscene import onfoot, records, replay
 from scenegen import load_data
 from scenegen.ui import BLUE, GOLD, GREEN, GREY, ORANGE, RED, WHITE, call, canvas, full, image, label, node, push, text
 
@@ -245,7 +245,8 @@ def hud(starburst):
     repair = push("RepairButton", (-560, 225), (130, 56), "REPAIR", [hud_call("RepairCar")], ORANGE, caption_size=24)
     repair["children"].append(node("WatchToRepair", (0, -45), (200, 30), active=False,
                                    comps=[text("Watch a video to repair", 18)]))
-    return canvas(h, sorting_order=2, comps=[{"type": "UIcontrols", "fields": fields}], children=[
+    return canvas(h, sorting_order=2, comps=[{"type": "UIcontrols", "fields": fields}, records.stunt_tracker(h)],
+                  children=[
         health_panel(),
         repair,
         push("ResetButton", (-420, 225), (130, 56), "RESET", [hud_call("ResetCar")], BLUE, caption_size=24),
@@ -261,6 +262,7 @@ def hud(starburst):
              comps=[image((0.15, 0.6, 0.25, 0.9), raycast=False), {"type": "Disableit", "fields": {"timetodisable": 2}}],
              children=[label("SAVE POINT REACHED", 32)]),
         notice(),
+        records.stunt_callout(),
         node("OutOfHealth", (0, 40), (560, 90), active=False, comps=[image((0.6, 0.08, 0.08, 0.9), raycast=False)],
              children=[label("OUT OF HEALTH!", 48)]),
         onfoot.get_out_button(),
@@ -322,10 +324,11 @@ def result_screen(name, kind, title, title_color, second, second_op, second_colo
         tally("Panel1", "LEVEL REWARD"),
         tally("Panel2", "STAR BONUS", (None, "Stars")),
         tally("Panel3", "TOTAL", ("YOUR CASH", "Coins")),
-        push("HomeBtn", (-150, -250), (250, 76), "HOME", [hud_call("ShowMenu")], GREY, caption_size=32),
-        push(second, (150, -250), (250, 76), "NEXT" if second == "NextBtn" else "RETRY", [hud_call(second_op)],
-             second_color, caption_size=32),
-        replay.watch_button(),
+        records.band(p),
+        push("HomeBtn", (-300, records.BUTTONS_Y), (250, 76), "HOME", [hud_call("ShowMenu")], GREY, caption_size=32),
+        push(second, (0, records.BUTTONS_Y), (250, 76), "NEXT" if second == "NextBtn" else "RETRY",
+             [hud_call(second_op)], second_color, caption_size=32),
+        replay.watch_button((300, records.BUTTONS_Y), (250, 76)),
     ])
 
 

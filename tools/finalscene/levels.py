@@ -16,6 +16,9 @@ half-pipes) with course pieces placed along it:
   "turn" degrees from the road's heading; "name" and "overrides" (as in a prefab instance) are optional.
   Pieces take the road's heading, not its slope or bank.
 - targets: how many targets must be hit before the finish (the HUD's Targetcount starts at minus that).
+- par: the times in seconds that win a medal at the finish, {"gold": G, "silver": S, "bronze": B} with
+  0 < G < S < B; the level's Rules carry them into the scene (Levelpar) and the menu reads them from here
+  too, so the course file is their one place. Without it the level awards no medals.
 - cruise: the autopilot's speed in m/s where nothing asks for less.
 - spawnAt: where on the route the vehicle is created (metres from the start).
 - look: the level's sky, sun, fog, ground and scenery (tools/finalscene/looks.py).
@@ -41,7 +44,10 @@ DEFAULT_UP = {"Star": 1.2, "Savepoint": 1.0}
 SIDE_AT_LEAST = {"Spinner": 6.0, "SlidingBlock": 7.0, "Windmill": 12.5}
 PIECE_KEYS = {"piece", "at", "side", "up", "turn", "name", "overrides", "scale"}
 LEVEL_KEYS = {"format", "level", "name", "start", "spawnAt", "route", "pieces", "targets", "cruise", "look",
-              "picture"}
+              "picture", "par"}
+# The par times (seconds) that win a medal; gold is the fastest.
+PAR_KEYS = ("gold", "silver", "bronze")
+PAR_LONGEST = 3600
 # The level selection's picture: where tools/render_level_pictures.py puts its camera (metres).
 PICTURE_KEYS = {"at": (0, 5000), "ahead": (5, 500), "back": (-200, 200), "side": (-200, 200), "height": (1, 300)}
 ROAD_COLOR = (0.3, 0.31, 0.34, 1)
@@ -55,7 +61,7 @@ SIGN_BEFORE = 30  # metres of road between a danger sign and the crash zone it w
 SIGN_SIDE = 7     # the sign's board stands this far off the road's middle
 BOUNDS_STEP = 4   # metres between two points of the course's edges (Coursebounds)
 
-__all__ = ["CourseError", "Route", "course", "level_root", "load_course", "place", "piece_names"]
+__all__ = ["CourseError", "Route", "course", "level_par", "level_root", "load_course", "place", "piece_names"]
 
 
 def piece_names():
@@ -129,7 +135,36 @@ def load_course(path):
     if unknown:
         raise CourseError(f"{where}: unknown key {sorted(unknown)[0]!r}")
     check_picture(data.get("picture", {}), f"{where}.picture")
+    check_par(data.get("par"), f"{where}.par")
     return data, where
+
+
+def check_par(par, at):
+    """None (no par times yet) or gold < silver < bronze, each a number of seconds above 0."""
+    if par is None:
+        return None
+    if not isinstance(par, dict):
+        raise CourseError(f"{at}: expected an object with {', '.join(PAR_KEYS)}, found {json.dumps(par)}")
+    for key in par:
+        if key not in PAR_KEYS:
+            raise CourseError(f"{at}: unknown key {key!r}")
+    times = []
+    for key in PAR_KEYS:
+        value = par.get(key)
+        if not isinstance(value, (int, float)) or isinstance(value, bool) or not 0 < value <= PAR_LONGEST:
+            raise CourseError(f"{at}.{key}: expected seconds above 0 (at most {PAR_LONGEST}), found "
+                              f"{json.dumps(value)}")
+        times.append(float(value))
+    if not times[0] < times[1] < times[2]:
+        raise CourseError(f"{at}: expected gold < silver < bronze, found {times[0]:g}, {times[1]:g}, {times[2]:g}")
+    return dict(zip(PAR_KEYS, times))
+
+
+def level_par(number_):
+    """The par times of a level's course file ({} without them), for the menu's level selection."""
+    path = LEVELS_DIR / f"Level{number_}.json"
+    data, where = load_course(path)
+    return check_par(data.get("par"), f"{where}.par") or {}
 
 
 def check_picture(picture, at):
@@ -168,6 +203,7 @@ class Course:
         if self.spawn_at > self.route.length:
             raise CourseError(f"{where}.spawnAt: {self.spawn_at:g} m lies off the route")
         self.targets = int(number(data, "targets", where, default=0, lo=0, hi=20))
+        self.par = check_par(data.get("par"), f"{where}.par")
         self.cruise = number(data, "cruise", where, default=plan.CRUISE, lo=5, hi=45)
         names = piece_names()
         pieces = data.get("pieces", [])
@@ -337,7 +373,8 @@ class Course:
         spawn = self.route.frame_at(self.spawn_at)
         children = [
             obj("SpawnPoint", pos=spawn.pos, rot=(0, spawn.heading, 0), comps=[comp("Instantiateplayervehilce")]),
-            obj("Rules", comps=[comp("Leveltargets", Targetcount=-self.targets), self.bounds()]),
+            obj("Rules", comps=[comp("Leveltargets", Targetcount=-self.targets), self.bounds(),
+                                *([comp("Levelpar", **self.par)] if self.par else [])]),
             self.road(),
             *self.instances,
             self.look.objects(self.route, self.spawn_at, f"Levels/Level{self.number}"),

@@ -25,7 +25,7 @@ def director():
     ])
 
 
-def watch_button(pos=(0, -318)):
+def watch_button(pos=(0, -318), size=(320, 48)):
     """WATCH REPLAY on a result screen: the run just played, again."""
-    return push("WatchReplayBtn", pos, (320, 48), "WATCH REPLAY", [call(ROOT, "Replaydirector", "Watchreplay")],
+    return push("WatchReplayBtn", pos, size, "WATCH REPLAY", [call(ROOT, "Replaydirector", "Watchreplay")],
                 (0.55, 0.2, 0.75, 1), caption_size=26)

@@ -200,6 +200,28 @@ class PictureHintTest(unittest.TestCase):
                     levels.check_picture(picture, "t.picture")
 
 
+class ParTest(unittest.TestCase):
+    def test_par_times_are_seconds_gold_fastest_and_bad_ones_name_their_key(self):
+        self.assertEqual(levels.check_par({"gold": 27, "silver": 30, "bronze": 37.5}, "t.par"),
+                         {"gold": 27.0, "silver": 30.0, "bronze": 37.5})
+        self.assertIsNone(levels.check_par(None, "t.par"), "a level may have none yet")
+        cases = [
+            ([27, 30, 37], r"t\.par: expected an object with gold, silver, bronze"),
+            ({"gold": 27, "silver": 30}, r"t\.par\.bronze: expected seconds above 0 \(at most 3600\), found null"),
+            ({"gold": 0, "silver": 30, "bronze": 40}, r"t\.par\.gold: expected seconds above 0"),
+            ({"gold": "27", "silver": 30, "bronze": 40}, r"t\.par\.gold: expected seconds above 0"),
+            ({"gold": True, "silver": 30, "bronze": 40}, r"t\.par\.gold: expected seconds above 0"),
+            ({"gold": 27, "silver": 30, "bronze": 4000}, r"t\.par\.bronze: expected seconds above 0"),
+            ({"gold": 30, "silver": 27, "bronze": 40}, r"t\.par: expected gold < silver < bronze, found 30, 27, 40"),
+            ({"gold": 27, "silver": 30, "bronze": 30}, r"t\.par: expected gold < silver < bronze"),
+            ({"gold": 27, "silver": 30, "bronze": 40, "platinum": 20}, r"t\.par: unknown key 'platinum'"),
+        ]
+        for par, message in cases:
+            with self.subTest(message=message):
+                with self.assertRaisesRegex(CourseError, message):
+                    levels.check_par(par, "t.par")
+
+
 class PlanTest(unittest.TestCase):
     def test_a_jumps_take_off_speed_lands_it_a_third_down_its_landing(self):
         route = Route({}, [{"straight": 60}, {"ramp": 12, "height": 2}, {"gap": 10, "drop": 0.5},
@@ -267,6 +289,12 @@ class SceneLevelsTest(unittest.TestCase):
                 for kind, s, *_ in c.placed:
                     self.assertTrue(0 <= s <= c.route.length, (kind, s))
                 self.assertLessEqual(c.targets, kinds.count("Target"))
+                # Every level awards medals: its Rules carry the par times of its course file.
+                self.assertIsNotNone(c.par)
+                rules = next(o for o in root["children"] if o["name"] == "Rules")
+                par = next(x for x in rules["components"] if x["type"] == "Levelpar")
+                self.assertEqual(par["fields"], c.par)
+                self.assertEqual(levels.level_par(c.number), c.par)
 
     def test_the_set_uses_every_course_tag_and_every_prop_and_some_levels_need_hits(self):
         prefabs = {}
@@ -279,12 +307,12 @@ class SceneLevelsTest(unittest.TestCase):
         text = "".join(prefabs[k] for k in used if k in prefabs) + json.dumps([c.root() for c in self.courses])
         tags = ["Camerachange", "Finishcam", "Longview2", "Longview", "TopView", "NormalView", "MovingObj",
                 "MoveExit", "MovingSphere", "Ring", "Walltrigger", "Crash", "Star", "Savepoint", "woodenbox",
-                "MakeKinematicfalse"]
+                "MakeKinematicfalse", "Speedstrip"]
         for tag in tags:
             self.assertIn(f'"tag": "{tag}"', text, tag)
         props = ["RotatePendulumObject", "RotateObject", "RotateObjectDirections", "ObjectRotateTo", "RotateScript",
                  "Rotate", "MaterialOffsetChange", "MoveObject", "moveObject2", "PingPong", "ScaleObj", "RotateAngle",
-                 "DummyScript", "MovingSphere", "Parachute", "PlayEffects"]
+                 "DummyScript", "MovingSphere", "Parachute", "PlayEffects", "Boostpad"]
         for prop in props:
             self.assertIn(f'"type": "{prop}"', text, prop)
         self.assertGreaterEqual(sum(1 for c in self.courses if c.targets > 0), 3)

@@ -1,3 +1,5 @@
+#include <map>
+
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Scrollbar.h"
 #include "tests/game/menus/MenuScene.h"
@@ -181,6 +183,89 @@ TEST_F(LevelSelection, EveryLevelCompletedStartsTheLastLevelFromThePager) {
     EXPECT_EQ(Levelselection::Currentlevel, 15);
     EXPECT_EQ(Levelselection::Levelreward, Levelselection::Obj->Levelrewards[14]);
     EXPECT_TRUE(capture->Contains("--- Level to Load :::: 15"));
+}
+
+}  // namespace
+
+namespace {
+
+// The tiles show the best time and medal of the vehicle the garage has on show; the count says how many
+// medals of each kind are won with it over the levels, and with every vehicle of the garage.
+TEST_F(LevelSelection, TilesShowTheBestTimesAndMedalsOfTheVehicleOnShowAndTheMedalsAreCounted) {
+    prefs->SetInt("Levelsunlocked", 16);
+    prefs->SetString("Vehiclesunlocked", std::string(35, '1'));
+    const std::map<std::string, int> stored = {
+        {"Besttime_1_Car1", 15200}, {"Medal_1_Car1", 2},        {"Besttime_2_Car1", 61050},
+        {"Medal_2_Car1", 3},        {"Besttime_3_Car1", 99000},  // finished, but no medal
+        {"Besttime_1_Car2", 14000}, {"Medal_1_Car2", 3},        {"Medal_4_Bike1", 1},
+    };
+    for (const auto& [key, value] : stored)
+        prefs->SetInt(key, value);
+    ASSERT_NO_FATAL_FAILURE(LoadMenu());
+    ASSERT_NO_FATAL_FAILURE(OpenGarage());
+    auto& page = *Levelselection::Obj;
+    struct Case {
+        int vehicle;                                    // garage index on show
+        std::vector<std::pair<int, std::string>> best;  // level, best time shown on its tile
+        std::vector<std::pair<int, int>> medals;        // level, medal shown (0: none)
+        const char* mine;                               // gold, silver, bronze with it
+    };
+    const Case cases[] = {
+        {0,
+         {{1, "0:15.20"}, {2, "1:01.05"}, {3, "1:39.00"}, {4, ""}},
+         {{1, 2}, {2, 3}, {3, 0}, {4, 0}},
+         "110"},
+        {1, {{1, "0:14.00"}, {2, ""}}, {{1, 3}, {2, 0}}, "100"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.vehicle);
+        Upgradepage::Obj->currentvehicle = c.vehicle;
+        Press("Canvas/Garage/Playbtn");
+        RunSeconds(0.6f);
+        ASSERT_TRUE(Active("Canvas/LevelSelection"));
+        for (const auto& [level, text] : c.best)
+            EXPECT_EQ(TextOf(Tile(level) + "/Face/Best"), text) << level;
+        for (const auto& [level, medal] : c.medals) {
+            const std::string icon = Tile(level) + "/Face/Medal";
+            EXPECT_EQ(Active(icon), medal != 0) << level;
+            if (medal) {
+                EXPECT_EQ(ImageAt(icon)->color, medal == 3   ? page.Goldcolor
+                                                : medal == 2 ? page.Silvercolor
+                                                             : page.Bronzecolor)
+                    << level;
+            }
+        }
+        const std::string name = Upgradepage::Obj->VehicleNameToDisplay[c.vehicle];
+        EXPECT_EQ(TextOf(Path("Medals/Vehicle/Caption")), "MEDALS WITH " + name);
+        const std::string mine = TextOf(Path("Medals/Vehicle/GoldCount")) +
+                                 TextOf(Path("Medals/Vehicle/SilverCount")) +
+                                 TextOf(Path("Medals/Vehicle/BronzeCount"));
+        EXPECT_EQ(mine, c.mine);
+        EXPECT_EQ(TextOf(Path("Medals/Vehicle/Of")), "OF 15 LEVELS");
+        // Every vehicle: Car1's gold and silver, Car2's gold, Bike1's bronze.
+        EXPECT_EQ(TextOf(Path("Medals/All/GoldCount")), "2");
+        EXPECT_EQ(TextOf(Path("Medals/All/SilverCount")), "1");
+        EXPECT_EQ(TextOf(Path("Medals/All/BronzeCount")), "1");
+        EXPECT_EQ(TextOf(Path("Medals/All/Of")), "OF 525 IN ALL");
+        // The pager shows what its level's medals take and the best with the vehicle on show.
+        Levelselection::Currentlevel = 2;
+        page.Prevclicked();
+        const progress::Par& par = page.Levelpars[0];
+        EXPECT_EQ(TextOf(Path("Pager/Partimes")), "GOLD " + progress::Recordtime(par.gold) + "   SILVER " +
+                                                      progress::Recordtime(par.silver) + "   BRONZE " +
+                                                      progress::Recordtime(par.bronze));
+        EXPECT_EQ(TextOf(Path("Pager/Best")),
+                  c.vehicle == 0 ? "YOUR BEST 0:15.20 - SILVER" : "YOUR BEST 0:14.00 - GOLD");
+        page.Nextclicked();
+        EXPECT_EQ(TextOf(Path("Pager/Best")),
+                  c.vehicle == 0 ? "YOUR BEST 1:01.05 - GOLD" : "NOT FINISHED YET");
+        Press(Path("GarageButton"));
+        RunSeconds(0.6f);
+    }
+    // The tiles' par times are the course files' (the menu and the gameplay scene read them there).
+    ASSERT_EQ(page.Levelpars.size(), 15u);
+    for (const auto& par : page.Levelpars)
+        EXPECT_TRUE(par.Valid());
 }
 
 }  // namespace
