@@ -9,7 +9,7 @@
 #   tools/bench.sh --cpu 3              pin to CPU 3 (default: SD_BENCH_CPU, else the last one this may use;
 #                                       "none": no pin)
 #   tools/bench.sh --all                every benchmark, those that only check their work too
-#   tools/bench.sh vehicles autoplay    only these (bench_vehicles, bench_autoplay)
+#   tools/bench.sh vehicles autoplay    only these (bench_vehicles, bench_autoplay); garage: the 35 x 15 runs
 #
 # Each program's own output is kept in DIR/bench-results/NAME.txt.
 set -euo pipefail
@@ -32,7 +32,7 @@ while [ $# -gt 0 ]; do
   esac
 done
 
-with_goals=(vehicles physics physics_scene autoplay level onfoot rss scene templates script render chase)
+with_goals=(vehicles physics physics_scene autoplay garage level onfoot rss scene templates script render chase)
 checks_only=(anim audio core kits services tween ui)
 if [ ${#names[@]} -eq 0 ]; then
   names=("${with_goals[@]}")

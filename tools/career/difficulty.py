@@ -50,14 +50,14 @@ def problems(rows):
     """What keeps the table from rising: levels 1 to 3 among the kindest, 13 to 15 among the hardest."""
     out = []
     ranked = sorted(rows, key=lambda r: r["score"])
-    third = max(1, len(rows) // 5)
-    kind = {r["level"] for r in ranked[:third]}
-    hard = {r["level"] for r in ranked[-third:]}
+    band = max(1, len(rows) // 5)
+    kind = {r["level"] for r in ranked[:band]}
+    hard = {r["level"] for r in ranked[-band:]}
     for r in rows:
         if r["level"] <= 3 and r["level"] not in kind:
-            out.append(f"level {r['level']} is not among the {third} kindest (score {r['score']:.1f})")
+            out.append(f"level {r['level']} is not among the {band} kindest (score {r['score']:.1f})")
         if r["level"] >= len(rows) - 2 and r["level"] not in hard:
-            out.append(f"level {r['level']} is not among the {third} hardest (score {r['score']:.1f})")
+            out.append(f"level {r['level']} is not among the {band} hardest (score {r['score']:.1f})")
     return out
 
 

@@ -77,7 +77,8 @@ class Career:
                 lo = mid
             else:
                 hi = mid
-        return self.run((lo + hi) / 2)
+        runs = [self.run(lo), self.run(hi)]
+        return min(runs, key=lambda c: abs(c["golds"] / max(1, c["visits"]) - share))
 
     def rates(self, vehicle, skill):
         """Cash a minute of each level's visits with that vehicle: {level: cash per minute}."""
