@@ -9,7 +9,7 @@
 #   tools/bench.sh --cpu 3              pin to CPU 3 (default: SD_BENCH_CPU, else the last one this may use;
 #                                       "none": no pin)
 #   tools/bench.sh --all                every benchmark, those that only check their work too
-#   tools/bench.sh vehicles autoplay    only these (bench_vehicles, bench_autoplay)
+#   tools/bench.sh vehicles autoplay    only these (bench_vehicles, bench_autoplay); garage: the 35 x 15 runs
 #   tools/bench.sh window               the real program in a window and with pictures (bench/bench_window.py,
 #                                       on CPUs 0,1 or SD_BENCH_WINDOW_CPUS)
 #
@@ -34,7 +34,7 @@ while [ $# -gt 0 ]; do
   esac
 done
 
-with_goals=(vehicles physics physics_scene autoplay level onfoot rss scene templates script render chase replay window)
+with_goals=(vehicles physics physics_scene autoplay garage level onfoot rss scene templates script render chase replay window)
 checks_only=(anim audio core kits services tween ui)
 if [ ${#names[@]} -eq 0 ]; then
   names=("${with_goals[@]}")

@@ -123,7 +123,10 @@ void PhysicsWorld::Impl::StepWheels(btScalar h) {
                 btVector3 impulse = upAxis * (load * h);
                 // At the end of its travel the suspension stops the body going further.
                 if (contact.compression >= travel && compressionSpeed > 0) {
+                    // Against a loose body (a brick) both give way: stopping the vehicle as if on solid
+                    // ground would hand it all the loose body's speed.
                     float denom = body.computeImpulseDenominator(contact.point, upAxis);
+                    if (pushGround) denom += ground->computeImpulseDenominator(contact.point, upAxis);
                     if (denom > 0) impulse += upAxis * (compressionSpeed / denom);
                 }
                 body.applyImpulse(impulse, arm);

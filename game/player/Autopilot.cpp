@@ -168,6 +168,7 @@ bool Autopilot::FindVehicle(Driven& v) {
         // A new level (or a new vehicle): start afresh.
         record_ = record;
         route_ = nullptr;
+        own_.clear();
         located_ = false;
         Respawns = 0;
         Giveup = Finished = false;
@@ -200,6 +201,7 @@ bool Autopilot::FindVehicle(Driven& v) {
     if (!v.controller) return false;
     v.body = v.controller->GetComponent<eng::Rigidbody>();
     if (!v.body) return false;
+    if (own_.size() != route_->points.size()) PlanOwnSpeeds(v);
     TakeOver(v);
     return true;
 }

@@ -13,8 +13,9 @@
 // camera shows (in its view, not hidden behind the ground or a prop, and no further than `sightMetres`).
 //
 // Its parts: Autopilot.cpp (the step, finding the vehicle, respawns, the report), Autopilot_Drive.cpp
-// (steering and speed), Autopilot_Wait.cpp (platforms and obstacles), Autopilot_Keys.cpp (the keys
-// driver: what it sees, what it decides, the keys it holds).
+// (steering and speed), Autopilot_Limits.cpp (the speed plan scaled to what the vehicle can do),
+// Autopilot_Wait.cpp (platforms and obstacles), Autopilot_Keys.cpp (the keys driver: what it sees, what it
+// decides, the keys it holds).
 #include <deque>
 #include <string>
 #include <vector>
@@ -86,6 +87,15 @@ class Autopilot : public eng::Component {
     static void Pedals(float speed, float wanted, bool exact, float& integral, float dt,
                        eng::VehicleInput& in);
 
+    // What a vehicle can do, for the full driver's own speed plan (Autopilot_Limits.cpp): its top speed
+    // (m/s), the cornering its tyres hold and the braking it can count on (m/s²).
+    struct Limits {
+        float topSpeed = 0, lateral = 5, braking = 4;
+    };
+    const Limits& limits() const { return limits_; }
+    // The full driver's planned speed at `distance` along the route, for the vehicle it drives.
+    float OwnSpeed(float distance) const;
+
   private:
     struct Driven {
         eng::Component* controller = nullptr;  // the car controller or the motorbike's
@@ -132,8 +142,14 @@ class Autopilot : public eng::Component {
     // `until` metres along the route.
     bool DebrisAhead(const Driven& v, float until) const;
     void WatchRecoveries(const Driven& v);
+    // Autopilot_Limits.cpp: the full driver's own speed plan.
+    static Limits LimitsOf(const Driven& v);
+    void PlanOwnSpeeds(const Driven& v);
+    float CrestSpeed(std::size_t point) const;
 
     eng::Ref<AutopilotRoute> route_;
+    Limits limits_;
+    std::vector<float> own_;  // the full driver's speed at each route point, for this vehicle
     eng::Ref<CheckVehilcestatusnow> record_;
     bool located_ = false;
     float integral_ = 0;

@@ -85,7 +85,11 @@ SD_REGISTRATION(RegisterAutopilotRoute) {
         .Field("up", &Routepoint::up)
         .Field("speed", &Routepoint::speed)
         .Field("flags", &Routepoint::flags)
-        .Field("distance", &Routepoint::distance);
+        .Field("distance", &Routepoint::distance)
+        .Field("cruise", &Routepoint::cruise)
+        .Field("bend", &Routepoint::bend)
+        .Field("bankHold", &Routepoint::bankHold)
+        .Field("cap", &Routepoint::cap);
     eng::RegisterRecord<Routewait>("Routewait")
         .Field("sStop", &Routewait::sStop)
         .Field("sOn", &Routewait::sOn)

@@ -14,6 +14,11 @@ struct Routepoint {
     float speed = 0;        // m/s
     int flags = 0;
     float distance = 0;  // metres from the route's start
+    // What set `speed`, so that a vehicle that can do more or less than the plan's drives its own: the
+    // stretch's cruising speed, the road's bend (1/m) and what its bank adds to the tyres' hold (m/s²),
+    // and a fixed limit no vehicle passes faster (a platform, a target, an obstacle; 0: none). A route
+    // without them (cruise 0) is driven at `speed`.
+    float cruise = 0, bend = 0, bankHold = 0, cap = 0;
 };
 
 // A moving platform: stop at sStop until its deck is home, stop on it at sOn, ride until the deck is

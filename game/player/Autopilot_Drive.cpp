@@ -93,12 +93,11 @@ void Autopilot::Steer(const Driven& v, float dt) {
     in.steer = SteerTowards(local, v.car ? kCarWheelbase : kBikeWheelbase, LockDegrees(v, moving));
 
     // The speed a little ahead, so the pedals act before the stretch that asks for it.
-    const Routepoint soon = route.At(Distance + std::max(2.0f, moving * 0.4f));
     bool holdStill = false;
     const float cap = WaitCap(v, moving, holdStill);
     holding_ = holdStill;
     const float jump = JumpSpeed(v);
-    const float planned = jump >= 0 ? jump : soon.speed;
+    const float planned = jump >= 0 ? jump : OwnSpeed(Distance + std::max(2.0f, moving * 0.4f));
     const float wanted = std::min(planned, cap);
     const bool exact = jump >= 0 && cap >= planned;
     Pedals(speed, wanted, exact, integral_, dt, in);

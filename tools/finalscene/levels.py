@@ -355,7 +355,8 @@ class Course:
     def autopilot_route(self):
         p = self.plan
         points = [{"position": vec(q["position"]), "up": vec(q["up"]), "speed": vec([q["speed"]])[0],
-                   "flags": q["flags"], "distance": vec([q["distance"]])[0]} for q in p.points()]
+                   "flags": q["flags"], "distance": vec([q["distance"]])[0],
+                   **{k: vec([q[k]])[0] for k in ("cruise", "bend", "bankHold", "cap")}} for q in p.points()]
         base = f"Levels/Level{self.number}/"
         waits = [{"sStop": w["sStop"], "sOn": w["sOn"], "sOff": w["sOff"], "sExit": w["sExit"],
                   "platform": base + w["platform"], "home": vec(w["home"]), "away": vec(w["away"])}

@@ -77,6 +77,13 @@ class Plan:
         self.where = where
         n = len(route.frames)
         self.speed = [0.0] * n
+        # What set the speed, for a vehicle that can do more or less than the plan's: the stretch's
+        # cruising speed, the bend (its curvature and what its bank and walls add to the tyres' hold),
+        # and a fixed limit that no vehicle goes past faster (a platform, a target, an obstacle; 0: none).
+        self.cruise = [0.0] * n
+        self.bend = [0.0] * n
+        self.bank_hold = [0.0] * n
+        self.cap = [0.0] * n
         self.flags = [0] * n
         self.offset = [0.0] * n
         self.jumps = []  # (ramp, gap, landing, speed, flight)
@@ -110,15 +117,19 @@ class Plan:
         frames = self.route.frames
         for k, f in enumerate(frames):
             v = f.speed or cruise
+            self.cruise[k] = v
             if f.curvature:
                 bank = math.radians(abs(f.bank))
-                grip = LATERAL + G * math.tan(bank) + (3.0 if f.profile == "pipe" else 0.0)
-                v = min(v, math.sqrt(grip / abs(f.curvature)))
+                hold = G * math.tan(bank) + (3.0 if f.profile == "pipe" else 0.0)
+                self.bend[k] = abs(f.curvature)
+                self.bank_hold[k] = hold
+                v = min(v, math.sqrt((LATERAL + hold) / abs(f.curvature)))
             if f.kind == GAP:
                 self.flags[k] |= AIR
             if f.kind == PLATFORM:
                 self.flags[k] |= RIDE
                 v = min(v, 6.0)
+                self.cap[k] = 6.0
             self.speed[k] = v
         for ramp, gap, landing, v, _ in self.jumps:
             lip_y = route_y(self.route, ramp.end)
@@ -134,6 +145,7 @@ class Plan:
                 for k, f in enumerate(frames):
                     if seg.start - 20 <= f.s <= seg.end + 4:
                         self.speed[k] = min(self.speed[k], 6.0)
+                        self.cap[k] = _lower(self.cap[k], 6.0)
                         self.flags[k] |= RIDE
         # Slow down in time for what comes: no stretch asks for more braking than the plan allows.
         for k in range(len(frames) - 2, -1, -1):
@@ -166,6 +178,7 @@ class Plan:
             for k, f in enumerate(frames):
                 if s - 25 <= f.s <= s + reach + 8:
                     self.speed[k] = min(self.speed[k], limits[kind])
+                    self.cap[k] = _lower(self.cap[k], limits[kind])
         for k in range(len(frames) - 2, -1, -1):
             if self.flags[k] & HOLD:
                 continue
@@ -239,9 +252,15 @@ class Plan:
                 continue
             pos = add(f.pos, mul(f.right, self.offset[k]))
             out.append({"position": pos, "up": f.up, "speed": self.speed[k], "flags": self.flags[k],
-                        "distance": f.s})
+                        "distance": f.s, "cruise": self.cruise[k], "bend": self.bend[k],
+                        "bankHold": self.bank_hold[k], "cap": self.cap[k]})
             next_s = f.s + POINT_SPACING
         return out
+
+
+def _lower(cap, limit):
+    """The lower of two fixed limits, 0 standing for none."""
+    return limit if cap <= 0 else min(cap, limit)
 
 
 def route_y(route, s):

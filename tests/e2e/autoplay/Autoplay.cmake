@@ -35,3 +35,10 @@ sd_e2e(autoplay_unknown_vehicle PROGRAM stuntdrive CODE 1 ARGS ${autoplay} --lev
 # The fastest car stands near the far end of the garage, which does not wrap round.
 sd_e2e(autoplay_far_end_of_garage PROGRAM stuntdrive CODE 0 ARGS ${autoplay} --level 1 --vehicle Car25
        OUT "level 1 \"[^\"]+\" Car25: finished in")
+# The full autopilot drives each vehicle at its own limit: the garage's fastest car finishes the first level
+# well ahead of the starter car.
+add_test(NAME e2e_autoplay_car25_faster_than_car1
+         COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:stuntdrive> -DLEVEL=1 -DSLOW=Car1 -DFAST=Car25
+                 -DPERCENT=90 -P ${CMAKE_CURRENT_SOURCE_DIR}/autoplay/Faster.cmake)
+set_tests_properties(e2e_autoplay_car25_faster_than_car1 PROPERTIES LABELS e2e TIMEOUT 240
+                     ENVIRONMENT "DISPLAY=;WAYLAND_DISPLAY=;SDL_VIDEODRIVER=;ALSOFT_DRIVERS=null")

@@ -62,6 +62,28 @@ TEST_F(WheelTest, LoadedWheelRestsAtTheSpringTarget) {
     }
 }
 
+// A wheel at the end of its travel on something loose (a brick of a knocked-down wall) stops the vehicle
+// only as far as the loose body holds: a light brick thrown up under a heavy truck gives way, the truck does
+// not take on the brick's speed.
+TEST_F(WheelTest, AWheelOnALooseBodyDoesNotTakeOnItsSpeed) {
+    Ground();
+    Object* brick = Box("Brick", {0, 0.25f, 0}, {1, 0.5f, 1});
+    Rigidbody* loose = Body(brick, 20);
+    Object* o = engine.CreateObject("Truck");
+    o->transform().SetPosition({0, 0.78f, 0});  // the wheel pressed past its travel onto the brick
+    Rigidbody* truck = Body(o, 3000);
+    truck->constraints = FreezeRotation | FreezePositionX | FreezePositionZ;
+    auto* wheel = o->AddComponent<WheelCollider>();
+    wheel->radius = 0.3f;
+    wheel->suspensionDistance = 0.2f;
+    Frames(1);
+    loose->velocity = {0, 15, 0};
+    truck->velocity = {};
+    Frames(1);
+    ASSERT_TRUE(wheel->isGrounded());
+    EXPECT_LT(truck->velocity.y, 1.5f) << "the truck was thrown up with the brick";
+}
+
 TEST_F(WheelTest, WeightIsSharedByTheWheelsAroundTheCentreOfMass) {
     world->SetGravity({});
     struct Case {

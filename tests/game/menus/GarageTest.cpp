@@ -64,7 +64,7 @@ TEST_F(Garage, FreshRunShowsPlayOnVehicleZeroAndBuyWithItsPriceOnVehicleOne) {
     EXPECT_TRUE(Shown("Buybtn"));
     EXPECT_TRUE(Shown("LockImage"));
     EXPECT_TRUE(Shown("Lockbackgrounimg"));
-    EXPECT_EQ(TextOf(Path("Costtext")), "400");
+    EXPECT_EQ(TextOf(Path("Costtext")), "2000");
     EXPECT_EQ(TextOf(Path("VehicleName")), "Street Hopper");
     EXPECT_EQ(TextOf(Path("Stats/SpeedRow/SpeedPercentage")), "42%");
     EXPECT_FLOAT_EQ(Alpha("Prevbtn"), 1.0f);
@@ -108,10 +108,10 @@ TEST_F(Garage, BuyAsksFirstAndPaysOnYes) {
         const char* question;  // "" when no question is asked
     };
     const Case cases[] = {
-        {"exactly the price", 3, 1600, 0, true, "Buy Dune Buggy for 1600?\nYou have 1600; 0 will be left."},
-        {"more than the price", 34, 65600, 10, true,
-         "Buy Stunt Legend for 65600?\nYou have 65610; 10 will be left."},
-        {"cancelled", 3, 1600, 0, false, "Buy Dune Buggy for 1600?\nYou have 1600; 0 will be left."},
+        {"exactly the price", 3, 8200, 0, true, "Buy Dune Buggy for 8200?\nYou have 8200; 0 will be left."},
+        {"more than the price", 34, 334200, 10, true,
+         "Buy Stunt Legend for 334200?\nYou have 334210; 10 will be left."},
+        {"cancelled", 3, 8200, 0, false, "Buy Dune Buggy for 8200?\nYou have 8200; 0 will be left."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -174,16 +174,16 @@ TEST_F(Garage, TooLittleCashSaysWhatIsMissingAndOffersTheWaysToEarnIt) {
         SCOPED_TRACE(c.name);
         ASSERT_NO_FATAL_FAILURE(LoadMenu());
         prefs->SetInt("Levelsunlocked", 3);
-        prefs->SetInt("Totalcash", 1599);
+        prefs->SetInt("Totalcash", 8199);
         Upgradepage::playingCarNum = 3;
         ASSERT_NO_FATAL_FAILURE(OpenGarage());
         Press(Path("Buybtn"));
         EXPECT_FALSE(Active("Canvas/BuyPopup"));
         ASSERT_TRUE(Active("Canvas/CashPopup"));
         EXPECT_EQ(TextOf("Canvas/CashPopup/Window/Missing"),
-                  "Dune Buggy costs 1600 and you have 1599:\nyou need 1 more.");
+                  "Dune Buggy costs 8200 and you have 8199:\nyou need 1 more.");
         EXPECT_EQ(TextOf("Canvas/CashPopup/Window/Earn"),
-                  "Finish levels to earn it: level 3 pays 700,\nand every star adds a bonus.\n"
+                  "Finish levels to earn it: level 3 pays 7200,\nand every star adds a bonus.\n"
                   "Or watch a video for a free vehicle.");
         Press(std::string("Canvas/CashPopup/Window/") + c.press);
         RunSeconds(0.6f);
@@ -192,7 +192,7 @@ TEST_F(Garage, TooLittleCashSaysWhatIsMissingAndOffersTheWaysToEarnIt) {
         if (c.vehicle >= 0) {
             EXPECT_EQ(Upgradepage::Obj->currentvehicle, c.vehicle);
         }
-        EXPECT_EQ(prefs->GetInt("Totalcash"), 1599);
+        EXPECT_EQ(prefs->GetInt("Totalcash"), 8199);
         EXPECT_EQ(prefs->GetString("Vehiclesunlocked"), "1" + std::string(34, '0'));
         Upgradepage::playingCarNum = 0;
     }

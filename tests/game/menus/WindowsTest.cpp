@@ -200,7 +200,7 @@ TEST_F(MenuWindows, GarageQuestionsByKeysAlone) {
     Key("Return");
     RunSeconds(1.2f);
     ASSERT_EQ(Selected(), "Playbtn");
-    Keys({"Left", "Return"});  // Next: the first locked vehicle, 400
+    Keys({"Left", "Return"});  // Next: the first locked vehicle, 2000
     ASSERT_EQ(Upgradepage::Obj->currentvehicle, 1);
     Key("Right");
     ASSERT_EQ(Selected(), "Buybtn");
@@ -224,7 +224,7 @@ TEST_F(MenuWindows, GarageQuestionsByKeysAlone) {
         {"Return", "Playbtn", ""},
     };
     for (const auto* steps : {&tooLittle, &enough}) {
-        prefs->SetInt("Totalcash", steps == &tooLittle ? 399 : 400);
+        prefs->SetInt("Totalcash", steps == &tooLittle ? 1999 : 2000);
         for (const auto& s : *steps) {
             SCOPED_TRACE(std::string(s.key) + " to " + s.selected);
             Key(s.key);
