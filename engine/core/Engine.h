@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -6,6 +7,7 @@
 #include <string_view>
 #include <typeindex>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -105,18 +107,23 @@ class Engine {
     Component* FindComponent(const TypeInfo& type, bool includeInactive = false) const;
     template <class T>
     T* FindObjectOfType(bool includeInactive = false) const {
-        for (Component* c : components_)
-            if (c && (includeInactive || c->object().activeInHierarchy()) && !c->object().destroyRequested())
-                if (auto* t = dynamic_cast<T*>(c)) return t;
-        return nullptr;
+        T* found = nullptr;
+        ForEachOfType<T>(includeInactive, [&](Component* c, T* t) {
+            // the lists go type by type: the oldest may be in any of them
+            if (!found || c->order_ < static_cast<Component*>(found)->order_) found = t;
+        });
+        return found;
     }
     // Every component of the type on an active object, in enumeration order.
     template <class T>
     std::vector<T*> FindObjectsOfType() const {
+        std::vector<std::pair<std::uint64_t, T*>> found;
+        ForEachOfType<T>(false, [&](Component* c, T* t) { found.emplace_back(c->order_, t); });
+        std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
         std::vector<T*> out;
-        for (Component* c : components_)
-            if (c && c->object().activeInHierarchy() && !c->object().destroyRequested())
-                if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+        out.reserve(found.size());
+        for (const auto& f : found)
+            out.push_back(f.second);
         return out;
     }
 
@@ -210,6 +217,25 @@ class Engine {
     // components_ by type, in the same order (null where one left, until Compact): a search for one type
     // walks that type's components, not thousands of others.
     std::unordered_map<const TypeInfo*, std::vector<Component*>> byType_;
+
+    // Calls `visit(component, as T)` for the live components that are a T. A list holds one class, so one
+    // cast decides a whole list: a level's thousands of props cost nothing to a search for something else.
+    template <class T, class Visit>
+    void ForEachOfType(bool includeInactive, Visit&& visit) const {
+        for (const auto& entry : byType_) {
+            const std::vector<Component*>& list = entry.second;
+            auto first =
+                std::find_if(list.begin(), list.end(), [](const Component* c) { return c != nullptr; });
+            if (first == list.end() || !dynamic_cast<T*>(*first)) continue;
+            for (auto it = first; it != list.end(); ++it) {
+                Component* c = *it;
+                if (!c || c->object().destroyRequested() ||
+                    (!includeInactive && !c->object().activeInHierarchy()))
+                    continue;
+                visit(c, dynamic_cast<T*>(c));
+            }
+        }
+    }
     std::size_t removedComponents_ = 0;
     std::uint64_t componentSeq_ = 0;
     // Per phase (fixed update, update, late update): started components whose type has that hook, in

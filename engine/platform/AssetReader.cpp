@@ -66,7 +66,7 @@ std::shared_ptr<AssetReader> AssetReader::Open(const std::filesystem::path& sour
         return reader;
     };
     if (!root.empty() && !IsSafeAssetPath(root))
-        return fail("\"" + std::string(root) + "\" is no folder name");
+        return fail(std::string("\"").append(root).append("\" is no folder name"));
     auto status = std::filesystem::status(reader->source_, ec);
     if (ec || !std::filesystem::exists(status)) return fail("there is nothing there");
     const bool folder = std::filesystem::is_directory(status);
@@ -95,7 +95,8 @@ std::shared_ptr<AssetReader> AssetReader::Open(const std::filesystem::path& sour
         // The build's assets folder is made of links to the committed folders.
         PHYSFS_permitSymbolicLinks(1);
     }
-    std::string point = "/" + std::to_string(++m.next);
+    // Appended rather than added to a literal: GCC 12 warns falsely (-Wrestrict) on the sum.
+    std::string point = std::string("/").append(std::to_string(++m.next));
     if (!PHYSFS_mount(key.c_str(), point.c_str(), 1)) {
         std::string why = LastPhysfsError();
         if (m.bySource.empty()) PHYSFS_deinit();

@@ -320,6 +320,34 @@ TEST_F(Lifecycle, FindComponentByTypeTakesTheFirstMadeOfEveryTypeThatIsOne) {
     EXPECT_EQ(engine.FindComponent(form), late);
 }
 
+// The typed searches walk one list a class: a base class asked for gathers its derived classes' lists
+// (registered or not) back into creation order, and an unrelated class is never taken for it.
+TEST_F(Lifecycle, TypedSearchesGatherDerivedClassesInCreationOrder) {
+    struct Shape : Component {};
+    struct Round : Shape {};
+    struct Square : Shape {};
+    struct Other : Component {};
+    Register<Shape>("Shape");
+    Register<Round, Shape>("Round");
+    Object* a = engine.CreateObject("a");
+    Object* b = engine.CreateObject("b");
+    Object* c = engine.CreateObject("c");
+    auto* square = c->AddComponent<Square>();  // never registered: a list of its own all the same
+    auto* round1 = b->AddComponent<Round>();
+    a->AddComponent<Other>();
+    auto* shape = a->AddComponent<Shape>();
+    auto* round2 = c->AddComponent<Round>();
+    EXPECT_EQ(engine.FindObjectsOfType<Shape>(), (std::vector<Shape*>{square, round1, shape, round2}));
+    EXPECT_EQ(engine.FindObjectsOfType<Round>(), (std::vector<Round*>{round1, round2}));
+    EXPECT_EQ(engine.FindObjectOfType<Shape>(), square);
+    c->SetActive(false);
+    EXPECT_EQ(engine.FindObjectOfType<Shape>(), round1);
+    EXPECT_EQ(engine.FindObjectOfType<Shape>(true), square);
+    engine.Destroy(b);
+    EXPECT_EQ(engine.FindObjectsOfType<Shape>(), (std::vector<Shape*>{shape}));
+    EXPECT_EQ(engine.FindObjectOfType<Round>(true), round2);
+}
+
 TEST_F(Lifecycle, SurvivorsStayAcrossASceneChange) {
     Object* keep = engine.CreateObject("keep");
     Object* go = engine.CreateObject("go");
