@@ -210,6 +210,14 @@ def render(program, level, work, hint, final_scene):
         link = assets / name
         if not link.exists():
             link.symlink_to(ROOT / "assets" / name)
+    # The fonts are not committed: the build copies them beside the program's assets. Without them the
+    # labels of the course (a save point's banner) would be left out of the picture.
+    fonts = assets / "fonts"
+    if not fonts.exists():
+        built = program.resolve().parent.parent / "assets" / "fonts"
+        if not built.is_dir():
+            raise RuntimeError(f"{built}: no fonts next to the program's build (build the sd_assets target)")
+        fonts.symlink_to(built)
     scene_name = f"Picture{level}"
     (scenes / f"{scene_name}.json").write_text(json.dumps(picture_scene(final_scene, level, hint)))
     (scenes / "build.json").write_text(json.dumps({"format": 1, "scenes": [scene_name]}))
