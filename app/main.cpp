@@ -11,7 +11,7 @@
 #include "engine/platform/Memory.h"
 
 int main(int argc, char* argv[]) {
-    eng::ReleaseFreedMemory();  // sets how memory is kept before any thread starts
+    eng::SetUpHeap();  // before any thread starts
     app::Options options;
     if (auto code = app::ParseCommandLine(argc, argv, options, std::cout, std::cerr)) return *code;
     return app::RunProgram(options, std::cout, std::cerr);
