@@ -1,4 +1,4 @@
-// The 3D draw of one camera's frame plan: shadow pass, sky or clear, opaque and then transparent
+// The 3D draw of one camera's frame plan: shadow pass, clear, opaque batches, the sky, transparent
 // batches, world-space texts, particles.
 #include "engine/render/GL.h"
 
