@@ -8,8 +8,10 @@
 
 #include "app/Cli.h"
 #include "app/GameSetup.h"
+#include "engine/platform/Memory.h"
 
 int main(int argc, char* argv[]) {
+    eng::SetUpHeap();  // before any thread starts
     app::Options options;
     if (auto code = app::ParseCommandLine(argc, argv, options, std::cout, std::cerr)) return *code;
     return app::RunProgram(options, std::cout, std::cerr);

@@ -4,7 +4,8 @@
 # tools/check_programs.py holds every program the tests and tools start against it.
 set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config libsdl2-dev libsdl2-ttf-dev libgles-dev libbullet-dev
-          libopenal-dev zlib1g-dev nlohmann-json3-dev libfmt-dev libcli11-dev libstb-dev libtweeny-dev libphysfs-dev
+          libopenal-dev zlib1g-dev nlohmann-json3-dev libfmt-dev libcli11-dev libstb-dev libpng-dev libtweeny-dev
+          libphysfs-dev
           fonts-dejavu-core libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
           libgl1-mesa-dri libegl-mesa0 libegl1 libgl1 libgles2 libopenal1 clang-format python3 xvfb xdotool
           util-linux mount imagemagick)

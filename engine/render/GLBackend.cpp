@@ -42,7 +42,14 @@ constexpr const char* kUniformNames[] = {
 GLBackend::GLBackend() = default;
 
 GLBackend::~GLBackend() {
-    if (readFence_) glDeleteSync(static_cast<GLsync>(readFence_));
+    for (PresentTarget& t : held_) {
+        glDeleteSync(static_cast<GLsync>(t.fence));
+        spare_.push_back(t);
+    }
+    for (PresentTarget& t : spare_) {
+        glDeleteTextures(1, &t.color);
+        glDeleteFramebuffers(1, &t.fbo);
+    }
     for (GpuMesh& m : meshes_)
         FreeMesh(m);
     for (auto& [key, own] : ownMeshes_)

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -52,9 +53,13 @@ class GLBackend {
     // The present framebuffer, RGBA, top row first.
     bool ReadPresent(std::vector<std::uint8_t>& rgba, int& width, int& height);
     // Sets the drawing of what was asked so far going (a software renderer rasterises on threads of its
-    // own) and returns at once; ReadPresentReady then tells when ReadPresent would not have to wait.
+    // own) and returns at once, keeping the present picture aside to be read: the next frames draw into
+    // another one, so they need not wait for it. The pictures kept are read oldest first; ReadHeldReady
+    // tells when ReadHeld would not have to wait.
     void StartForReading();
-    bool ReadPresentReady();
+    std::size_t heldPictures() const { return held_.size(); }
+    bool ReadHeldReady();
+    bool ReadHeld(std::vector<std::uint8_t>& rgba, int& width, int& height);
 
   private:
     struct GpuMesh {
@@ -143,7 +148,15 @@ class GLBackend {
     int presentW_ = 0, presentH_ = 0, sceneW_ = 0, sceneH_ = 0;
     bool sceneShared_ = false;  // the scene framebuffer draws into the present picture (full scale)
     std::vector<std::uint8_t> readBack_;
-    void* readFence_ = nullptr;  // the GLsync of StartForReading
+    // Present pictures kept for reading (oldest first) and those read, to draw into again.
+    struct PresentTarget {
+        unsigned fbo = 0, color = 0;
+        int width = 0, height = 0;
+        void* fence = nullptr;  // the GLsync of StartForReading
+    };
+    std::deque<PresentTarget> held_;
+    std::vector<PresentTarget> spare_;
+    bool ReadTarget(unsigned fbo, int width, int height, std::vector<std::uint8_t>& rgba);
     int targetPresentW_ = 0, targetPresentH_ = 0, targetSceneW_ = 0, targetSceneH_ = 0;
     std::vector<SpriteVertex> textScratch_;
 };

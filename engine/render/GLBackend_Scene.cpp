@@ -1,4 +1,4 @@
-// The 3D draw of one camera's frame plan: shadow pass, sky or clear, opaque and then transparent
+// The 3D draw of one camera's frame plan: shadow pass, clear, opaque batches, the sky, transparent
 // batches, world-space texts, particles.
 #include "engine/render/GL.h"
 
@@ -13,8 +13,11 @@ namespace eng {
 
 using namespace gl_detail;
 
+// Drawn after the opaque batches, at the far plane and depth-tested, so only the pixels they left empty
+// run its shader: the same picture as drawing it first, without shading the sky under the whole scene.
 void GLBackend::DrawSky(const FramePlan& plan, RenderStats& stats) {
-    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
     glUseProgram(sky_.id);
     auto v3 = [](int loc, Vec3 v) { glUniform3f(loc, v.x, v.y, v.z); };
@@ -79,9 +82,8 @@ void GLBackend::DrawCamera(const FramePlan& plan, const QualityProfile& quality,
     }
 
     switch (plan.clear) {
-        case CameraClear::Sky:
+        case CameraClear::Sky:  // the sky itself after the opaque batches
             glClear(GL_DEPTH_BUFFER_BIT);
-            DrawSky(plan, stats);
             break;
         case CameraClear::SolidColor:
             glClearColor(plan.background.r, plan.background.g, plan.background.b, 1);
@@ -129,6 +131,10 @@ void GLBackend::DrawCamera(const FramePlan& plan, const QualityProfile& quality,
     glBindTexture(GL_TEXTURE_2D, shadowTex_);
     glActiveTexture(GL_TEXTURE0);
     DrawBatches(plan, false, false, stats);
+    if (plan.clear == CameraClear::Sky) {
+        DrawSky(plan, stats);
+        glUseProgram(mesh.id);
+    }
 
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);

@@ -105,31 +105,62 @@ void GLBackend::Present(bool toWindow) {
 }
 
 void GLBackend::StartForReading() {
-    if (readFence_) glDeleteSync(static_cast<GLsync>(readFence_));
-    readFence_ = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    const GLsync fence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
     glFlush();
+    held_.push_back({presentFbo_, presentColor_, presentW_, presentH_, fence});
+    // The next frames draw into a picture already read, or a new one.
+    PresentTarget next;
+    if (!spare_.empty()) {
+        next = spare_.back();
+        spare_.pop_back();
+    } else {
+        glGenFramebuffers(1, &next.fbo);
+    }
+    if (next.width != presentW_ || next.height != presentH_) {
+        AllocateColorTarget(next.color, presentW_, presentH_);
+        glBindFramebuffer(GL_FRAMEBUFFER, next.fbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, next.color, 0);
+    }
+    presentFbo_ = next.fbo;
+    presentColor_ = next.color;
+    if (sceneShared_) {
+        glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, presentColor_, 0);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, presentFbo_);
 }
 
-bool GLBackend::ReadPresentReady() {
-    if (!readFence_) return true;
-    const GLenum state = glClientWaitSync(static_cast<GLsync>(readFence_), GL_SYNC_FLUSH_COMMANDS_BIT, 0);
-    if (state == GL_TIMEOUT_EXPIRED) return false;
-    glDeleteSync(static_cast<GLsync>(readFence_));
-    readFence_ = nullptr;
-    return true;
+bool GLBackend::ReadHeldReady() {
+    if (held_.empty()) return true;
+    const GLenum state =
+        glClientWaitSync(static_cast<GLsync>(held_.front().fence), GL_SYNC_FLUSH_COMMANDS_BIT, 0);
+    return state != GL_TIMEOUT_EXPIRED;
+}
+
+bool GLBackend::ReadHeld(std::vector<std::uint8_t>& rgba, int& width, int& height) {
+    if (held_.empty()) return false;
+    PresentTarget t = held_.front();
+    held_.pop_front();
+    glDeleteSync(static_cast<GLsync>(t.fence));
+    t.fence = nullptr;
+    width = t.width;
+    height = t.height;
+    const bool ok = ReadTarget(t.fbo, t.width, t.height, rgba);
+    spare_.push_back(t);
+    return ok;
 }
 
 bool GLBackend::ReadPresent(std::vector<std::uint8_t>& rgba, int& width, int& height) {
-    if (readFence_) {
-        glDeleteSync(static_cast<GLsync>(readFence_));
-        readFence_ = nullptr;
-    }
     if (!presentFbo_ || presentW_ <= 0 || presentH_ <= 0) return false;
     width = presentW_;
     height = presentH_;
+    return ReadTarget(presentFbo_, presentW_, presentH_, rgba);
+}
+
+bool GLBackend::ReadTarget(unsigned fbo, int width, int height, std::vector<std::uint8_t>& rgba) {
     std::vector<std::uint8_t>& raw = readBack_;  // kept: a picture every few seconds needs no new pages
     raw.resize(static_cast<std::size_t>(width) * height * 4);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, presentFbo_);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
     glBindFramebuffer(GL_FRAMEBUFFER, 0);

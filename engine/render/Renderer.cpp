@@ -421,7 +421,8 @@ FramePlan Renderer::BuildPlan(const Camera& camera, float aspect) {
 
 void Renderer::Render() {
     if (pictureWriter_) {
-        ReadPendingPicture(false);
+        while (ReadPendingPicture(false)) {
+        }
         LogPictures();
     }
     if (!backend_ || !drawEveryFrame) return;
@@ -431,7 +432,6 @@ void Renderer::Render() {
 
 void Renderer::DrawFrame() {
     if (!backend_) return;
-    ReadPendingPicture(true);  // its framebuffer is drawn again
     stats_ = {};
     QualityProfile q = quality();
     int sw = std::max(1, static_cast<int>(std::lround(width_ * q.renderScale)));
@@ -460,35 +460,40 @@ bool Renderer::ScreenshotInBackground(const std::string& path, std::string* erro
         return false;
     }
     if (!pictureWriter_) pictureWriter_ = std::make_unique<PictureWriter>();
-    ReadPendingPicture(true);  // the framebuffer is about to be drawn again
     engine_.BeginDrawnPoses();
     DrawFrame();
     engine_.EndDrawnPoses();
+    // Each picture is drawn into a framebuffer of its own while the ones before it are still being
+    // drawn; only with kHeldPictures of them unread does the oldest have to be waited for.
+    while (pendingPictures_.size() >= kHeldPictures && ReadPendingPicture(true)) {
+    }
     backend_->StartForReading();
-    pendingPicture_ = PendingPicture{path, std::move(failed)};
+    pendingPictures_.push_back(PendingPicture{path, std::move(failed)});
     return true;
 }
 
-void Renderer::ReadPendingPicture(bool wait) {
-    if (!pendingPicture_ || !backend_) return;
-    if (!wait && !backend_->ReadPresentReady()) return;
-    PendingPicture picture = std::move(*pendingPicture_);
-    pendingPicture_.reset();
+bool Renderer::ReadPendingPicture(bool wait) {
+    if (pendingPictures_.empty() || !backend_) return false;
+    if (!wait && !backend_->ReadHeldReady()) return false;
+    PendingPicture picture = std::move(pendingPictures_.front());
+    pendingPictures_.pop_front();
     std::vector<std::uint8_t> rgba = pictureWriter_->TakeBuffer();
     int w = 0, h = 0;
-    if (!ReadPixels(rgba, w, h)) {
+    if (!backend_->ReadHeld(rgba, w, h)) {
         const std::string why = "could not read the frame back from GL";
         engine_.log().Error("Screenshot: " + why + " for " + picture.path);
         if (picture.failed) picture.failed(why);
-        return;
+        return true;
     }
     pictureFailed_.emplace_back(picture.path, std::move(picture.failed));
     pictureWriter_->Write(picture.path, std::move(rgba), w, h);
+    return true;
 }
 
 void Renderer::FinishPictures() {
     if (!pictureWriter_) return;
-    ReadPendingPicture(true);
+    while (ReadPendingPicture(true)) {
+    }
     pictureWriter_->Finish();
     LogPictures();
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -91,6 +92,9 @@ class Renderer : public System {
     // `failed`, if given, hears why a write failed, on this thread (at a later frame or in FinishPictures).
     bool ScreenshotInBackground(const std::string& path, std::string* error = nullptr,
                                 std::function<void(const std::string&)> failed = {});
+    // Pictures drawn and not read back yet before the next one waits for the oldest: each holds a
+    // framebuffer of the window's size.
+    static constexpr std::size_t kHeldPictures = 1;
     // Waits until every picture asked for in the background is written, and logs how each went.
     void FinishPictures();
     // The last frame drawn, RGBA, top row first.
@@ -124,8 +128,9 @@ class Renderer : public System {
   private:
     void NoteFrame();
     void LogPictures();
-    // Reads the picture drawn for ScreenshotInBackground, when it is done (or now, with `wait`).
-    void ReadPendingPicture(bool wait);
+    // Reads the oldest picture drawn for ScreenshotInBackground, when it is done (or now, with `wait`);
+    // false when there was none to read or it is not done.
+    bool ReadPendingPicture(bool wait);
     void CollectScene();
     void DrawUi(int widthPx, int heightPx);  // UiPass.cpp
     FramePlan BuildPlan(const Camera& camera, float aspect);
@@ -145,7 +150,7 @@ class Renderer : public System {
         std::string path;
         std::function<void(const std::string&)> failed;
     };
-    std::optional<PendingPicture> pendingPicture_;  // drawn, not read back yet
+    std::deque<PendingPicture> pendingPictures_;  // drawn, not read back yet, oldest first
     std::chrono::steady_clock::time_point lastFrame_{};
     bool framed_ = false;
     // Components of the frame, gathered once and shared by the cameras.

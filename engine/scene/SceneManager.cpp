@@ -40,7 +40,7 @@ SceneManager::~SceneManager() {
 }
 
 SceneManager& SceneManager::Install(Engine& engine, std::shared_ptr<AssetReader> assets) {
-    ReleaseFreedMemory();  // big blocks in mappings of their own from the first load on
+    SetUpHeap();  // for programs that do not set it up first thing
     AssetReader::Install(engine, assets);
     auto resources = std::make_shared<Resources>(std::move(assets), engine.log());
     Resources::DropOnLowMemory(engine, resources);
@@ -179,8 +179,6 @@ void SceneManager::Switch(const std::string& name, LoadedScene& scene) {
     activeName_ = name;
     engine_.ResetSceneTime();
     engine_.EndBatch();
-    // The old scene's memory goes back to the system once the new one is in.
-    ReleaseFreedMemory();
     auto listeners = listeners_;
     for (auto& [id, fn] : listeners)
         fn(name);

@@ -77,6 +77,46 @@ TEST_F(RenderGolden, EditedOwnMeshIsDrawnAsEdited) {
     }
 }
 
+// Pictures asked for in the background one after another, with frames drawn between them, are each the
+// frame it was asked in, however late each is read back; a picture taken between frames still sees the
+// frame as it is now.
+TEST_F(RenderGolden, BackgroundPicturesKeepTheirOwnFrame) {
+    CameraOverBlack(engine);
+    auto* wall = AddMesh(engine, "Wall", "Box", {0, 0, 0}, {}, {30, 30, 0.1f}, Color::Red());
+    wall->material.unlit = true;
+    Frames(1);
+    TempDir folder;
+    const Color colours[] = {Color::Red(), Color::Green(), Color{0, 0, 1, 1}};
+    std::vector<std::string> paths;
+    for (const Color& c : colours) {
+        wall->material.color = c;
+        paths.push_back((folder.path() / ("picture" + std::to_string(paths.size()) + ".png")).string());
+        std::string error;
+        ASSERT_TRUE(renderer_->ScreenshotInBackground(paths.back(), &error)) << error;
+        wall->material.color = Color::White();  // what the frames between the pictures show
+        renderer_->DrawFrame();
+        renderer_->Render();
+    }
+    std::vector<std::uint8_t> now;
+    int w = 0, h = 0;
+    ASSERT_TRUE(renderer_->ReadPixels(now, w, h));
+    EXPECT_GT(now[(static_cast<std::size_t>(h / 2) * w + w / 2) * 4 + 1], 200)
+        << "the frame drawn last is white";
+    renderer_->FinishPictures();
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        std::vector<std::uint8_t> px;
+        std::string error;
+        ASSERT_TRUE(ReadPng(paths[i], px, w, h, &error)) << error;
+        const std::uint8_t* mid = &px[(static_cast<std::size_t>(h / 2) * w + w / 2) * 4];
+        const Color& c = colours[i];
+        for (int k = 0; k < 3; ++k)
+            EXPECT_EQ(mid[k] > 200, (k == 0   ? c.r
+                                     : k == 1 ? c.g
+                                              : c.b) > 0.5f)
+                << paths[i] << " channel " << k;
+    }
+}
+
 // The same shaders on a GLES 3.0 context (the phones' API) draw the same picture.
 TEST(RenderGles, FixtureSceneOnGlesMatchesGolden) {
     Headless h;
