@@ -6,7 +6,9 @@ add_test(NAME e2e_scale_reward_kill
          COMMAND python3 ${PROJECT_SOURCE_DIR}/tools/kill_test.py --mode reward --program $<TARGET_FILE:stuntdrive>
                  --assets ${SD_ASSETS_DIR} --kills 25 --min-inside 0.05
                  --data ${CMAKE_CURRENT_BINARY_DIR}/data/scale_reward_kill)
-set_tests_properties(e2e_scale_reward_kill PROPERTIES LABELS e2e TIMEOUT 120
+# Under the sanitizers a run is some ten times slower and the tool may make up to four times the kills
+# until enough land inside a save: 75 s is usual there, so the limit leaves room for the extra kills.
+set_tests_properties(e2e_scale_reward_kill PROPERTIES LABELS e2e TIMEOUT 400
                      ENVIRONMENT "DISPLAY=;WAYLAND_DISPLAY=;SDL_VIDEODRIVER=;ALSOFT_DRIVERS=null")
 # The soak tool on a few seconds of laps of the first level: the program plays lap after lap with
 # --repeat-for, every lap finished, and the tool finds no sanitizer report (under the dev preset's
