@@ -101,4 +101,10 @@ float SteerReach(float speed, float wheelbase, float lockDegrees, float lateral)
     return std::clamp(wheel / lockDegrees, 0.0f, 1.0f);
 }
 
+float BankedLateral(float flatLateral, float bankSine) {
+    if (flatLateral <= 0) return 0;
+    const float bank = std::clamp(std::abs(bankSine), 0.0f, 0.6f);
+    return flatLateral + 9.81f * bank / std::sqrt(1 - bank * bank);
+}
+
 }  // namespace eng

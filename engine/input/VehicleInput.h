@@ -68,4 +68,9 @@ VehicleInput Clamped(VehicleInput in);
 // the whole lock turns no tighter; 1 as well for a zero limit.
 float SteerReach(float speed, float wheelbase, float lockDegrees, float lateral);
 
+// The cornering a key's full steering is allowed on a banked road: `flatLateral` m/s² on the flat, plus
+// what a bank holds (`bankSine`, the sine of its slope across the vehicle, taken up to 0.6). 0 when the
+// flat limit is off.
+float BankedLateral(float flatLateral, float bankSine);
+
 }  // namespace eng

@@ -135,8 +135,7 @@ float CarController::DeviceLateral() const {
         for (int i = 0; i < 2; ++i)
             if (WheelCollider* w = Wheel(i); w && w->GetGroundHit(hit))
                 bank = std::max(bank, std::abs(Dot(hit.normal, right.Normalized())));
-    bank = std::min(bank, 0.6f);
-    return deviceLateralAccel + 9.81f * bank / std::sqrt(1 - bank * bank);
+    return BankedLateral(deviceLateralAccel, bank);
 }
 
 float CarController::SteerLock(float speedKmh) const {

@@ -191,8 +191,7 @@ float AIControl::DeviceLateral() const {
         for (const WheelComponent& w : wheels)
             if (const WheelCollider* c = w.collider.get(); c && c->GetGroundHit(hit))
                 bank = std::max(bank, std::abs(Dot(hit.normal, right.Normalized())));
-    bank = std::min(bank, 0.6f);
-    return deviceLateralAccel + 9.81f * bank / std::sqrt(1 - bank * bank);
+    return BankedLateral(deviceLateralAccel, bank);
 }
 
 float AIControl::Wheelbase() const {
